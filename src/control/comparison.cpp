@@ -1,0 +1,131 @@
+// Antenna comparison and relative gain.
+//
+// The first antenna lives on page 0 and the second on page 1; Space flips between them. In relative-gain mode each
+// cut of the weaker antenna is lowered by the difference of the two antennas' peaks in that cut, so that both are
+// drawn against the stronger one's peak. Whenever the offsets change, only the page of the antenna whose displayed
+// cut they lower is redrawn: the other antenna has offset 0 there before and after.
+#include "control/comparison.h"
+
+#include "control/composition.h"
+#include "draw/plot_frame.h"
+#include "plotfile/chooser.h"
+
+namespace lobeview {
+
+namespace {
+
+Antenna shownAntenna(const Viewer& v) { return v.view.showingSecond ? kSecondAntenna : kFirstAntenna; }
+
+// The antenna whose offset lowers the displayed cut: the first when its offset there is not 0, else the second
+// (whose offset is not consulted).
+Antenna changedAntenna(const Viewer& v) {
+  const float* offsets = v.view.elevationView ? v.view.elevationOffsetDb : v.view.azimuthOffsetDb;
+  return offsets[kFirstAntenna] != 0.0f ? kFirstAntenna : kSecondAntenna;
+}
+
+void showAntenna(Viewer& v, Antenna chosen) {
+  if (chosen == shownAntenna(v)) {
+    clearPlotPage(v);
+    composePlot(v);
+  } else {
+    v.view.showingSecond = chosen == kSecondAntenna ? kTrue : kFalse;
+    redrawOtherPage(v);
+  }
+}
+
+// In each cut the antenna with the strictly higher peak keeps offset 0 and the other is lowered by the difference.
+void offsetsForCut(float firstPeak, float secondPeak, float offsets[2]) {
+  if (firstPeak > secondPeak) {
+    offsets[kFirstAntenna] = 0.0f;
+    offsets[kSecondAntenna] = firstPeak - secondPeak;
+  } else {
+    offsets[kSecondAntenna] = 0.0f;
+    offsets[kFirstAntenna] = secondPeak - firstPeak;
+  }
+}
+
+}  // namespace
+
+void loadComparison(Viewer& v) {
+  ViewState& s = v.view;
+  s.visiblePage = static_cast<std::int16_t>(1 - s.visiblePage);
+  v.surface.setPages(s.visiblePage, s.visiblePage);
+  s.showingSecond = toggled(s.showingSecond);
+  s.comparisonLoaded = kTrue;
+  clearPlotPage(v);
+  v.surface.moveCursor(5, 1);
+  v.surface.printText("Comparison plot", true);
+  choosePlotFile(v, true);
+  storeWorkingPlot(v, shownAntenna(v));
+  plotAfterLoad(v);
+}
+
+void storeWorkingPlot(Viewer& v, Antenna target) {
+  AntennaPlot& t = storedAntenna(v, target);
+  const AntennaPlot& w = v.working;
+  t.azimuthGain = w.azimuthGain;
+  t.elevationGain = w.elevationGain;
+  t.headerLine1 = w.headerLine1;
+  t.headerLine2 = w.headerLine2;
+  t.headerLine3 = w.headerLine3;
+  t.headerLine4 = w.headerLine4;
+  t.elevationHeader = w.elevationHeader;
+  t.azimuthPeakLabel = w.azimuthPeakLabel;
+  t.elevationPeakLabel = w.elevationPeakLabel;
+  t.azimuthPeakDb = w.azimuthPeakDb;
+  t.elevationPeakDb = w.elevationPeakDb;
+}
+
+void plotAfterLoad(Viewer& v) {
+  if (!v.view.relativeGain) {
+    composePlot(v);
+    return;
+  }
+  // The other antenna's page is still right when it was the reference of the displayed cut (offset 0) and stays
+  // strictly stronger than the antenna just loaded.
+  const Antenna n = shownAntenna(v);
+  const Antenna o = n == kFirstAntenna ? kSecondAntenna : kFirstAntenna;
+  const AntennaPlot& newPlot = storedAntenna(v, n);
+  const AntennaPlot& otherPlot = storedAntenna(v, o);
+  bool otherPageValid;
+  if (v.view.elevationView)
+    otherPageValid = otherPlot.elevationPeakDb > newPlot.elevationPeakDb && v.view.elevationOffsetDb[o] == 0.0f;
+  else
+    otherPageValid = otherPlot.azimuthPeakDb > newPlot.azimuthPeakDb && v.view.azimuthOffsetDb[o] == 0.0f;
+
+  computeOffsets(v);
+  if (!otherPageValid)
+    redrawPlots(v);
+  else
+    showChangedAntenna(v);
+}
+
+void computeOffsets(Viewer& v) {
+  offsetsForCut(v.first.azimuthPeakDb, v.second.azimuthPeakDb, v.view.azimuthOffsetDb);
+  if (v.first.elevationHeader.empty() || v.second.elevationHeader.empty()) {
+    // An antenna without an elevation cut keeps whatever elevation peak its record held before; it must not lower
+    // the other antenna's elevation plot, which then shows its own gains.
+    v.view.elevationOffsetDb[kFirstAntenna] = 0.0f;
+    v.view.elevationOffsetDb[kSecondAntenna] = 0.0f;
+  } else {
+    offsetsForCut(v.first.elevationPeakDb, v.second.elevationPeakDb, v.view.elevationOffsetDb);
+  }
+}
+
+void toggleRelativeGain(Viewer& v) {
+  v.view.relativeGain = toggled(v.view.relativeGain);
+  if (v.view.relativeGain) {
+    computeOffsets(v);
+    showChangedAntenna(v);
+    return;
+  }
+  // The antenna to show is chosen while the offsets still lower it.
+  const Antenna chosen = changedAntenna(v);
+  v.view.azimuthOffsetDb[0] = v.view.azimuthOffsetDb[1] = 0.0f;
+  v.view.elevationOffsetDb[0] = v.view.elevationOffsetDb[1] = 0.0f;
+  showAntenna(v, chosen);
+}
+
+void showChangedAntenna(Viewer& v) { showAntenna(v, changedAntenna(v)); }
+
+}  // namespace lobeview

@@ -1,0 +1,100 @@
+// Start-up and exit: from the command line to the first plot, and back to the text screen at the end.
+//
+// A run passes through four phases and never goes back: the text phase (the first file is named and loaded on the
+// terminal), the mode switch (the graphics mode is entered, or the run ends with the driver message), the
+// interactive phase (the command loop), and the end (exitViewer, or the plot-file failure path, which joins it at
+// endWithBanner). Every end of a run is an ExitRun carrying the exit status; runViewer turns it into a return value.
+#include "control/startup.h"
+
+#include <cmath>
+
+#include "control/command_loop.h"
+#include "control/comparison.h"
+#include "control/viewer.h"
+#include "draw/plot_frame.h"
+#include "plotfile/chooser.h"
+#include "plotfile/loader.h"
+
+namespace lobeview {
+
+namespace {
+
+// pi/180 as the old coprocessor made it: the arctangent of 1, times 4, divided by 180, each step kept as a single.
+float computeDegreesToRadians() {
+  const float quarterPi = static_cast<float>(std::atan(1.0));
+  const float pi = static_cast<float>(double(quarterPi) * 4.0);
+  return static_cast<float>(double(pi) / 180.0);
+}
+
+}  // namespace
+
+int runViewer(Viewer& v, std::string_view commandLine) {
+  try {
+    startViewer(v, commandLine);
+  } catch (const ExitRun& end) {
+    return end.status;
+  }
+}
+
+void startViewer(Viewer& v, std::string_view commandLine) {
+  try {
+    startToFirstPlot(v, commandLine);
+    commandLoop(v);
+  } catch (const InputClosed& closed) {
+    // The window was closed, the key script ran out, or the standard input ended at a text-mode prompt.
+    exitViewer(v, closed.status);
+  }
+}
+
+void startToFirstPlot(Viewer& v, std::string_view commandLine) {
+  v.degreesToRadians = computeDegreesToRadians();
+  v.view = ViewState{};
+  v.frame.left = 103;
+  v.frame.top = 1;
+  v.frame.right = 633;
+  v.frame.bottom = 347;
+
+  // The first file is named and loaded in the text mode the program was started in.
+  if (!commandLine.empty()) {
+    if (loadPlotFile(v, commandLine) == LoadResult::notFound) choosePlotFile(v, false);
+  } else {
+    choosePlotFile(v, true);
+  }
+
+  v.surface.setWindowTitle("lobeview - " + v.loadedFileName);
+  try {
+    v.surface.enterGraphicsMode(v.view.visiblePage, v.view.visiblePage);
+  } catch (const GraphicsUnavailable&) {
+    v.surface.printText("", true);
+    v.surface.printText("The PLDRIVER plot driver must be loaded before plotting", true);
+    if (v.onMissingDriver) v.onMissingDriver();
+    // No banner and no further screen change; a run that could not plot is a failure.
+    throw ExitRun{1};
+  }
+
+  selectFrame(v);
+  storeWorkingPlot(v, kFirstAntenna);
+  plotAfterLoad(v);
+}
+
+void exitViewer(Viewer& v, int status) {
+  restoreTextScreen(v);
+  endWithBanner(v, status);
+}
+
+void restoreTextScreen(Viewer& v) {
+  if (v.surface.inGraphicsMode()) {
+    // The snapshot shows what was on the screen, before the pages change.
+    v.surface.writeFinalOutputs();
+    v.surface.setPages(0, 0);
+    v.surface.leaveGraphicsMode();
+  }
+  v.surface.clearPage();
+}
+
+void endWithBanner(Viewer& v, int status) {
+  if (v.view.quietExit == 0) v.surface.printText(v.banner, true);
+  throw ExitRun{status};
+}
+
+}  // namespace lobeview

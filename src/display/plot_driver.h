@@ -1,0 +1,58 @@
+// The two doors of the display surface to the platform: the plot driver, which shows a graphics page and delivers
+// keys while the graphics mode is in force, and the text console, the terminal the viewer was started from.
+// Implementations live in pldriver/; the core only sees these interfaces.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lobeview {
+
+inline constexpr int kPageBytes = 32768;
+using PageBytes = std::array<std::uint8_t, kPageBytes>;
+
+enum class KeyStatus {
+  none,  // nothing pending
+  key,   // DriverKey::key holds the key as pollKey returns it
+  quit,  // the window was closed, or the headless script has no more keys: the run ends normally
+};
+
+struct DriverKey {
+  KeyStatus status = KeyStatus::none;
+  std::string key;
+};
+
+class PlotDriver {
+ public:
+  virtual ~PlotDriver() = default;
+  // Enters the graphics mode (opens the window). False when no display can be had.
+  virtual bool open(std::string_view title) = 0;
+  // Leaves the graphics mode (closes the window). Safe to call when not open.
+  virtual void close() = 0;
+  // Shows a page: 32,768 bytes in the adapter's layout. Called only when the shown page changed.
+  virtual void present(const PageBytes& page) = 0;
+  // Never waits.
+  virtual DriverKey pollKey() = 0;
+  // Waits up to maxMilliseconds for an event (a key, a close, an expose); returns at once when one is pending.
+  virtual void waitForInput(int maxMilliseconds) = 0;
+};
+
+class TextConsole {
+ public:
+  virtual ~TextConsole() = default;
+  // Characters are code page 437 codes; the console shows them as the terminal can (UTF-8 on Linux).
+  virtual void write(std::string_view cp437) = 0;
+  virtual void lineEnd() = 0;
+  // Clears the screen and homes the cursor (only where that means something, e.g. on a terminal).
+  virtual void clearScreen() = 0;
+  // Text colour 15 (bright) or 7 (normal).
+  virtual void setBright(bool bright) = 0;
+  // One line typed by the user, without its line end; nullopt at the end of the input. The console itself
+  // completes the line on the screen (a terminal echoes the Enter).
+  virtual std::optional<std::string> readLine() = 0;
+};
+
+}  // namespace lobeview

@@ -1,0 +1,23 @@
+// Snapshots and dumps of the display pages.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "display/display_surface.h"
+
+namespace lobeview {
+
+// The page as a 720 x 348 8-bit grey PNG, lit 255, dark 0.
+std::vector<unsigned char> encodePagePng(const PageBytes& page);
+// Decodes such a PNG back into page memory (tests); false if it is not one.
+bool decodePagePng(const std::vector<unsigned char>& png, PageBytes& page);
+
+// 65,536 bytes: page 0 then page 1.
+std::vector<unsigned char> dumpPages(const DisplaySurface& surface);
+// 4,000 bytes: the text shadows of page 0 then page 1.
+std::vector<unsigned char> dumpTextShadows(const DisplaySurface& surface);
+
+bool writeFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+
+}  // namespace lobeview

@@ -1,0 +1,35 @@
+// Reading plot files and the plot listing: lines and values by the old text-file rules.
+//
+// A line runs up to a carriage return; the CR and one LF directly after it end the line. A line feed anywhere else is
+// an ordinary character. The text ends at its last byte or at a Ctrl-Z (code 26). A value skips blanks, takes its text
+// up to a comma, blank or CR, skips blanks after it and consumes one comma or one line end (CR LF, or a CR alone).
+// The text converts as sign, digits with an optional point and an exponent after E or D (tabs and line feeds inside
+// are skipped); a text that is no number gives 0; a number too large for a single is a read failure.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lobeview {
+
+// Reading past the end of the text, or a number out of single-precision range.
+struct PlotFileError {};
+
+class TextReader {
+ public:
+  // The reader keeps a view: the text must outlive it.
+  explicit TextReader(std::string_view text);
+  bool atEnd() const;
+  std::string readLine();  // throws PlotFileError at the end
+  float readValue();       // throws PlotFileError at the end or on overflow
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// Converts one value's text (already cut at its separator) as the value rules say. Throws PlotFileError on overflow.
+float convertValueText(std::string_view text);
+
+}  // namespace lobeview
