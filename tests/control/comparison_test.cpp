@@ -1,0 +1,203 @@
+// Loading a second antenna, flipping between the two, and relative gain.
+#include <gtest/gtest.h>
+
+#include "control/comparison.h"
+#include "control/viewer_fixture.h"
+
+namespace lobeview::testing {
+namespace {
+
+class ComparisonTest : public ViewerTest {
+ protected:
+  // First antenna peaking at 7.5 dBi, second at 5.0 dBi, the second on display.
+  void startPair(float firstPeak = 7.5f, float secondPeak = 5.0f) {
+    start(writePlot("first", firstPeak));
+    script(typed(writePlot("second", secondPeak)));
+    press("A");
+    ASSERT_EQ(v.view.visiblePage, 1);
+    ASSERT_EQ(v.view.showingSecond, kTrue);
+  }
+  // The gain at 0 degrees of the last composition, relative to the antenna's own peak.
+  float composedForwardGain() const { return v.working.azimuthGain[1]; }
+};
+
+TEST_F(ComparisonTest, SecondAntennaIsDrawnOnPageOneAndSpaceFlipsWithoutDrawing) {
+  startPair();
+  EXPECT_EQ(v.view.comparisonLoaded, kTrue);
+  EXPECT_EQ(v.surface.visiblePage(), 1);
+  EXPECT_EQ(v.second.azimuthPeakDb, 5.0f);
+  EXPECT_EQ(v.first.azimuthPeakDb, 7.5f);
+  const int compositions = v.compositionCount;
+  press(" ");
+  EXPECT_EQ(v.view.visiblePage, 0);
+  EXPECT_EQ(v.view.showingSecond, kFalse);
+  EXPECT_EQ(v.surface.visiblePage(), 0);
+  press(" ");
+  EXPECT_EQ(v.view.visiblePage, 1);
+  EXPECT_EQ(v.compositionCount, compositions);
+}
+
+TEST_F(ComparisonTest, SpaceWithOneAntennaAsksForASecondLikeA) {
+  start(writePlot("first", 7.5f));
+  script(typed(writePlot("second", 5.0f)));
+  press(" ");
+  EXPECT_EQ(v.view.comparisonLoaded, kTrue);
+  EXPECT_EQ(v.view.visiblePage, 1);
+  EXPECT_EQ(v.second.headerLine1, "second");
+}
+
+TEST_F(ComparisonTest, ComparisonPromptStandsOnTheClearedOtherPage) {
+  start(writePlot("first", 7.5f));
+  std::vector<std::string> page1;
+  v.surface.setKeyScript({});
+  v.surface.setFinalOutputHook([&] {
+    for (int r = 1; r <= 25; ++r) page1.push_back(shadowRow(1, r));
+  });
+  EXPECT_THROW(press("A"), InputClosed);
+  ASSERT_EQ(page1.size(), 25u);
+  EXPECT_EQ(page1[3], std::string(80, ' '));
+  EXPECT_EQ(page1[4].substr(0, 16), "Comparison plot ");
+  EXPECT_EQ(page1[5], std::string(80, ' '));  // the chooser's empty line
+  EXPECT_EQ(page1[6].substr(0, 53), "Enter plot filename [or <Enter> to list plot files]: ");
+  EXPECT_EQ(v.surface.visiblePage(), 1);
+}
+
+TEST_F(ComparisonTest, NLowersTheWeakerAntennaAndShowsIt) {
+  startPair();
+  press(" ");  // the first antenna is on display
+  const PageBytes firstPage = v.surface.page(0);
+  const int compositions = v.compositionCount;
+  press("N");
+  EXPECT_EQ(v.view.relativeGain, kTrue);
+  EXPECT_EQ(v.view.azimuthOffsetDb[kFirstAntenna], 0.0f);
+  EXPECT_EQ(v.view.azimuthOffsetDb[kSecondAntenna], 2.5f);
+  EXPECT_EQ(v.view.visiblePage, 1);
+  EXPECT_EQ(v.compositionCount, compositions + 1);
+  EXPECT_EQ(composedForwardGain(), -2.5f);
+  EXPECT_EQ(v.working.azimuthPeakDb, 5.0f);  // the annotation keeps the antenna's own peak
+  EXPECT_EQ(v.surface.page(0), firstPage);
+  press(" ");
+  EXPECT_EQ(v.view.visiblePage, 0);
+  EXPECT_EQ(v.compositionCount, compositions + 1);
+  EXPECT_EQ(v.surface.page(0), firstPage);
+}
+
+TEST_F(ComparisonTest, NWithTheWeakerOnDisplayRedrawsItsPageInPlace) {
+  startPair();
+  const PageBytes firstPage = v.surface.page(0);
+  const int compositions = v.compositionCount;
+  press("n");
+  EXPECT_EQ(v.view.visiblePage, 1);
+  EXPECT_EQ(v.compositionCount, compositions + 1);
+  EXPECT_EQ(composedForwardGain(), -2.5f);
+  EXPECT_EQ(v.surface.page(0), firstPage);
+}
+
+TEST_F(ComparisonTest, EqualPeaksLeaveTheOffsetsAtZeroAndShowTheSecond) {
+  startPair(6.0f, 6.0f);
+  press(" ");
+  press("N");
+  EXPECT_EQ(v.view.azimuthOffsetDb[0], 0.0f);
+  EXPECT_EQ(v.view.azimuthOffsetDb[1], 0.0f);
+  EXPECT_EQ(v.view.visiblePage, 1);
+  EXPECT_EQ(v.view.showingSecond, kTrue);
+}
+
+TEST_F(ComparisonTest, NTwiceReturnsEveryAntennaToItsOwnGains) {
+  startPair();
+  press(" ");
+  press("N");
+  const int compositions = v.compositionCount;
+  press("N");
+  EXPECT_EQ(v.view.relativeGain, kFalse);
+  EXPECT_EQ(v.view.azimuthOffsetDb[1], 0.0f);
+  EXPECT_EQ(v.view.visiblePage, 1);  // the antenna that had been lowered, redrawn
+  EXPECT_EQ(v.compositionCount, compositions + 1);
+  EXPECT_EQ(composedForwardGain(), 0.0f);
+}
+
+TEST_F(ComparisonTest, NTwiceWithTheStrongerFirstLoweredShowsTheFirst) {
+  startPair(5.0f, 7.5f);  // now the first antenna is the weaker
+  press("N");
+  EXPECT_EQ(v.view.azimuthOffsetDb[kFirstAntenna], 2.5f);
+  EXPECT_EQ(v.view.visiblePage, 0);
+  press("N");
+  EXPECT_EQ(v.view.visiblePage, 0);
+  EXPECT_EQ(composedForwardGain(), 0.0f);
+}
+
+TEST_F(ComparisonTest, AWhileTheSecondIsShownReplacesTheFirst) {
+  startPair();
+  script(typed(writePlot("third", 3.0f)));
+  press("A");
+  EXPECT_EQ(v.view.visiblePage, 0);
+  EXPECT_EQ(v.view.showingSecond, kFalse);
+  EXPECT_EQ(v.first.headerLine1, "third");
+  EXPECT_EQ(v.second.headerLine1, "second");
+  EXPECT_EQ(v.surface.visiblePage(), 0);
+}
+
+TEST_F(ComparisonTest, WeakerNewAntennaInRelativeModeRedrawsOnlyItsPage) {
+  startPair();
+  press(" ");
+  press("N");
+  press(" ");  // the first antenna, the reference, is on display
+  const PageBytes firstPage = v.surface.page(0);
+  script(typed(writePlot("weaker", 4.0f)));
+  const int compositions = v.compositionCount;
+  press("A");
+  EXPECT_EQ(v.compositionCount, compositions + 1);
+  EXPECT_EQ(v.view.visiblePage, 1);
+  EXPECT_EQ(v.view.azimuthOffsetDb[kSecondAntenna], 3.5f);
+  EXPECT_EQ(composedForwardGain(), -3.5f);
+  EXPECT_EQ(v.surface.page(0), firstPage);
+}
+
+TEST_F(ComparisonTest, StrongerNewAntennaInRelativeModeRedrawsBothAndShowsTheOther) {
+  startPair();
+  press(" ");
+  press("N");
+  press(" ");
+  script(typed(writePlot("stronger", 9.0f)));
+  const int compositions = v.compositionCount;
+  press("A");
+  EXPECT_EQ(v.compositionCount, compositions + 2);
+  EXPECT_EQ(v.view.visiblePage, 0);  // the other, now lowered, antenna
+  EXPECT_EQ(v.view.azimuthOffsetDb[kFirstAntenna], 1.5f);
+  EXPECT_EQ(v.view.azimuthOffsetDb[kSecondAntenna], 0.0f);
+  EXPECT_EQ(composedForwardGain(), -1.5f);
+}
+
+TEST_F(ComparisonTest, AntennaWithoutElevationCutDoesNotLowerTheOthersElevation) {
+  const float high = 30.0f, low = 20.0f;
+  start(writePlot("high", 7.5f, &high));
+  script(typed(writePlot("flat", 5.0f)));  // no elevation cut: its record inherits the stale 30 dBi peak
+  press("A");
+  ASSERT_EQ(v.second.elevationHeader, "");
+  script(typed(writePlot("low", 6.0f, &low)));
+  press("A");  // replaces the first antenna
+  ASSERT_EQ(v.first.elevationPeakDb, 20.0f);
+  press("N");
+  EXPECT_EQ(v.view.elevationOffsetDb[0], 0.0f);
+  EXPECT_EQ(v.view.elevationOffsetDb[1], 0.0f);
+  EXPECT_EQ(v.view.azimuthOffsetDb[kSecondAntenna], 1.0f);
+  ASSERT_EQ(v.view.visiblePage, 1);
+  press("\r");  // both pages are recomposed in the elevation view, the first last
+  ASSERT_EQ(v.view.visiblePage, 0);
+  EXPECT_EQ(v.working.elevationGain[6], 0.0f);
+}
+
+TEST_F(ComparisonTest, ComputeOffsetsGivesTheDifferenceToTheWeakerInEachCut) {
+  const float e1 = 10.0f, e2 = 12.5f;
+  start(writePlot("first", 7.5f, &e1));
+  script(typed(writePlot("second", 5.0f, &e2)));
+  press("A");
+  computeOffsets(v);
+  EXPECT_EQ(v.view.azimuthOffsetDb[0], 0.0f);
+  EXPECT_EQ(v.view.azimuthOffsetDb[1], 2.5f);
+  EXPECT_EQ(v.view.elevationOffsetDb[0], 2.5f);
+  EXPECT_EQ(v.view.elevationOffsetDb[1], 0.0f);
+}
+
+}  // namespace
+}  // namespace lobeview::testing

@@ -1,0 +1,39 @@
+// A viewer started on plot files made by the test, driven key by key.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "control/viewer.h"
+#include "support/test_support.h"
+
+namespace lobeview::testing {
+
+// A plot file whose azimuth cut peaks at azimuthPeakDb at 0 degrees and whose elevation cut (when given) peaks at
+// elevationPeakDb at 10 degrees; the other gains fall away from the peak.
+std::string plotFileText(const std::string& title, float azimuthPeakDb, const float* elevationPeakDb);
+
+class ViewerTest : public ::testing::Test {
+ protected:
+  StringConsole console;
+  NullDriver driver;
+  Viewer v{console};
+  std::string dir;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes NAME.plt into the test's directory and returns the path to give the viewer.
+  std::string writePlot(const std::string& name, float azimuthPeakDb, const float* elevationPeakDb = nullptr);
+  void start(const std::string& path);
+  // Keys that type a line and end it with Enter.
+  static std::vector<std::string> typed(const std::string& line);
+  void script(std::vector<std::string> keys);
+  void press(const std::string& key);
+  // The text shadow of a row as a string (cells never written show as blanks).
+  std::string shadowRow(int page, int row, int column = 1, int length = 80) const;
+};
+
+}  // namespace lobeview::testing
