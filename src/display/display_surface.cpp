@@ -1,0 +1,371 @@
+// The display surface: screen modes, the two graphics pages, the world-to-pixel mapping and the text grid.
+//
+// What flows through here: plot graphics arrive as world points and lines, are mapped through the world window onto
+// the viewport and land as bits in the active page, held byte for byte in the monochrome adapter's interleaved
+// layout. Text arrives as code page 437 characters at the text cursor; in the graphics mode each character replaces
+// its 9 x 14 cell with its glyph and is remembered in the page's text shadow, in the text mode it goes to the text
+// console. The driver is shown the visible page only when something on it changed (present()).
+//
+// Number pictures live in formatted_text.cpp, the keyboard and the line editor in keyboard.cpp.
+#include "display/display_surface.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+
+namespace lobeview {
+
+namespace {
+
+constexpr int kBankBytes = 8192;
+constexpr int kRowBytes = 90;
+constexpr int kTextAreaLastRow = 24;  // rows 1..24 scroll; row 25 lies outside the text area
+
+// Mapped points are kept within this many pixels of the page so that integer arithmetic cannot overflow; a world
+// point that far out is invisible either way, and a line to it keeps its direction to a fraction of a pixel.
+constexpr double kFarPixel = 1.0e6;
+
+int rowOffset(int y) { return (y % 4) * kBankBytes + (y / 4) * kRowBytes; }
+
+// Nearest integer, a half going to the even neighbour (the default rounding mode of nearbyint), so that xmin falls
+// on the viewport's left column and xmax on its right column.
+int roundPixel(double v) {
+  if (std::isnan(v)) return static_cast<int>(-kFarPixel);
+  v = std::nearbyint(v);
+  if (v > kFarPixel) return static_cast<int>(kFarPixel);
+  if (v < -kFarPixel) return static_cast<int>(-kFarPixel);
+  return static_cast<int>(v);
+}
+
+// The box-drawing codes C0h..DFh repeat their eighth pixel column in the ninth, so that horizontal strokes join
+// across cells; every other glyph has a dark ninth column.
+bool extendsIntoNinthColumn(std::uint8_t code) { return code >= 0xC0 && code <= 0xDF; }
+
+}  // namespace
+
+DisplaySurface::DisplaySurface(TextConsole& console) : console_(console) {}
+
+// ---- modes and pages ----
+
+void DisplaySurface::enterGraphicsMode(int activePage, int visiblePage) {
+  if (driver_ == nullptr || !driver_->open(windowTitle_)) throw GraphicsUnavailable{};
+  graphicsMode_ = true;
+  activePage_ = std::clamp(activePage, 0, 1);
+  visiblePage_ = std::clamp(visiblePage, 0, 1);
+  pageCursors_ = {};
+  viewport_ = Viewport{};
+  hasWindow_ = false;
+  updateScale();
+  cursorX_ = static_cast<float>((viewport_.right - viewport_.left) / 2);
+  cursorY_ = static_cast<float>((viewport_.bottom - viewport_.top) / 2);
+  visibleDirty_ = true;
+}
+
+void DisplaySurface::leaveGraphicsMode() {
+  if (driver_ != nullptr) driver_->close();
+  graphicsMode_ = false;
+  hasWindow_ = false;
+  updateScale();
+}
+
+void DisplaySurface::setPages(int activePage, int visiblePage) {
+  activePage = std::clamp(activePage, 0, 1);
+  visiblePage = std::clamp(visiblePage, 0, 1);
+  activePage_ = activePage;  // the text cursor follows, as it is kept per page
+  if (visiblePage != visiblePage_) {
+    visiblePage_ = visiblePage;
+    visibleDirty_ = true;
+  }
+}
+
+// ---- viewport, world window, mapping ----
+
+void DisplaySurface::setViewport(int left, int top, int right, int bottom) {
+  assert(left != right && top != bottom);
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  viewport_.left = std::clamp(left, 0, kPageWidth - 1);
+  viewport_.right = std::clamp(right, 0, kPageWidth - 1);
+  viewport_.top = std::clamp(top, 0, kPageHeight - 1);
+  viewport_.bottom = std::clamp(bottom, 0, kPageHeight - 1);
+  updateScale();
+  if (hasWindow_) {
+    cursorX_ = static_cast<float>((double(xmin_) + double(xmax_)) / 2.0);
+    cursorY_ = static_cast<float>((double(ymin_) + double(ymax_)) / 2.0);
+  } else {
+    cursorX_ = static_cast<float>((viewport_.right - viewport_.left) / 2);
+    cursorY_ = static_cast<float>((viewport_.bottom - viewport_.top) / 2);
+  }
+}
+
+void DisplaySurface::setWorldWindow(float x1, float y1, float x2, float y2) {
+  assert(x1 != x2 && y1 != y2);
+  xmin_ = std::min(x1, x2);
+  xmax_ = std::max(x1, x2);
+  ymin_ = std::min(y1, y2);
+  ymax_ = std::max(y1, y2);
+  hasWindow_ = true;
+  updateScale();
+}
+
+// The scale factors are singles, computed once per window or viewport: the pixel extents are right - left and
+// bottom - top, not one more, so that both window edges land on viewport edges.
+void DisplaySurface::updateScale() {
+  if (!hasWindow_) {
+    // Without a window, world units are pixels counted from the viewport's top-left corner.
+    scaleX_ = 1.0f;
+    scaleY_ = 1.0f;
+    return;
+  }
+  scaleX_ = static_cast<float>(double(viewport_.right - viewport_.left) / (double(xmax_) - double(xmin_)));
+  scaleY_ = static_cast<float>(double(viewport_.bottom - viewport_.top) / (double(ymax_) - double(ymin_)));
+}
+
+int DisplaySurface::mapX(float x) const {
+  if (!hasWindow_) return viewport_.left + roundPixel(double(x));
+  return viewport_.left + roundPixel((double(x) - double(xmin_)) * double(scaleX_));
+}
+
+int DisplaySurface::mapY(float y) const {
+  if (!hasWindow_) return viewport_.top + roundPixel(double(y));
+  return viewport_.top + roundPixel((double(ymax_) - double(y)) * double(scaleY_));
+}
+
+// ---- drawing ----
+
+void DisplaySurface::lightPixel(int x, int y) {
+  pages_[activePage_][rowOffset(y) + (x >> 3)] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
+  if (activePage_ == visiblePage_) visibleDirty_ = true;
+}
+
+bool DisplaySurface::pixel(int page, int x, int y) const {
+  if (page < 0 || page > 1 || x < 0 || x >= kPageWidth || y < 0 || y >= kPageHeight) return false;
+  return (pages_[page][rowOffset(y) + (x >> 3)] & (0x80u >> (x & 7))) != 0;
+}
+
+// The hot path of every trace and dotted grid line: two multiplications, two roundings, one bit.
+void DisplaySurface::plotPoint(float x, float y) {
+  cursorX_ = x;
+  cursorY_ = y;
+  const int px = mapX(x);
+  const int py = mapY(y);
+  if (px < viewport_.left || px > viewport_.right || py < viewport_.top || py > viewport_.bottom) return;
+  lightPixel(px, py);
+}
+
+// Bresenham from the end with the smaller x. Along the major axis step i (0..length) the minor offset is
+//   k(i) = floor((2 minor i + major - 1) / (2 major)),
+// the closed form of the classic error loop that steps the minor axis when the error is above zero (an exact half
+// stays on the start's side). The closed form lets the clipped part start where the viewport begins, so a clipped
+// line lights exactly the pixels of the whole line that lie inside the viewport, and never walks the far part.
+void DisplaySurface::drawLine(float x1, float y1, float x2, float y2) {
+  cursorX_ = x2;
+  cursorY_ = y2;
+  long long xa = mapX(x1), ya = mapY(y1), xb = mapX(x2), yb = mapY(y2);
+  if (xb < xa) {
+    std::swap(xa, xb);
+    std::swap(ya, yb);
+  }
+  const Viewport& vp = viewport_;
+  const long long dx = xb - xa;
+  const long long dy = std::llabs(yb - ya);
+  const long long sy = yb < ya ? -1 : 1;
+  if (dx == 0 && dy == 0) {
+    if (xa >= vp.left && xa <= vp.right && ya >= vp.top && ya <= vp.bottom)
+      lightPixel(static_cast<int>(xa), static_cast<int>(ya));
+    return;
+  }
+  if (dx >= dy) {
+    // x-major: x = xa + i, y = ya + sy k(i).
+    const long long first = std::max(0LL, vp.left - xa);
+    const long long last = std::min(dx, vp.right - xa);
+    if (first > last) return;
+    long long k = (2 * dy * first + dx - 1) / (2 * dx);
+    long long error = 2 * dy * (first + 1) - dx - 2 * dx * k;
+    for (long long i = first; i <= last; ++i) {
+      const long long y = ya + sy * k;
+      if (y >= vp.top && y <= vp.bottom) {
+        lightPixel(static_cast<int>(xa + i), static_cast<int>(y));
+      } else if ((sy > 0 && y > vp.bottom) || (sy < 0 && y < vp.top)) {
+        break;  // past the viewport for good
+      }
+      if (error > 0) {
+        ++k;
+        error -= 2 * dx;
+      }
+      error += 2 * dy;
+    }
+  } else {
+    // y-major: y = ya + sy i, x = xa + k(i).
+    long long first = 0, last = dy;
+    if (sy > 0) {
+      first = std::max(first, vp.top - ya);
+      last = std::min(last, vp.bottom - ya);
+    } else {
+      first = std::max(first, ya - vp.bottom);
+      last = std::min(last, ya - vp.top);
+    }
+    if (first > last) return;
+    long long k = (2 * dx * first + dy - 1) / (2 * dy);
+    long long error = 2 * dx * (first + 1) - dy - 2 * dy * k;
+    for (long long i = first; i <= last; ++i) {
+      const long long x = xa + k;
+      if (x > vp.right) break;
+      if (x >= vp.left) lightPixel(static_cast<int>(x), static_cast<int>(ya + sy * i));
+      if (error > 0) {
+        ++k;
+        error -= 2 * dy;
+      }
+      error += 2 * dx;
+    }
+  }
+}
+
+void DisplaySurface::clearPage() {
+  if (!graphicsMode_) {
+    console_.clearScreen();
+    textModeCursor_ = TextCursor{};
+    return;
+  }
+  const Viewport& vp = viewport_;
+  PageBytes& page = pages_[activePage_];
+  const int firstByte = vp.left >> 3, lastByte = vp.right >> 3;
+  const std::uint8_t firstMask = static_cast<std::uint8_t>(0xFFu >> (vp.left & 7));
+  const std::uint8_t lastMask = static_cast<std::uint8_t>(0xFFu << (7 - (vp.right & 7)));
+  for (int y = vp.top; y <= vp.bottom; ++y) {
+    std::uint8_t* row = page.data() + rowOffset(y);
+    if (firstByte == lastByte) {
+      row[firstByte] &= static_cast<std::uint8_t>(~(firstMask & lastMask));
+      continue;
+    }
+    row[firstByte] &= static_cast<std::uint8_t>(~firstMask);
+    std::fill(row + firstByte + 1, row + lastByte, std::uint8_t{0});
+    row[lastByte] &= static_cast<std::uint8_t>(~lastMask);
+  }
+  // A cell's code is forgotten only when all of its pixels were cleared; row 25 is whole at its 12 pixel rows.
+  TextShadow& shadow = shadows_[activePage_];
+  for (int r = 1; r <= kTextRows; ++r) {
+    const int cellTop = (r - 1) * kCellHeight;
+    const int cellBottom = std::min(r * kCellHeight, kPageHeight) - 1;
+    if (cellTop < vp.top || cellBottom > vp.bottom) continue;
+    for (int c = 1; c <= kTextColumns; ++c) {
+      const int cellLeft = (c - 1) * kCellWidth;
+      const int cellRight = c * kCellWidth - 1;
+      if (cellLeft >= vp.left && cellRight <= vp.right) shadow[(r - 1) * kTextColumns + (c - 1)] = 0;
+    }
+  }
+  if (activePage_ == visiblePage_) visibleDirty_ = true;
+  if (hasWindow_) {
+    cursorX_ = static_cast<float>((double(xmin_) + double(xmax_)) / 2.0);
+    cursorY_ = static_cast<float>((double(ymin_) + double(ymax_)) / 2.0);
+  } else {
+    cursorX_ = static_cast<float>((vp.right - vp.left) / 2);
+    cursorY_ = static_cast<float>((vp.bottom - vp.top) / 2);
+  }
+}
+
+// ---- text grid ----
+
+DisplaySurface::TextCursor& DisplaySurface::cursor() {
+  return graphicsMode_ ? pageCursors_[activePage_] : textModeCursor_;
+}
+
+const DisplaySurface::TextCursor& DisplaySurface::cursor() const {
+  return graphicsMode_ ? pageCursors_[activePage_] : textModeCursor_;
+}
+
+// A row or column out of range is the caller's fault; it is clamped so that no write can leave the page.
+void DisplaySurface::moveCursor(int row, int column) {
+  TextCursor& at = cursor();
+  at.row = std::clamp(row, 1, kTextRows);
+  at.column = std::clamp(column, 1, kTextColumns);
+}
+
+int DisplaySurface::cursorRow() const { return cursor().row; }
+int DisplaySurface::cursorColumn() const { return cursor().column; }
+
+void DisplaySurface::setTextColour(int colour) {
+  textColour_ = colour;
+  console_.setBright(colour == 15);
+}
+
+// Writes one code into the cell at the cursor without moving the cursor. In the graphics mode the whole 9 x 14 cell
+// is replaced: glyph pixels lit, all others dark.
+void DisplaySurface::writeCharacter(std::uint8_t code) {
+  const TextCursor& at = cursor();
+  if (!graphicsMode_) {
+    const char c = static_cast<char>(code);
+    console_.write(std::string_view(&c, 1));
+    return;
+  }
+  const int row = std::clamp(at.row, 1, kTextRows);
+  const int column = std::clamp(at.column, 1, kTextColumns);
+  PageBytes& page = pages_[activePage_];
+  const int left = (column - 1) * kCellWidth;
+  const int byte = left >> 3;
+  const int shift = 16 - kCellWidth - (left & 7);  // the cell's 9 bits within the 16 of two adjacent bytes
+  const unsigned cellMask = 0x1FFu << shift;
+  const bool ninth = extendsIntoNinthColumn(code);
+  const int top = (row - 1) * kCellHeight;
+  const int rows = std::min(kCellHeight, kPageHeight - top);
+  for (int r = 0; r < rows; ++r) {
+    const unsigned glyph = kGlyphTable[code][r];
+    const unsigned bits = ((glyph << 1) | (ninth ? (glyph & 1u) : 0u)) << shift;
+    std::uint8_t* p = page.data() + rowOffset(top + r) + byte;
+    p[0] = static_cast<std::uint8_t>((p[0] & ~(cellMask >> 8)) | (bits >> 8));
+    p[1] = static_cast<std::uint8_t>((p[1] & ~cellMask) | bits);
+  }
+  shadows_[activePage_][(row - 1) * kTextColumns + (column - 1)] = code;
+  if (activePage_ == visiblePage_) visibleDirty_ = true;
+}
+
+void DisplaySurface::lineEnd() {
+  TextCursor& at = cursor();
+  if (!graphicsMode_) console_.lineEnd();
+  if (at.row >= kTextAreaLastRow) {
+    scrollTextArea();
+    at.row = kTextAreaLastRow;
+  } else {
+    ++at.row;
+  }
+  at.column = 1;
+}
+
+// Rows 2..24 move up one row, pixels and codes alike, and row 24 becomes blank; row 25 stays. The text console
+// scrolls itself.
+void DisplaySurface::scrollTextArea() {
+  if (!graphicsMode_) return;
+  PageBytes& page = pages_[activePage_];
+  const int lastPixelRow = kTextAreaLastRow * kCellHeight - 1;  // 335
+  for (int y = kCellHeight; y <= lastPixelRow; ++y)
+    std::copy_n(page.data() + rowOffset(y), kRowBytes, page.data() + rowOffset(y - kCellHeight));
+  for (int y = lastPixelRow - kCellHeight + 1; y <= lastPixelRow; ++y)
+    std::fill_n(page.data() + rowOffset(y), kRowBytes, std::uint8_t{0});
+  TextShadow& shadow = shadows_[activePage_];
+  std::copy(shadow.begin() + kTextColumns, shadow.begin() + kTextAreaLastRow * kTextColumns, shadow.begin());
+  std::fill_n(shadow.begin() + (kTextAreaLastRow - 1) * kTextColumns, kTextColumns, std::uint8_t{0});
+  if (activePage_ == visiblePage_) visibleDirty_ = true;
+}
+
+void DisplaySurface::printText(std::string_view text, bool lineEndAfter) {
+  TextCursor& at = cursor();
+  // A text that does not fit on the rest of the row starts on the next one, unless it already stands at column 1.
+  if (at.column != 1 && static_cast<int>(text.size()) > kTextColumns - at.column + 1) lineEnd();
+  for (const char c : text) {
+    // Writing column 80 leaves the cursor at 81; only the next character moves on to the next row.
+    if (at.column > kTextColumns) lineEnd();
+    writeCharacter(static_cast<std::uint8_t>(c));
+    ++at.column;
+  }
+  if (lineEndAfter) lineEnd();
+}
+
+void DisplaySurface::present() {
+  if (!graphicsMode_ || driver_ == nullptr || !visibleDirty_) return;
+  driver_->present(pages_[visiblePage_]);
+  ++presentCount_;
+  visibleDirty_ = false;
+}
+
+}  // namespace lobeview

@@ -1,0 +1,219 @@
+// The keyboard: keys polled without waiting for the command loop, and prompted answer lines read with a small line
+// editor for the file and cutoff prompts.
+//
+// Keys come first from the key script (the --keys option), then from the plot driver. The moment a poll finds the
+// script used up, the final outputs (snapshots, dumps) are written, so that they show the screen the script left.
+// In the text mode an answer line comes from the text console, which edits and echoes it itself.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/display_surface.h"
+
+namespace lobeview {
+
+namespace {
+
+constexpr char kEnter = 13;
+constexpr char kBackspace = 8;
+constexpr int kTextAreaLastRow = 24;  // a line end here scrolls the text area
+constexpr std::uint8_t kCursorMark = '_';
+constexpr std::uint8_t kEmptyCell = 0;  // code 0 has an empty glyph: writing it darkens the cell and clears its code
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+// ---- answer parsing ----
+
+bool parseNumberAnswer(std::string_view line, float& number) {
+  // Blanks anywhere in the number are ignored, so they are dropped first; what is left must be one number.
+  std::string text;
+  for (const char c : line)
+    if (!isBlank(c)) text += c;
+  if (text.empty()) {
+    number = 0.0f;
+    return true;
+  }
+  std::size_t p = 0;
+  bool negative = false;
+  if (text[p] == '+' || text[p] == '-') negative = text[p++] == '-';
+  std::size_t mantissaDigits = 0;
+  while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p]))) ++p, ++mantissaDigits;
+  if (p < text.size() && text[p] == '.') {
+    ++p;
+    while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p]))) ++p, ++mantissaDigits;
+  }
+  if (mantissaDigits == 0) return false;  // "-", ".", "abc"
+  std::size_t end = p;  // the part that from_chars reads
+  if (p < text.size() && std::strchr("EeDd", text[p]) != nullptr) {
+    // "D" marks a double-precision exponent in old BASIC answers; the value is a single either way.
+    text[p] = 'e';
+    ++p;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
+    const std::size_t exponentStart = p;
+    while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p]))) ++p;
+    // An exponent marker without digits ("1E") stands for an exponent of 0.
+    end = p > exponentStart ? p : end;
+  }
+  if (p != text.size()) return false;  // letters, a comma or a second number after it
+
+  const std::string digits = text.substr(0, end);
+  float value = 0.0f;
+  const char* first = digits.data() + (digits[0] == '+' ? 1 : 0);
+  const auto [ptr, ec] = std::from_chars(first, digits.data() + digits.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    // Too large for a single is refused; too small merely comes out as zero.
+    const long double wide = std::strtold(digits.c_str(), nullptr);
+    if (std::fabs(wide) > 1.0L) return false;
+    value = negative ? -0.0f : 0.0f;
+  } else if (ec != std::errc() || ptr != digits.data() + digits.size()) {
+    return false;
+  }
+  if (!std::isfinite(value)) return false;
+  number = value;
+  return true;
+}
+
+bool parseTextAnswer(std::string_view line, std::string& text) {
+  std::size_t p = 0;
+  while (p < line.size() && isBlank(line[p])) ++p;
+  if (p < line.size() && line[p] == '"') {
+    // Quoted text may hold commas; it runs to the next quote, or to the end of the line without one.
+    const std::size_t close = line.find('"', p + 1);
+    if (close == std::string_view::npos) {
+      text = std::string(line.substr(p + 1));
+      return true;
+    }
+    for (std::size_t q = close + 1; q < line.size(); ++q)
+      if (!isBlank(line[q])) return false;
+    text = std::string(line.substr(p + 1, close - p - 1));
+    return true;
+  }
+  std::string_view rest = line.substr(p);
+  if (rest.find(',') != std::string_view::npos) return false;
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  text = std::string(rest);
+  return true;
+}
+
+// ---- keys ----
+
+void DisplaySurface::setKeyScript(std::vector<std::string> keys) {
+  script_ = std::move(keys);
+  scriptNext_ = 0;
+}
+
+void DisplaySurface::writeFinalOutputs() {
+  if (finalOutputsWritten_) return;
+  finalOutputsWritten_ = true;
+  if (finalOutputHook_) finalOutputHook_();
+}
+
+std::string DisplaySurface::pollKey() {
+  if (!graphicsMode_) return {};  // text-mode input comes line by line from the console
+  present();
+  if (scriptNext_ < script_.size()) return script_[scriptNext_++];
+  writeFinalOutputs();
+  if (driver_ == nullptr) throw InputClosed{0};
+  DriverKey key = driver_->pollKey();
+  if (key.status == KeyStatus::quit) throw InputClosed{0};
+  if (key.status == KeyStatus::key) return std::move(key.key);
+  return {};
+}
+
+void DisplaySurface::waitForInput() {
+  present();
+  if (graphicsMode_ && driver_ != nullptr) driver_->waitForInput(10);
+}
+
+// ---- prompted answers ----
+
+Answer DisplaySurface::readLine(std::string_view prompt, bool questionMark, AnswerKind kind) {
+  for (;;) {
+    std::string shown(prompt);
+    if (questionMark) shown += "? ";
+    printText(shown, false);
+    const std::string line = readAnswerLine();  // ends with the line end after the answer
+    Answer answer;
+    const bool parsed = kind == AnswerKind::number ? parseNumberAnswer(line, answer.number)
+                                                   : parseTextAnswer(line, answer.text);
+    if (parsed) return answer;
+    // The message stands on the row right after the refused answer; the prompt follows on the next.
+    printText("Redo from start", true);
+  }
+}
+
+// Reads one answer line and makes the line end after it. Graphics mode: typed at the cursor on the active page with
+// a "_" mark in the cell where the next character goes; Backspace takes back the last character, Enter ends the
+// line, other control keys and keys without a character code are ignored, and typing beyond kLongestAnswer
+// characters is refused.
+std::string DisplaySurface::readAnswerLine() {
+  if (!graphicsMode_) {
+    std::optional<std::string> line = console_.readLine();
+    if (!line) throw InputClosed{1};
+    // The console has completed the line on the screen; only the cursor has to follow it.
+    TextCursor& at = cursor();
+    at.row = at.row >= kTextAreaLastRow ? kTextAreaLastRow : at.row + 1;
+    at.column = 1;
+    return std::move(*line);
+  }
+
+  std::string answer;
+  std::vector<TextCursor> cells;  // where each typed character stands, to take it back with Backspace
+  TextCursor& at = cursor();
+  auto showMark = [&] {
+    if (at.column <= kTextColumns) writeCharacter(kCursorMark);
+  };
+  auto hideMark = [&] {
+    if (at.column <= kTextColumns) writeCharacter(kEmptyCell);
+  };
+  showMark();
+  for (;;) {
+    std::string key = pollKey();
+    if (key.empty()) {
+      waitForInput();
+      continue;
+    }
+    if (key.size() != 1) continue;  // function and cursor keys
+    const char c = key[0];
+    if (c == kEnter) {
+      hideMark();
+      lineEnd();
+      return answer;
+    }
+    if (c == kBackspace) {
+      if (answer.empty()) continue;
+      hideMark();
+      answer.pop_back();
+      at = cells.back();
+      cells.pop_back();
+      writeCharacter(kEmptyCell);
+      showMark();
+      continue;
+    }
+    if (static_cast<unsigned char>(c) < 32 || c == 127) continue;
+    if (static_cast<int>(answer.size()) >= kLongestAnswer) continue;
+    hideMark();
+    if (at.column > kTextColumns) {
+      // The answer runs on into the next row; on row 24 the text area scrolls, and the typed cells with it.
+      const bool scrolls = at.row >= kTextAreaLastRow;
+      lineEnd();
+      if (scrolls)
+        for (TextCursor& cell : cells) cell.row = std::max(cell.row - 1, 1);
+    }
+    cells.push_back(at);
+    writeCharacter(static_cast<std::uint8_t>(c));
+    ++at.column;
+    answer += c;
+    showMark();
+  }
+}
+
+}  // namespace lobeview
