@@ -46,6 +46,8 @@ void showPage(Viewer& v, int page) { v.surface.setPages(page, page); }
 
 }  // namespace
 
+// Precondition: the graphics mode is in force, the frame of the plot kind is selected, and the page drawn on is
+// the page of the antenna on display (page 1 exactly when showingSecond).
 void composePlot(Viewer& v) {
   ++v.compositionCount;
   const Antenna source = v.view.showingSecond != kFalse ? kSecondAntenna : kFirstAntenna;
@@ -113,6 +115,7 @@ void redrawOtherPage(Viewer& v) {
   composePlot(v);
 }
 
+// Precondition: the page shown is the shown antenna's page.
 void switchAntennas(Viewer& v) {
   if (v.view.comparisonLoaded == kFalse) {
     // Space with one antenna asks for a second one, as A does.

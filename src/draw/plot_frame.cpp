@@ -1,0 +1,143 @@
+// Plot frames, gain scales and the pen: everything the grids, traces and labels draw through.
+//
+// A plot is drawn inside one of two fixed pixel rectangles (the polar and the rectangular frame) in world
+// coordinates chosen for the plot kind: a unit circle for polar plots, degrees across and dB up for rectangular
+// ones. The pen turns a trace into single points, one pen step (a little under one pixel) apart along the
+// segment's major axis, so that a dotted-looking line never has gaps and never sets a pixel twice in a row.
+//
+// Every quantity here is a single. Each formula is taken in double from the singles and rounded once where its
+// result is stored or passed on; the pen's cursor is stored at every step, so it rounds at every addition. That is
+// what keeps every dot on the pixel it has always been on.
+#include "draw/plot_frame.h"
+
+#include <cmath>
+
+#include "control/viewer.h"
+
+namespace lobeview {
+
+namespace {
+
+// The pen stops a little short of a whole pixel, so that rounding never skips one.
+constexpr float kPenStepFraction = 0.995f;
+
+double sgn(float value) { return value > 0.0f ? 1.0 : (value < 0.0f ? -1.0 : 0.0); }
+
+}  // namespace
+
+void selectFrame(Viewer& v) {
+  if (v.view.polarPlot != kFalse) {
+    usePolarFrame(v);
+  } else {
+    useRectangularFrame(v);
+  }
+}
+
+void usePolarFrame(Viewer& v) {
+  PlotFrame& f = v.frame;
+  f.left = 103;
+  f.right = 633;
+  f.top = 1;
+  f.bottom = 347;
+  f.worldWidth = 2.0f;
+  f.worldHeight = 2.0f;
+  applyFrame(v);
+}
+
+void useRectangularFrame(Viewer& v) {
+  PlotFrame& f = v.frame;
+  f.left = 58;
+  f.right = 697;
+  f.top = 21;
+  f.bottom = 301;
+  f.worldWidth = 180.0f;
+  f.worldHeight = -v.view.cutoffDb;  // the cutoff is always negative
+  applyFrame(v);
+}
+
+// Precondition: the frame's corners and world extent are set (usePolarFrame or useRectangularFrame).
+void applyFrame(Viewer& v) {
+  PlotFrame& f = v.frame;
+  f.spanX = static_cast<float>(f.right - f.left);
+  f.spanY = static_cast<float>(f.bottom - f.top);
+  f.stepX = static_cast<float>(double(kPenStepFraction) * double(f.worldWidth) / double(f.spanX));
+  f.stepY = static_cast<float>(double(kPenStepFraction) * double(f.worldHeight) / double(f.spanY));
+  v.surface.setViewport(f.left, f.top, f.right, f.bottom);
+}
+
+// Precondition: the graphics mode is in force and a frame has been selected.
+void clearPlotPage(Viewer& v) {
+  // The whole page is cleared, text rows above and below the frame included; the world window stays as it was.
+  v.surface.setViewport(0, 0, kPageWidth - 1, kPageHeight - 1);
+  v.surface.clearPage();
+  v.surface.setViewport(v.frame.left, v.frame.top, v.frame.right, v.frame.bottom);
+}
+
+// Precondition: for a polar plot, sweepDegrees holds the sweep of the plot about to be drawn.
+void setPlotWindow(Viewer& v) {
+  if (v.view.polarPlot == kFalse) {
+    v.surface.setWorldWindow(0.0f, v.view.cutoffDb, 180.0f, 0.0f);
+  } else if (v.view.sweepDegrees == 180) {
+    // The half plot: the centre sits 0.65 above the bottom edge, leaving room for the labels under the horizon.
+    v.surface.setWorldWindow(-1.0f, -0.65f, 1.0f, 1.35f);
+  } else {
+    v.surface.setWorldWindow(-1.0f, -1.0f, 1.0f, 1.0f);
+  }
+}
+
+// Precondition: the polar frame is in force; its x step is the floor.
+float radiusForGain(const Viewer& v, float gainDb) {
+  float radius;
+  if (v.view.logScale != kFalse) {
+    // 10^(dB/40): the radius loses 0.891 of itself per 2 dB.
+    radius = static_cast<float>(1.0 / std::pow(10.0, -double(gainDb) / 40.0));
+  } else {
+    // 1 + dB/50: 0.2 of the radius per 10 dB, nothing left at -50 dB.
+    radius = static_cast<float>(1.0 + double(gainDb) / 50.0);
+  }
+  // Deep nulls land one pen step beside the centre, never on it or beyond it.
+  if (radius < v.frame.stepX) radius = v.frame.stepX;
+  return radius;
+}
+
+void penMoveTo(Viewer& v, float x, float y) {
+  v.frame.penX = x;
+  v.frame.penY = y;
+  v.surface.plotPoint(x, y);
+}
+
+// Precondition: a frame has been selected (its pen steps are set) and the trace began with penMoveTo.
+void penLineTo(Viewer& v, float x, float y) {
+  PlotFrame& f = v.frame;
+  const float dx = static_cast<float>(double(x) - double(f.penX));
+  const float dy = static_cast<float>(double(y) - double(f.penY));
+  const float stepsY = static_cast<float>(double(dy) / double(f.stepY));
+  const float stepsX = static_cast<float>(double(dx) / double(f.stepX));
+
+  if (std::fabs(stepsY) > std::fabs(stepsX)) {
+    // Steps along y; the x of every point is taken afresh from the pen position at entry.
+    const float slope = static_cast<float>(double(dx) / double(dy));
+    const float step = static_cast<float>(sgn(dy) * double(f.stepY));
+    float cur = f.penY;
+    while (std::fabs(static_cast<float>(double(cur) - double(y))) >= f.stepY) {
+      cur = static_cast<float>(double(cur) + double(step));
+      v.surface.plotPoint(static_cast<float>(double(f.penX) + (double(cur) - double(f.penY)) * double(slope)), cur);
+    }
+  } else if (dx != 0.0f) {
+    // Steps along x, ties included.
+    const float slope = static_cast<float>(double(dy) / double(dx));
+    const float step = static_cast<float>(sgn(dx) * double(f.stepX));
+    float cur = f.penX;
+    while (std::fabs(static_cast<float>(double(x) - double(cur))) >= f.stepX) {
+      cur = static_cast<float>(double(cur) + double(step));
+      v.surface.plotPoint(cur, static_cast<float>(double(f.penY) + (double(cur) - double(f.penX)) * double(slope)));
+    }
+  }
+  // (dx and dy both 0: a segment to the pen's own position has no points between its ends.)
+
+  f.penX = x;
+  f.penY = y;
+  v.surface.plotPoint(x, y);
+}
+
+}  // namespace lobeview
