@@ -1,0 +1,95 @@
+// The listing of a directory's plot files, made in memory in the layout of the old wide directory listing, so that
+// the chooser reads it with the same line rules as any text file, and no command interpreter is run and no
+// temporary file is written over a file of the user's.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "plotfile/chooser.h"
+
+namespace lobeview {
+
+namespace {
+
+constexpr char kLineEnd[] = "\r\n";
+constexpr std::size_t kListingWidth = 80;
+constexpr std::size_t kNarrowestColumn = 16;  // an 8.3 name and its padding, as the old layout had it
+
+bool hasPlotExtension(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  for (char& c : tail)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return tail == ".plt";
+}
+
+// CR, LF and Ctrl-Z would split a listing line or end the listing early when it is read back.
+std::string printable(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n' || c == 26) c = '?';
+  return text;
+}
+
+std::string absoluteDirectory(const std::string& directory) {
+  if (!directory.empty() && directory.front() == '/') return directory;
+  char* resolved = ::realpath(directory.empty() ? "." : directory.c_str(), nullptr);
+  if (resolved == nullptr) return directory;
+  std::string result(resolved);
+  std::free(resolved);
+  return result;
+}
+
+// The names of the plot files in the directory: regular files, or links to them, named *.plt in any letter case.
+// A directory that cannot be read has none.
+std::vector<std::string> plotFileNames(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return names;
+  const int dirFd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!hasPlotExtension(name)) continue;
+    struct stat st {};
+    if (::fstatat(dirFd, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());  // char_traits<char> compares bytes as unsigned
+  return names;
+}
+
+}  // namespace
+
+std::string makePlotListing(const std::string& directory) {
+  std::string listing;
+  listing += kLineEnd;
+  listing += " Directory of " + printable(absoluteDirectory(directory)) + kLineEnd;
+  listing += kLineEnd;
+  listing += kLineEnd;
+
+  const std::vector<std::string> names = plotFileNames(directory);
+  if (names.empty()) return listing;
+
+  std::size_t longest = 0;
+  for (const std::string& name : names) longest = std::max(longest, name.size());
+  const std::size_t columnWidth = std::max(kNarrowestColumn, longest + 2);
+  const std::size_t columns = std::max<std::size_t>(1, kListingWidth / columnWidth);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string name = printable(names[i]);
+    const bool lastOnLine = (i + 1) % columns == 0 || i + 1 == names.size();
+    listing += name;
+    if (lastOnLine) {
+      listing += kLineEnd;
+    } else {
+      listing.append(columnWidth - name.size(), ' ');
+    }
+  }
+  listing += "        " + std::to_string(names.size()) + " file(s)" + kLineEnd;
+  return listing;
+}
+
+}  // namespace lobeview

@@ -1,0 +1,156 @@
+// Lines and values of a plot file or a plot listing, by the old text-file rules.
+//
+// The text is cut at its first Ctrl-Z once, so that every later test for the end is a comparison with its size.
+// Every read advances by at least one byte and looks at each byte a bounded number of times, so reading a whole
+// file stays linear in its size whatever it holds (binary bytes, NULs, one enormous line).
+#include "plotfile/text_reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace lobeview {
+
+namespace {
+
+constexpr char kCarriageReturn = 13;
+constexpr char kLineFeed = 10;
+constexpr char kTab = 9;
+constexpr char kEndOfText = 26;  // Ctrl-Z: nothing after it is read
+
+// A single's nearest neighbours of a decimal number are told apart by its first 113 significant digits at most
+// (the exact halfway points between singles have no more), so 200 digits and one sticky digit standing for all the
+// nonzero digits after them round exactly as the whole number would.
+constexpr std::size_t kKeptDigits = 200;
+// Exponents beyond these bounds are decided without converting: 0.1e40 is above the largest single, 0.99e-46 is
+// below half the smallest subnormal. The saturation keeps the exponent arithmetic far from int64 overflow.
+constexpr std::int64_t kOverflowExponent = 40;
+constexpr std::int64_t kUnderflowExponent = -46;
+constexpr std::int64_t kExponentSaturation = 1'000'000'000'000'000;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+TextReader::TextReader(std::string_view text) : text_(text.substr(0, text.find(kEndOfText))) {}
+
+bool TextReader::atEnd() const { return pos_ >= text_.size(); }
+
+std::string TextReader::readLine() {
+  if (atEnd()) throw PlotFileError{};
+  const std::size_t cr = text_.find(kCarriageReturn, pos_);
+  if (cr == std::string_view::npos) {
+    // The last line of a text without a final line end.
+    std::string line(text_.substr(pos_));
+    pos_ = text_.size();
+    return line;
+  }
+  std::string line(text_.substr(pos_, cr - pos_));
+  pos_ = cr + 1;
+  if (pos_ < text_.size() && text_[pos_] == kLineFeed) ++pos_;
+  return line;
+}
+
+float TextReader::readValue() {
+  while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+  if (atEnd()) throw PlotFileError{};  // the value itself is missing
+  const std::size_t start = pos_;
+  while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != ' ' && text_[pos_] != kCarriageReturn) ++pos_;
+  const std::string_view valueText = text_.substr(start, pos_ - start);
+
+  // The separator: blanks, then one comma or one line end. A CR without its LF still ends the value's line.
+  while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+  if (pos_ < text_.size()) {
+    if (text_[pos_] == ',') {
+      ++pos_;
+    } else if (text_[pos_] == kCarriageReturn) {
+      ++pos_;
+      if (pos_ < text_.size() && text_[pos_] == kLineFeed) ++pos_;
+    }
+  }
+  return convertValueText(valueText);
+}
+
+// The number is taken by its grammar first (sign, digits with one optional point, an exponent after E or D with its
+// own sign; tabs and line feeds anywhere are passed over), so "nan", "inf", "0x1p3" or a trailing type mark such as
+// "#" or "!" never reach the converter: they end the number or give 0. The digits are then put into a short
+// canonical form and converted straight to a single, correctly rounded, never through a double.
+float convertValueText(std::string_view text) {
+  std::size_t p = 0;
+  auto skipIgnored = [&] {
+    while (p < text.size() && (text[p] == kTab || text[p] == kLineFeed)) ++p;
+  };
+  auto peek = [&]() -> char {
+    skipIgnored();
+    return p < text.size() ? text[p] : '\0';
+  };
+
+  bool negative = false;
+  if (peek() == '+' || peek() == '-') negative = text[p++] == '-';
+
+  std::string digits;              // significant digits, from the first nonzero one, at most kKeptDigits of them
+  bool sticky = false;             // a nonzero digit was dropped after the kept ones
+  bool anyDigit = false;           // the mantissa has at least one digit
+  std::int64_t pointPosition = 0;  // the value is 0.digits... times 10 to this power
+  auto takeDigit = [&](char d, bool beforePoint) {
+    anyDigit = true;
+    if (digits.empty() && d == '0') {
+      if (!beforePoint) pointPosition = std::max(pointPosition - 1, -kExponentSaturation);
+      return;
+    }
+    if (beforePoint) pointPosition = std::min(pointPosition + 1, kExponentSaturation);
+    if (digits.size() < kKeptDigits)
+      digits += d;
+    else if (d != '0')
+      sticky = true;
+  };
+  while (isDigit(peek())) takeDigit(text[p++], true);
+  if (peek() == '.') {
+    ++p;
+    while (isDigit(peek())) takeDigit(text[p++], false);
+  }
+  if (!anyDigit) return 0.0f;  // not a number at all: "", "-", ".", "nan", "E5"
+
+  std::int64_t exponent = 0;
+  const char marker = peek();
+  if (marker == 'E' || marker == 'e' || marker == 'D' || marker == 'd') {
+    // D marks a double-precision exponent in old files; the value is stored as a single either way. A marker
+    // without digits leaves the exponent at 0.
+    ++p;
+    bool negativeExponent = false;
+    if (peek() == '+' || peek() == '-') negativeExponent = text[p++] == '-';
+    while (isDigit(peek())) exponent = std::min(exponent * 10 + (text[p++] - '0'), kExponentSaturation);
+    if (negativeExponent) exponent = -exponent;
+  }
+  if (digits.empty()) return 0.0f;  // all zeros, whatever the exponent
+
+  const std::int64_t leadExponent = pointPosition + exponent;
+  if (leadExponent >= kOverflowExponent) throw PlotFileError{};
+  if (leadExponent < kUnderflowExponent) return 0.0f;
+
+  // digits (and the sticky 1) as an integer times a power of ten: no decimal point, so no locale can interfere.
+  if (sticky) digits += '1';
+  const std::int64_t scale = leadExponent - static_cast<std::int64_t>(digits.size());
+  std::string canonical = digits + "e" + std::to_string(scale);
+
+  float value = 0.0f;
+  const char* first = canonical.data();
+  const char* last = first + canonical.size();
+  const auto [ptr, ec] = std::from_chars(first, last, value);
+  if (ec == std::errc::result_out_of_range) {
+    // from_chars reports an underflow to zero as out of range too; strtof rounds it correctly to 0 or a subnormal
+    // and tells a real overflow by its infinite result.
+    value = std::strtof(canonical.c_str(), nullptr);
+    if (std::isinf(value)) throw PlotFileError{};
+  } else if (ec != std::errc() || ptr != last) {
+    throw PlotFileError{};  // cannot happen: the canonical form is always a valid number
+  }
+  if (value == 0.0f) return 0.0f;  // no negative zero
+  return negative ? -value : value;
+}
+
+}  // namespace lobeview

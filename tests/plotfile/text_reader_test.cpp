@@ -1,0 +1,154 @@
+// The line and value rules shared by plot files and the plot listing.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plotfile/text_reader.h"
+
+namespace lobeview {
+namespace {
+
+using namespace std::string_literals;
+
+// Reads values until the text runs out; nullopt marks the read failure that ends the sequence.
+std::vector<std::optional<float>> valuesOf(std::string_view text, int count) {
+  TextReader reader(text);
+  std::vector<std::optional<float>> values;
+  for (int i = 0; i < count; ++i) {
+    try {
+      values.push_back(reader.readValue());
+    } catch (const PlotFileError&) {
+      values.push_back(std::nullopt);
+      break;
+    }
+  }
+  return values;
+}
+
+struct ValueCase {
+  const char* name;
+  std::string text;
+  std::vector<std::optional<float>> expected;  // nullopt: the read fails there
+};
+
+class ValueRules : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ValueRules, ReadsTheValuesTheLayoutHolds) {
+  const ValueCase& c = GetParam();
+  const auto values = valuesOf(c.text, static_cast<int>(c.expected.size()));
+  ASSERT_EQ(values.size(), c.expected.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    ASSERT_EQ(values[i].has_value(), c.expected[i].has_value()) << "value " << i;
+    // Bitwise equality: the conversion must be the correctly rounded single, not a near one.
+    if (values[i]) {
+      EXPECT_EQ(*values[i], *c.expected[i]) << "value " << i;
+    }
+  }
+}
+
+const std::optional<float> kFails = std::nullopt;
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ValueRules,
+    ::testing::Values(
+        ValueCase{"CommaAndBlank", "-3.5, -4\r\n", {-3.5f, -4.0f, kFails}},
+        ValueCase{"BlankOnly", "-3.5 -4\r\n", {-3.5f, -4.0f, kFails}},
+        ValueCase{"OneToALine", "-3.5\r\n-4\r\n", {-3.5f, -4.0f, kFails}},
+        ValueCase{"CommaAtLineEndGivesAZero", "-3.5,\r\n-4\r\n", {-3.5f, 0.0f, -4.0f, kFails}},
+        ValueCase{"EmptyLineGivesAZero", "1\r\n\r\n2\r\n", {1.0f, 0.0f, 2.0f, kFails}},
+        ValueCase{"BlanksAroundTheComma", "   7  ,  8  \r\n9", {7.0f, 8.0f, 9.0f, kFails}},
+        ValueCase{"TwoCommasGiveAZeroBetween", "1,,2", {1.0f, 0.0f, 2.0f}},
+        ValueCase{"LoneCarriageReturnEndsTheValue", "4\r5\r\n", {4.0f, 5.0f, kFails}},
+        ValueCase{"LineFeedAloneIsPartOfTheText", "1\n2\r\n", {12.0f, kFails}},
+        ValueCase{"TabsInsideANumberAreSkipped", "-1\t2.5\r\n\t+3\r\n", {-12.5f, 3.0f}},
+        ValueCase{"DExponents", "1.5D2\r\n2d-1\r\n3E+1\r\n-4e0\r\n", {150.0f, 0.2f, 30.0f, -4.0f}},
+        ValueCase{"ExponentWithoutDigits", "1e\r\n2E+\r\n", {1.0f, 2.0f}},
+        ValueCase{"PointForms", ".5\r\n5.\r\n+.25\r\n", {0.5f, 5.0f, 0.25f}},
+        ValueCase{"NonNumbersGiveZero", "nan,inf,-Infinity,abc,.,-,E5", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+        ValueCase{"TheNumberEndsAtTheFirstStranger", "12abc,0x1p3,5#,1.2.3,7-8", {12.0f, 0.0f, 5.0f, 1.2f, 7.0f}},
+        ValueCase{"CtrlZEndsTheText", "6\x1a" "7\r\n", {6.0f, kFails}},
+        ValueCase{"NothingButBlanksLeftIsAReadFailure", "1\r\n   ", {1.0f, kFails}},
+        ValueCase{"EmptyTextIsAReadFailure", "", {kFails}},
+        ValueCase{"TooLargeForASingle", "1e39", {kFails}},
+        ValueCase{"LargestSingleStillReads", "3.4028235e38,3.40282357e38", {FLT_MAX, kFails}},
+        ValueCase{"UnderflowReadsAsZero", "1e-50,-7e-46", {0.0f, 0.0f}},
+        ValueCase{"UnderflowToASubnormal", "1e-40,1.4e-45", {1e-40f, 0x1p-149f}},
+        ValueCase{"CorrectlyRoundedToSingleNotViaDouble",
+                  // 1 + 2^-24 + 2^-60 rounds up as a single; through a double it would tie and round to 1.
+                  "1.0000000596046447762579867",
+                  {0x1.000002p0f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ValueConversion, LongDigitStringsRoundAsTheWholeNumber) {
+  // 16777217 lies halfway between two singles: alone it rounds to even, with any later nonzero digit upwards,
+  // however far out that digit stands.
+  const std::string zeros(300, '0');
+  EXPECT_EQ(convertValueText("16777217." + zeros), 16777216.0f);
+  EXPECT_EQ(convertValueText("16777217." + zeros + "1"), 16777218.0f);
+  EXPECT_EQ(convertValueText("0." + zeros + "1e301"), 1.0f);
+  EXPECT_EQ(convertValueText("1" + zeros + "e-300"), 1.0f);
+  EXPECT_EQ(convertValueText("-0." + zeros + "25D+301"), -2.5f);
+}
+
+TEST(ValueConversion, HugeExponentsAndDigitRunsAreDecidedWithoutConverting) {
+  EXPECT_THROW(convertValueText("1e99999999999999999999999"), PlotFileError);
+  EXPECT_EQ(convertValueText("1e-99999999999999999999999"), 0.0f);
+  EXPECT_EQ(convertValueText("0e99999999999999999999999"), 0.0f);
+  const std::string ones(1'000'000, '1');
+  EXPECT_THROW(convertValueText(ones), PlotFileError);
+  EXPECT_EQ(convertValueText("0." + std::string(1'000'000, '0') + "1"), 0.0f);
+  EXPECT_EQ(convertValueText(ones + "e-999999"), 1.11111111111111111f);
+  EXPECT_EQ(convertValueText("0." + ones), 0.111111111111111111f);
+}
+
+TEST(ValueConversion, NegativeZeroIsPlainZero) {
+  EXPECT_FALSE(std::signbit(convertValueText("-0")));
+  EXPECT_FALSE(std::signbit(convertValueText("-1e-50")));
+}
+
+struct LineCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> lines;  // all the lines the text holds, then the end
+};
+
+class LineRules : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineRules, SplitsAtCarriageReturns) {
+  const LineCase& c = GetParam();
+  TextReader reader(c.text);
+  std::vector<std::string> lines;
+  while (!reader.atEnd()) lines.push_back(reader.readLine());
+  EXPECT_EQ(lines, c.lines);
+  EXPECT_THROW(reader.readLine(), PlotFileError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, LineRules,
+    ::testing::Values(LineCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+                      LineCase{"LastLineWithoutLineEnd", "a\r\n b ", {"a", " b "}},
+                      LineCase{"LineFeedAloneIsAnOrdinaryCharacter", "a\nb\r\nc", {"a\nb", "c"}},
+                      LineCase{"OnlyOneLineFeedBelongsToTheLineEnd", "a\r\n\nb", {"a", "\nb"}},
+                      LineCase{"LoneCarriageReturn", "a\r\r\nb", {"a", "", "b"}},
+                      LineCase{"EmptyLines", "\r\n\r\n", {"", ""}},
+                      LineCase{"CtrlZEndsTheText", "a\r\nb\x1a" "c\r\nd", {"a", "b"}},
+                      LineCase{"NulAndHighBytesStay", "a\0\xff\r\n"s, {"a\0\xff"s}},
+                      LineCase{"NothingAtAll", "", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineRules, ValuesAndLinesShareOnePosition) {
+  // The 91st value consumes its line end, so the next line is whole.
+  TextReader reader("1.5\r\nElevation\r\n2,3");
+  EXPECT_EQ(reader.readValue(), 1.5f);
+  EXPECT_EQ(reader.readLine(), "Elevation");
+  EXPECT_EQ(reader.readValue(), 2.0f);
+  EXPECT_EQ(reader.readValue(), 3.0f);
+  EXPECT_TRUE(reader.atEnd());
+}
+
+}  // namespace
+}  // namespace lobeview
