@@ -54,7 +54,7 @@ struct Viewer {
   PlotFrame frame;
   DisplaySurface surface;
   float degreesToRadians = 0.0f;
-  std::string banner = "lobeview 0.1 - antenna radiation pattern viewer";
+  std::string banner = "lobeview " LOBEVIEW_VERSION " - antenna radiation pattern viewer";
   std::string loadedFileName;             // the file name of the last successful load (set by loadPlotFile)
   std::function<void()> onMissingDriver;  // tells the user how to get a plot driver (the platform's words)
 

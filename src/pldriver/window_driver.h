@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "display/plot_driver.h"
 
@@ -15,9 +17,15 @@ struct WindowOptions {
   Phosphor phosphor = Phosphor::white;
 };
 
-// Tells whether a display can be opened at all (for --driver=auto), without keeping it open.
+// Tells whether a display can be opened at all (for --driver=auto), without opening a window.
 bool windowDisplayAvailable();
 
 std::unique_ptr<PlotDriver> makeWindowDriver(const WindowOptions& options);
+
+// Why the last attempt to reach the display failed (SDL's words), for the user's hint.
+std::string lastWindowError();
+
+// The code page 437 codes of typed text (UTF-8), one per character that has a printable code; others are dropped.
+std::string textInputToCp437(std::string_view utf8);
 
 }  // namespace lobeview

@@ -1,0 +1,40 @@
+# shellcheck shell=bash
+# Shared by scripts/run-example, scripts/test and .ci/run (sourced, not run): the packages lobeview needs and the
+# build of build/.
+
+LOBEVIEW_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+lobeview_packages() {
+  grep -v -e '^#' -e '^[[:space:]]*$' "$LOBEVIEW_ROOT/scripts/packages.txt"
+}
+
+# Installs the packages of scripts/packages.txt that are missing, with apt-get (through sudo when not root).
+# Nothing is asked for when all are there.
+install_packages() {
+  local missing=() package
+  for package in $(lobeview_packages); do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "lobeview needs these Debian packages: ${missing[*]}; install them as root (sudo is not available)" >&2
+      return 1
+    fi
+    sudo=(sudo)
+  fi
+  echo "Installing ${missing[*]}"
+  "${sudo[@]}" apt-get update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# Configures and builds build/ (Release); extra arguments go to the build (e.g. --target lobeview).
+build_release() {
+  cmake -S "$LOBEVIEW_ROOT" -B "$LOBEVIEW_ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  cmake --build "$LOBEVIEW_ROOT/build" "$@"
+}

@@ -1,0 +1,98 @@
+// lobeview: the program. Parses the command line, builds the console and the plot driver the user asked for, and
+// hands the plot-file words to the viewer's start-up. Everything else is the viewer's.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control/startup.h"
+#include "control/viewer.h"
+#include "pldriver/command_line.h"
+#include "pldriver/headless_driver.h"
+#include "pldriver/page_output.h"
+#include "pldriver/signals.h"
+#include "pldriver/terminal_console.h"
+#include "pldriver/window_driver.h"
+
+namespace {
+
+using namespace lobeview;
+
+std::unique_ptr<PlotDriver> makeDriver(const CommandLineOptions& options) {
+  switch (options.driver) {
+    case DriverChoice::headless:
+      return std::make_unique<HeadlessDriver>();
+    case DriverChoice::window:
+      return makeWindowDriver(options.window);
+    case DriverChoice::automatic:
+      if (windowDisplayAvailable()) return makeWindowDriver(options.window);
+      break;
+  }
+  return nullptr;
+}
+
+// Writes the snapshot and dumps asked for; false when one of them could not be written (said on standard error).
+bool writeOutputs(const Viewer& v, const CommandLineOptions& options) {
+  bool written = true;
+  auto write = [&](const std::string& path, auto makeBytes) {
+    if (path.empty()) return;
+    if (!writeFileBytes(path, makeBytes())) {
+      std::fprintf(stderr, "lobeview: cannot write %s\n", path.c_str());
+      written = false;
+    }
+  };
+  write(options.snapshotPath, [&] { return encodePagePng(v.surface.page(v.surface.visiblePage())); });
+  write(options.dumpPath, [&] { return dumpPages(v.surface); });
+  write(options.dumpTextPath, [&] { return dumpTextShadows(v.surface); });
+  return written;
+}
+
+int runProgram(const CommandLineOptions& options) {
+  std::unique_ptr<TextConsole> console = makeTerminalConsole();
+  std::unique_ptr<PlotDriver> driver = makeDriver(options);
+  Viewer v(*console);
+  v.surface.attachDriver(driver.get());
+  v.surface.setKeyScript(options.keys);
+  bool outputsWritten = true;
+  v.surface.setFinalOutputHook([&] { outputsWritten = writeOutputs(v, options); });
+  v.onMissingDriver = [&] {
+    const std::string why = lastWindowError().empty() ? "" : " (" + lastWindowError() + ")";
+    std::fprintf(stderr,
+                 "lobeview: no plot driver: no display could be opened%s; run lobeview on a desktop or with "
+                 "DISPLAY set to an X display, or use --driver=headless\n",
+                 why.c_str());
+  };
+  const int status = runViewer(v, options.plotFileText);
+  if (driver) driver->close();
+  // A snapshot or dump that was asked for and not written is a failed run, however the viewer ended.
+  return status == 0 && !outputsWritten ? 1 : status;
+}
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// libdbus, which SDL's video brings in for the input method, never frees one buffer; it is none of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  CommandLineOptions options;
+  std::string error;
+  switch (parseCommandLine(args, options, error)) {
+    case CommandLineAction::help:
+      std::fputs(usageText().c_str(), stdout);
+      return 0;
+    case CommandLineAction::version:
+      std::printf("lobeview %s\n", LOBEVIEW_VERSION);
+      return 0;
+    case CommandLineAction::usageError:
+      std::fprintf(stderr, "lobeview: %s\nTry 'lobeview --help' for more information.\n", error.c_str());
+      return 2;
+    case CommandLineAction::run:
+      break;
+  }
+  endRunOnSignals();
+  return runProgram(options);
+}

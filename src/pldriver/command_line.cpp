@@ -1,0 +1,170 @@
+// Parsing of the lobeview command line. Options take their values after "=" (--keys=AB); the words that are not
+// options are the plot-file text, handed to the viewer as the old program got its command tail.
+#include "pldriver/command_line.h"
+
+#include <charconv>
+#include <optional>
+
+#include "pldriver/key_script.h"
+
+namespace lobeview {
+
+namespace {
+
+constexpr int kLargestScale = 8;
+
+std::optional<DriverChoice> driverNamed(std::string_view name) {
+  if (name == "auto") return DriverChoice::automatic;
+  if (name == "window") return DriverChoice::window;
+  if (name == "headless") return DriverChoice::headless;
+  return std::nullopt;
+}
+
+std::optional<Phosphor> phosphorNamed(std::string_view name) {
+  if (name == "white") return Phosphor::white;
+  if (name == "green") return Phosphor::green;
+  if (name == "amber") return Phosphor::amber;
+  return std::nullopt;
+}
+
+std::optional<int> scaleNamed(std::string_view text) {
+  int scale = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), scale);
+  if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  if (scale < 1 || scale > kLargestScale) return std::nullopt;
+  return scale;
+}
+
+// One option word: "--name" or "--name=value". False (with error) when it is not a known option.
+bool applyOption(std::string_view word, CommandLineOptions& options, CommandLineAction& action, std::string& error) {
+  const std::size_t equals = word.find('=');
+  const std::string_view name = word.substr(0, equals);
+  const bool hasValue = equals != std::string_view::npos;
+  const std::string_view value = hasValue ? word.substr(equals + 1) : std::string_view{};
+
+  if (name == "--help" || name == "-h" || name == "--version") {
+    if (hasValue) {
+      error = "option '" + std::string(name) + "' takes no value";
+      return false;
+    }
+    action = name == "--version" ? CommandLineAction::version : CommandLineAction::help;
+    return true;
+  }
+
+  struct ValueOption {
+    std::string_view name;
+    std::string_view shape;
+  };
+  static constexpr ValueOption kValueOptions[] = {
+      {"--driver", "--driver=auto|window|headless"}, {"--keys", "--keys=SCRIPT"},
+      {"--snapshot", "--snapshot=FILE.png"},         {"--dump", "--dump=FILE"},
+      {"--dump-text", "--dump-text=FILE"},           {"--scale", "--scale=N"},
+      {"--phosphor", "--phosphor=white|green|amber"},
+  };
+  const ValueOption* known = nullptr;
+  for (const ValueOption& option : kValueOptions) {
+    if (option.name == name) known = &option;
+  }
+  if (!known) {
+    error = "unknown option '" + std::string(word) + "'";
+    return false;
+  }
+  const std::string shape(known->shape);
+  if (!hasValue) {
+    error = "option '" + std::string(name) + "' needs a value: " + shape;
+    return false;
+  }
+
+  if (name == "--driver") {
+    const std::optional<DriverChoice> driver = driverNamed(value);
+    if (!driver) {
+      error = "unknown driver '" + std::string(value) + "': " + shape;
+      return false;
+    }
+    options.driver = *driver;
+  } else if (name == "--keys") {
+    std::string reason;
+    std::optional<std::vector<std::string>> keys = parseKeyScript(value, reason);
+    if (!keys) {
+      error = "--keys: " + reason;
+      return false;
+    }
+    options.keys = std::move(*keys);
+  } else if (name == "--scale") {
+    const std::optional<int> scale = scaleNamed(value);
+    if (!scale) {
+      error = "--scale takes a whole number from 1 to " + std::to_string(kLargestScale) + ", not '" +
+              std::string(value) + "'";
+      return false;
+    }
+    options.window.scale = *scale;
+  } else if (name == "--phosphor") {
+    const std::optional<Phosphor> phosphor = phosphorNamed(value);
+    if (!phosphor) {
+      error = "unknown phosphor '" + std::string(value) + "': " + shape;
+      return false;
+    }
+    options.window.phosphor = *phosphor;
+  } else {
+    if (value.empty()) {
+      error = "option '" + std::string(name) + "' needs a file name: " + shape;
+      return false;
+    }
+    std::string& path = name == "--snapshot" ? options.snapshotPath
+                        : name == "--dump"   ? options.dumpPath
+                                             : options.dumpTextPath;
+    path = std::string(value);
+  }
+  return true;
+}
+
+}  // namespace
+
+CommandLineAction parseCommandLine(std::span<const std::string_view> args, CommandLineOptions& options,
+                                   std::string& error) {
+  std::vector<std::string_view> words;
+  bool optionsEnded = false;
+  for (const std::string_view arg : args) {
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+      CommandLineAction action = CommandLineAction::run;
+      if (!applyOption(arg, options, action, error)) return CommandLineAction::usageError;
+      if (action != CommandLineAction::run) return action;
+    } else {
+      words.push_back(arg);
+    }
+  }
+  options.plotFileText.clear();
+  for (const std::string_view word : words) {
+    if (!options.plotFileText.empty()) options.plotFileText += ' ';
+    options.plotFileText += word;
+  }
+  return CommandLineAction::run;
+}
+
+std::string usageText() {
+  return "Usage: lobeview [OPTIONS] [PLOTFILE ...]\n"
+         "Shows the antenna radiation pattern of a plot file (.plt). The PLOTFILE words, joined with blanks, name\n"
+         "the file; without them lobeview asks for one. A comma in the name (yagi,q) leaves out the exit banner.\n"
+         "\n"
+         "Options:\n"
+         "  --driver=auto|window|headless  where the plots go: a window (needs a display), nowhere (keys only from\n"
+         "                                 --keys), or the window when a display can be opened (default)\n"
+         "  --scale=N                      window size: N times across, 1.5 N times down (default 2)\n"
+         "  --phosphor=white|green|amber   the window's screen colour (default white)\n"
+         "  --keys=SCRIPT                  keys typed at the plot before any live key; {Enter} {Esc} {Space}\n"
+         "                                 {Bksp} {Tab} {F1}..{F12} {Up} {Down} {Left} {Right} {Home} {End}\n"
+         "                                 {PgUp} {PgDn} {Ins} {Del} for other keys, {{ for a '{'\n"
+         "  --snapshot=FILE.png            write the shown page as a 720 x 348 grey PNG\n"
+         "  --dump=FILE                    write the memory of both graphics pages (65,536 bytes)\n"
+         "  --dump-text=FILE               write the text cells of both pages (4,000 bytes)\n"
+         "  --help, --version              print this help or the version and exit\n"
+         "  --                             end of the options\n"
+         "Snapshot and dumps are written when the key script runs out or when the plot is left.\n"
+         "\n"
+         "Keys at the plot: F1 help, Enter azimuth/elevation, P polar/rectangular, L log/linear scale,\n"
+         "Y gain cutoff, A load a comparison antenna, Space switch antennas, N relative gain, Esc quit.\n";
+}
+
+}  // namespace lobeview

@@ -1,0 +1,36 @@
+// The command line of the lobeview program: options for the platform (driver, window, key script, snapshot and
+// dumps) and the plot-file words, which are the viewer's own command-line text.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pldriver/window_driver.h"
+
+namespace lobeview {
+
+enum class DriverChoice { automatic, window, headless };
+
+struct CommandLineOptions {
+  DriverChoice driver = DriverChoice::automatic;
+  WindowOptions window;
+  std::vector<std::string> keys;  // pollKey strings of the --keys script
+  std::string snapshotPath;       // empty: not asked for
+  std::string dumpPath;
+  std::string dumpTextPath;
+  std::string plotFileText;  // the PLOTFILE words joined with single blanks
+};
+
+enum class CommandLineAction { run, help, version, usageError };
+
+// Parses the arguments after the program name. Options may stand anywhere before "--"; every other word is a
+// PLOTFILE word. usageError leaves the reason in error.
+CommandLineAction parseCommandLine(std::span<const std::string_view> args, CommandLineOptions& options,
+                                   std::string& error);
+
+// The --help text.
+std::string usageText();
+
+}  // namespace lobeview

@@ -1,0 +1,119 @@
+// The text console on the terminal the viewer was started from. The viewer writes code page 437 codes; a Linux
+// terminal wants UTF-8, so every code goes out as the Unicode character of its glyph (the control codes too: they
+// show their glyphs, as on the old screen, and so can never reach the terminal as control characters).
+#include "pldriver/terminal_console.h"
+
+#include "pldriver/signals.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace lobeview {
+
+namespace {
+
+// Code 0 is a blank cell.
+constexpr std::array<std::string_view, 256> kCp437Utf8{{
+    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•",  // 00
+    "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",  // 08
+    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨",  // 10
+    "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",  // 18
+    " ", "!", "\"", "#", "$", "%", "&", "'",  // 20
+    "(", ")", "*", "+", ",", "-", ".", "/",  // 28
+    "0", "1", "2", "3", "4", "5", "6", "7",  // 30
+    "8", "9", ":", ";", "<", "=", ">", "?",  // 38
+    "@", "A", "B", "C", "D", "E", "F", "G",  // 40
+    "H", "I", "J", "K", "L", "M", "N", "O",  // 48
+    "P", "Q", "R", "S", "T", "U", "V", "W",  // 50
+    "X", "Y", "Z", "[", "\\", "]", "^", "_",  // 58
+    "`", "a", "b", "c", "d", "e", "f", "g",  // 60
+    "h", "i", "j", "k", "l", "m", "n", "o",  // 68
+    "p", "q", "r", "s", "t", "u", "v", "w",  // 70
+    "x", "y", "z", "{", "|", "}", "~", "⌂",  // 78
+    "Ç", "ü", "é", "â", "ä", "à", "å", "ç",  // 80
+    "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",  // 88
+    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù",  // 90
+    "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",  // 98
+    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º",  // A0
+    "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",  // A8
+    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖",  // B0
+    "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",  // B8
+    "└", "┴", "┬", "├", "─", "┼", "╞", "╟",  // C0
+    "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",  // C8
+    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫",  // D0
+    "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",  // D8
+    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ",  // E0
+    "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",  // E8
+    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈",  // F0
+    "°", "∙", "·", "√", "ⁿ", "²", "■", "\xc2\xa0",  // F8
+}};
+
+class TerminalConsole : public TextConsole {
+ public:
+  TerminalConsole() : outputIsTerminal_(isatty(STDOUT_FILENO) == 1), inputIsTerminal_(isatty(STDIN_FILENO) == 1) {}
+  ~TerminalConsole() override { std::fflush(stdout); }
+
+  void write(std::string_view cp437) override {
+    for (const char c : cp437) {
+      const std::string_view utf8 = cp437ToUtf8(static_cast<unsigned char>(c));
+      std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    }
+    if (!cp437.empty()) atLineStart_ = false;
+  }
+
+  void lineEnd() override {
+    std::fputc('\n', stdout);
+    atLineStart_ = true;
+  }
+
+  void clearScreen() override {
+    // Escape sequences only for a terminal: piped output stays plain text, and the nearest it has to a cleared
+    // screen with the cursor at the top left is the start of a fresh line.
+    if (outputIsTerminal_) {
+      std::fputs("\x1b[H\x1b[2J", stdout);
+    } else if (!atLineStart_) {
+      std::fputc('\n', stdout);
+    }
+    atLineStart_ = true;
+  }
+
+  void setBright(bool bright) override {
+    if (outputIsTerminal_) std::fputs(bright ? "\x1b[1m" : "\x1b[0m", stdout);
+    noteBrightText(outputIsTerminal_ && bright);
+  }
+
+  std::optional<std::string> readLine() override {
+    std::fflush(stdout);  // the prompt must be on the screen before we wait for the answer
+    std::string line;
+    int c = 0;
+    bool any = false;
+    while ((c = std::getc(stdin)) != EOF) {
+      any = true;
+      if (c == '\n') break;
+      line.push_back(static_cast<char>(c));
+    }
+    if (!any) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A terminal echoes the Enter itself; piped input does not, so the line end is written here, and the next
+    // output starts on a line of its own. A last line cut off by the end of the input is completed either way.
+    if (!inputIsTerminal_ || c == EOF) std::fputc('\n', stdout);
+    atLineStart_ = true;
+    return line;
+  }
+
+ private:
+  bool outputIsTerminal_;
+  bool inputIsTerminal_;
+  bool atLineStart_ = true;
+};
+
+}  // namespace
+
+std::string_view cp437ToUtf8(unsigned char code) { return kCp437Utf8[code]; }
+
+std::unique_ptr<TextConsole> makeTerminalConsole() { return std::make_unique<TerminalConsole>(); }
+
+}  // namespace lobeview

@@ -1,0 +1,374 @@
+// The window plot driver. The display surface hands it the shown page as the adapter holds it; the driver turns the
+// bits into a 720 x 348 texture in the phosphor's colour and lets SDL stretch it, nearest-neighbour, to a window of
+// the old monitor's 4:3 shape: its pixels were about 1.55 times taller than wide, so N across and 1.5 N down (2 x 3
+// by default). Nothing is drawn unless the page changed or the window system lost the picture (expose, resize), so
+// an idle viewer costs next to nothing.
+//
+// Keys arrive in two streams: SDL_TEXTINPUT for every key that types a character (so the keyboard layout and shift
+// state are the system's), SDL_KEYDOWN for the keys that type none (Enter, Esc, Backspace, Tab, function and cursor
+// keys). Printable keys are taken from the text stream only, so no key is delivered twice.
+#include "pldriver/window_driver.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "display/display_surface.h"
+#include "pldriver/terminal_console.h"
+
+namespace lobeview {
+
+namespace {
+
+std::string gLastError;
+bool gVideoRunning = false;
+
+void recordSdlError(std::string_view what) { gLastError = std::string(what) + ": " + SDL_GetError(); }
+
+// Starts SDL's video once; it then runs until the program ends, since unloading the window system's libraries in
+// the middle of a run buys nothing. Left to itself, SDL falls back to its offscreen driver when no display is
+// reachable, and a viewer there would wait for keys from a window nobody can see; so unless the user names a video
+// driver (SDL_VIDEODRIVER, as tests do), only drivers that show something are tried. Wayland is left out when no
+// compositor can be found, where libwayland would only complain on standard error.
+bool startVideo() {
+  if (gVideoRunning) return true;
+  // Ctrl-C and SIGTERM keep their usual effect: SDL would turn them into a quit event, which a text-mode prompt
+  // waiting on standard input never sees.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!asked || *asked == '\0') {
+    const char* runtimeDir = SDL_getenv("XDG_RUNTIME_DIR");
+    const char* waylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
+    const bool waylandReachable = runtimeDir || (waylandDisplay && waylandDisplay[0] == '/');
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+      const std::string_view name = SDL_GetVideoDriver(i);
+      if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+      if (name == "wayland" && !waylandReachable) continue;
+      if (!drivers.empty()) drivers += ',';
+      drivers += name;
+    }
+    if (drivers.empty()) {
+      gLastError = "SDL has no video driver for a display";
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    recordSdlError("SDL");
+    return false;
+  }
+  gVideoRunning = true;
+  return true;
+}
+
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+
+Rgb phosphorColour(Phosphor p) {
+  switch (p) {
+    case Phosphor::green:
+      return {51, 255, 51};
+    case Phosphor::amber:
+      return {255, 176, 0};
+    case Phosphor::white:
+      break;
+  }
+  return {255, 255, 255};
+}
+
+// Code page 437 code of a Unicode code point, for the printable codes only: the glyphs of the control codes
+// (smileys, arrows, the note of code 13) must not turn into Enter or Esc when somebody types them.
+int cp437CodeOf(char32_t codePoint) {
+  if (codePoint >= 32 && codePoint < 127) return static_cast<int>(codePoint);
+  static const std::vector<std::pair<char32_t, int>> highHalf = [] {
+    std::vector<std::pair<char32_t, int>> table;
+    for (int code = 128; code < 256; ++code) {
+      const std::string_view utf8 = cp437ToUtf8(static_cast<unsigned char>(code));
+      char32_t cp = 0;
+      const auto lead = static_cast<unsigned char>(utf8[0]);
+      if (utf8.size() == 2) cp = char32_t(lead & 0x1f) << 6 | char32_t(utf8[1] & 0x3f);
+      if (utf8.size() == 3) cp = char32_t(lead & 0x0f) << 12 | char32_t(utf8[1] & 0x3f) << 6 | char32_t(utf8[2] & 0x3f);
+      table.emplace_back(cp, code);
+    }
+    std::sort(table.begin(), table.end());
+    return table;
+  }();
+  const auto it = std::lower_bound(highHalf.begin(), highHalf.end(), std::pair<char32_t, int>{codePoint, 0});
+  if (it != highHalf.end() && it->first == codePoint) return it->second;
+  return -1;
+}
+
+// The key string of an SDL key that types no character; empty for the keys the viewer does not know.
+std::string keyForKeycode(SDL_Keycode key, Uint16 modifiers) {
+  auto extended = [](int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; };
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return "\r";
+    case SDLK_ESCAPE:
+      return "\x1b";
+    case SDLK_BACKSPACE:
+      return "\b";
+    case SDLK_TAB:
+      return "\t";
+    case SDLK_F11:
+      return extended(133);
+    case SDLK_F12:
+      return extended(134);
+    case SDLK_HOME:
+      return extended(71);
+    case SDLK_UP:
+      return extended(72);
+    case SDLK_PAGEUP:
+      return extended(73);
+    case SDLK_LEFT:
+      return extended(75);
+    case SDLK_RIGHT:
+      return extended(77);
+    case SDLK_END:
+      return extended(79);
+    case SDLK_DOWN:
+      return extended(80);
+    case SDLK_PAGEDOWN:
+      return extended(81);
+    case SDLK_INSERT:
+      return extended(82);
+    case SDLK_DELETE:
+      return extended(83);
+    default:
+      break;
+  }
+  if (key >= SDLK_F1 && key <= SDLK_F10) return extended(59 + static_cast<int>(key - SDLK_F1));
+  // With Num Lock off the keypad is a cursor pad and types no text.
+  if ((modifiers & KMOD_NUM) == 0) {
+    switch (key) {
+      case SDLK_KP_7:
+        return extended(71);
+      case SDLK_KP_8:
+        return extended(72);
+      case SDLK_KP_9:
+        return extended(73);
+      case SDLK_KP_4:
+        return extended(75);
+      case SDLK_KP_6:
+        return extended(77);
+      case SDLK_KP_1:
+        return extended(79);
+      case SDLK_KP_2:
+        return extended(80);
+      case SDLK_KP_3:
+        return extended(81);
+      case SDLK_KP_0:
+        return extended(82);
+      case SDLK_KP_PERIOD:
+        return extended(83);
+      default:
+        break;
+    }
+  }
+  return {};
+}
+
+class WindowDriver : public PlotDriver {
+ public:
+  explicit WindowDriver(const WindowOptions& options) : options_(options), colour_(phosphorColour(options.phosphor)) {
+    options_.scale = std::max(1, options_.scale);
+  }
+  ~WindowDriver() override { close(); }
+
+  bool open(std::string_view title) override {
+    if (window_) return true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour: sharp pixels, no blur
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The software renderer draws into the window system's own framebuffer (MIT-SHM on X11); without this SDL
+    // would probe OpenGL with a hidden test window first.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!startVideo()) return false;
+    const std::string name(title);
+    window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, windowWidth(),
+                               windowHeight(), SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+      recordSdlError("SDL_CreateWindow");
+      close();
+      return false;
+    }
+    // SDL's software renderer: one nearest-neighbour blit per changed page needs no graphics card, and so no GL
+    // library comes into the process (none of its threads, start-up time or driver quirks).
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      recordSdlError("SDL_CreateRenderer");
+      close();
+      return false;
+    }
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPageWidth, kPageHeight);
+    if (!texture_) {
+      recordSdlError("SDL_CreateTexture");
+      close();
+      return false;
+    }
+    SDL_StartTextInput();
+    keys_.clear();
+    closed_ = false;
+    pixels_.assign(std::size_t(kPageWidth) * kPageHeight, 0xff000000u);
+    render();
+    return true;
+  }
+
+  void close() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (gVideoRunning) {
+      SDL_StopTextInput();
+      SDL_PumpEvents();  // lets the window system take the window off the screen now
+    }
+  }
+
+  void present(const PageBytes& page) override {
+    if (!texture_) return;
+    const std::uint32_t lit = 0xff000000u | std::uint32_t(colour_.r) << 16 | std::uint32_t(colour_.g) << 8 | colour_.b;
+    for (int y = 0; y < kPageHeight; ++y) {
+      const std::uint8_t* row = page.data() + (y % 4) * 8192 + (y / 4) * 90;
+      std::uint32_t* out = pixels_.data() + std::size_t(y) * kPageWidth;
+      for (int x = 0; x < kPageWidth; ++x) out[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? lit : 0xff000000u;
+    }
+    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kPageWidth * int(sizeof(std::uint32_t)));
+    render();
+  }
+
+  DriverKey pollKey() override {
+    drainEvents();
+    if (!keys_.empty()) {
+      DriverKey key{KeyStatus::key, std::move(keys_.front())};
+      keys_.pop_front();
+      return key;
+    }
+    if (closed_) return {KeyStatus::quit, {}};
+    return {};
+  }
+
+  void waitForInput(int maxMilliseconds) override {
+    drainEvents();
+    if (!keys_.empty() || closed_ || !window_) return;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, std::max(0, maxMilliseconds)) == 1) handle(event);
+    drainEvents();
+  }
+
+ private:
+  int windowWidth() const { return kPageWidth * options_.scale; }
+  // 348 * 1.5 N rows: 522 N, whole for every N.
+  int windowHeight() const { return kPageHeight * options_.scale * 3 / 2; }
+
+  void drainEvents() {
+    if (!gVideoRunning) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) handle(event);
+  }
+
+  void handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+          closed_ = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                   event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                   event.window.event == SDL_WINDOWEVENT_RESTORED) {
+          render();
+        }
+        break;
+      case SDL_TEXTINPUT:
+        for (const char c : textInputToCp437(event.text.text)) keys_.emplace_back(1, c);
+        break;
+      case SDL_KEYDOWN: {
+        std::string key = keyForKeycode(event.key.keysym.sym, event.key.keysym.mod);
+        if (!key.empty()) keys_.push_back(std::move(key));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  // Draws the texture into the largest rectangle of the window's shape that fits, centred on black.
+  void render() {
+    if (!renderer_) return;
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    SDL_Rect target{0, 0, windowWidth(), windowHeight()};
+    if (outputWidth != target.w || outputHeight != target.h) {
+      const double fit =
+          std::min(double(outputWidth) / windowWidth(), double(outputHeight) / windowHeight());
+      target.w = std::max(1, static_cast<int>(windowWidth() * fit));
+      target.h = std::max(1, static_cast<int>(windowHeight() * fit));
+      target.x = (outputWidth - target.w) / 2;
+      target.y = (outputHeight - target.h) / 2;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+  }
+
+  WindowOptions options_;
+  Rgb colour_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::vector<std::uint32_t> pixels_;
+  std::deque<std::string> keys_;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+std::string textInputToCp437(std::string_view utf8) {
+  std::string codes;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+    if (length == 0 || i + length > utf8.size()) {
+      ++i;  // not the start of a whole character: skip the byte
+      continue;
+    }
+    char32_t cp = length == 1 ? lead : length == 2 ? lead & 0x1f : length == 3 ? lead & 0x0f : lead & 0x07;
+    bool valid = true;
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xc0) != 0x80) valid = false;
+      cp = cp << 6 | (next & 0x3f);
+    }
+    if (!valid) {
+      ++i;
+      continue;
+    }
+    i += length;
+    const int code = cp437CodeOf(cp);
+    if (code >= 0) codes.push_back(static_cast<char>(code));
+  }
+  return codes;
+}
+
+bool windowDisplayAvailable() { return startVideo(); }
+
+std::string lastWindowError() { return gLastError; }
+
+std::unique_ptr<PlotDriver> makeWindowDriver(const WindowOptions& options) {
+  return std::make_unique<WindowDriver>(options);
+}
+
+}  // namespace lobeview

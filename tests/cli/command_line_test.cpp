@@ -1,0 +1,106 @@
+// The command line: options anywhere before "--", the plot-file words joined with single blanks, and every bad
+// option a usage error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pldriver/command_line.h"
+
+namespace lobeview {
+namespace {
+
+CommandLineAction parse(std::vector<std::string_view> args, CommandLineOptions& options, std::string& error) {
+  return parseCommandLine(args, options, error);
+}
+
+TEST(CommandLine, DefaultsWithoutArguments) {
+  CommandLineOptions options;
+  std::string error;
+  ASSERT_EQ(parse({}, options, error), CommandLineAction::run);
+  EXPECT_EQ(options.driver, DriverChoice::automatic);
+  EXPECT_EQ(options.window.scale, 2);
+  EXPECT_EQ(options.window.phosphor, Phosphor::white);
+  EXPECT_TRUE(options.keys.empty());
+  EXPECT_TRUE(options.snapshotPath.empty());
+  EXPECT_TRUE(options.dumpPath.empty());
+  EXPECT_TRUE(options.dumpTextPath.empty());
+  EXPECT_EQ(options.plotFileText, "");
+}
+
+TEST(CommandLine, PlotFileWordsAreJoinedWithSingleBlanks) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {{"yagi,q"}, "yagi,q"},
+      {{"my", "yagi.plt"}, "my yagi.plt"},
+      {{"a", "--driver=headless", "b"}, "a b"},  // options may stand between the words
+      {{"--", "--keys=x", "-"}, "--keys=x -"},   // after "--" everything is a word
+      {{"-"}, "-"},
+      {{"  lead", "trail  "}, "  lead trail  "},  // the words themselves are passed as they are
+  };
+  for (const Case& c : cases) {
+    CommandLineOptions options;
+    std::string error;
+    ASSERT_EQ(parse(c.args, options, error), CommandLineAction::run) << error;
+    EXPECT_EQ(options.plotFileText, c.text);
+  }
+}
+
+TEST(CommandLine, OptionsTakeTheirValues) {
+  CommandLineOptions options;
+  std::string error;
+  ASSERT_EQ(parse({"--driver=headless", "--keys=P{Esc}", "--snapshot=s.png", "--dump=d.bin", "--dump-text=t.bin",
+                   "--scale=3", "--phosphor=amber", "yagi"},
+                  options, error),
+            CommandLineAction::run)
+      << error;
+  EXPECT_EQ(options.driver, DriverChoice::headless);
+  EXPECT_EQ(options.keys, (std::vector<std::string>{"P", "\x1b"}));
+  EXPECT_EQ(options.snapshotPath, "s.png");
+  EXPECT_EQ(options.dumpPath, "d.bin");
+  EXPECT_EQ(options.dumpTextPath, "t.bin");
+  EXPECT_EQ(options.window.scale, 3);
+  EXPECT_EQ(options.window.phosphor, Phosphor::amber);
+  EXPECT_EQ(options.plotFileText, "yagi");
+
+  for (auto [arg, driver] : {std::pair{"--driver=window", DriverChoice::window},
+                             std::pair{"--driver=auto", DriverChoice::automatic}}) {
+    CommandLineOptions o;
+    ASSERT_EQ(parse({arg}, o, error), CommandLineAction::run);
+    EXPECT_EQ(o.driver, driver);
+  }
+  CommandLineOptions green;
+  ASSERT_EQ(parse({"--phosphor=green", "--keys="}, green, error), CommandLineAction::run);
+  EXPECT_EQ(green.window.phosphor, Phosphor::green);
+  EXPECT_TRUE(green.keys.empty());
+}
+
+TEST(CommandLine, HelpAndVersionWin) {
+  CommandLineOptions options;
+  std::string error;
+  EXPECT_EQ(parse({"--help"}, options, error), CommandLineAction::help);
+  EXPECT_EQ(parse({"yagi", "-h"}, options, error), CommandLineAction::help);
+  EXPECT_EQ(parse({"--version", "yagi"}, options, error), CommandLineAction::version);
+  EXPECT_EQ(parse({"--", "--help"}, options, error), CommandLineAction::run);
+}
+
+TEST(CommandLine, BadOptionsAreUsageErrors) {
+  const std::vector<std::vector<std::string_view>> cases = {
+      {"--bogus"},         {"-x", "yagi"},      {"--keys={Foo}"},   {"--keys"},          {"--driver=tv"},
+      {"--driver"},        {"--scale=0"},       {"--scale=9"},      {"--scale=2x"},      {"--scale="},
+      {"--phosphor=blue"}, {"--snapshot="},     {"--dump"},         {"--dump-text="},    {"--help=me"},
+  };
+  for (const auto& args : cases) {
+    CommandLineOptions options;
+    std::string error;
+    EXPECT_EQ(parse(args, options, error), CommandLineAction::usageError) << args[0];
+    EXPECT_FALSE(error.empty()) << args[0];
+  }
+}
+
+}  // namespace
+}  // namespace lobeview

@@ -1,0 +1,158 @@
+// The window driver's keys, through SDL's own event queue: SDL's offscreen video driver gives a real window and
+// renderer without a display, and events pushed into the queue reach the driver as a window system's would.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pldriver/terminal_console.h"
+#include "pldriver/window_driver.h"
+
+namespace lobeview {
+namespace {
+
+std::string ext(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+
+class WindowDriverKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // SDL's video starts once and keeps its driver for the whole test program.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    driver = makeWindowDriver(WindowOptions{});
+    if (!driver->open("lobeview - test")) GTEST_SKIP() << "SDL offscreen video not available: " << lastWindowError();
+    drain();
+  }
+  void TearDown() override {
+    if (driver) driver->close();
+  }
+
+  // Whatever the window system sent on its own (shown, exposed) is not a key.
+  void drain() {
+    for (int i = 0; i < 100 && driver->pollKey().status == KeyStatus::key;) ++i;
+  }
+
+  static void keyDown(SDL_Keycode key, Uint16 modifiers = 0) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+  static void textInput(const char* utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+  static void pushQuit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+
+  std::vector<std::string> keys() {
+    std::vector<std::string> got;
+    for (DriverKey key = driver->pollKey(); key.status == KeyStatus::key; key = driver->pollKey())
+      got.push_back(key.key);
+    return got;
+  }
+
+  std::unique_ptr<PlotDriver> driver;
+};
+
+TEST_F(WindowDriverKeys, KeysThatTypeNoCharacterGiveTheirCodes) {
+  struct Case {
+    SDL_Keycode key;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {SDLK_RETURN, "\r"},    {SDLK_KP_ENTER, "\r"},   {SDLK_ESCAPE, "\x1b"},  {SDLK_BACKSPACE, "\b"},
+      {SDLK_TAB, "\t"},       {SDLK_F1, ext(59)},      {SDLK_F2, ext(60)},     {SDLK_F10, ext(68)},
+      {SDLK_F11, ext(133)},   {SDLK_F12, ext(134)},    {SDLK_HOME, ext(71)},   {SDLK_UP, ext(72)},
+      {SDLK_PAGEUP, ext(73)}, {SDLK_LEFT, ext(75)},    {SDLK_RIGHT, ext(77)},  {SDLK_END, ext(79)},
+      {SDLK_DOWN, ext(80)},   {SDLK_PAGEDOWN, ext(81)}, {SDLK_INSERT, ext(82)}, {SDLK_DELETE, ext(83)},
+  };
+  for (const Case& c : cases) {
+    keyDown(c.key);
+    EXPECT_EQ(keys(), std::vector<std::string>{c.expected}) << SDL_GetKeyName(c.key);
+  }
+}
+
+TEST_F(WindowDriverKeys, PrintableKeysComeOnceFromTheTypedText) {
+  // A window system sends a key press and the text it types; only the text counts.
+  keyDown(SDLK_p);
+  textInput("P");
+  keyDown(SDLK_SPACE);
+  textInput(" ");
+  keyDown(SDLK_a);
+  textInput("a");
+  EXPECT_EQ(keys(), (std::vector<std::string>{"P", " ", "a"}));
+
+  textInput("\xc3\x84\xc2\xb0\xe2\x82\xac!");  // "Ä°€!": the euro sign has no code and is dropped
+  EXPECT_EQ(keys(), (std::vector<std::string>{"\x8e", "\xf8", "!"}));
+}
+
+TEST_F(WindowDriverKeys, KeypadIsACursorPadOnlyWithNumLockOff) {
+  keyDown(SDLK_KP_8);
+  keyDown(SDLK_KP_3);
+  EXPECT_EQ(keys(), (std::vector<std::string>{ext(72), ext(81)}));
+  keyDown(SDLK_KP_8, KMOD_NUM);  // types "8" through the text stream instead
+  EXPECT_TRUE(keys().empty());
+}
+
+TEST_F(WindowDriverKeys, ClosingTheWindowQuitsAfterTheKeysTypedBeforeIt) {
+  textInput("x");
+  pushQuit();
+  DriverKey first = driver->pollKey();
+  EXPECT_EQ(first.status, KeyStatus::key);
+  EXPECT_EQ(first.key, "x");
+  EXPECT_EQ(driver->pollKey().status, KeyStatus::quit);
+  EXPECT_EQ(driver->pollKey().status, KeyStatus::quit);  // and stays closed
+}
+
+TEST_F(WindowDriverKeys, WaitingReturnsWithThePendingKey) {
+  EXPECT_EQ(driver->pollKey().status, KeyStatus::none);
+  driver->waitForInput(1);  // nothing pending: returns after its short wait
+  keyDown(SDLK_ESCAPE);
+  driver->waitForInput(10000);  // a key is pending: returns at once
+  EXPECT_EQ(keys(), std::vector<std::string>{"\x1b"});
+}
+
+TEST_F(WindowDriverKeys, PresentingAPageKeepsTheDriverUsable) {
+  PageBytes page{};
+  page[0] = 0x80;
+  driver->present(page);
+  driver->close();
+  driver->close();  // closing twice is harmless
+  EXPECT_TRUE(driver->open("lobeview - again"));
+}
+
+TEST(Cp437Text, TheGlyphsTheViewerPrintsHaveTheirUnicodeCharacters) {
+  const std::vector<std::pair<int, std::string_view>> cases = {
+      {16, "\xe2\x96\xba"},  {176, "\xe2\x96\x91"}, {248, "\xc2\xb0"},     {179, "\xe2\x94\x82"},
+      {191, "\xe2\x94\x90"}, {192, "\xe2\x94\x94"}, {196, "\xe2\x94\x80"}, {217, "\xe2\x94\x98"},
+      {218, "\xe2\x94\x8c"}, {65, "A"},             {0, " "},              {13, "\xe2\x99\xaa"},
+      {27, "\xe2\x86\x90"},  {225, "\xc3\x9f"},     {255, "\xc2\xa0"},     {127, "\xe2\x8c\x82"},
+  };
+  for (auto [code, utf8] : cases) EXPECT_EQ(cp437ToUtf8(static_cast<unsigned char>(code)), utf8) << code;
+}
+
+TEST(Cp437Text, EveryPrintableCodeTypesBackAsItself) {
+  for (int code = 1; code < 256; ++code) {
+    const std::string typed = textInputToCp437(cp437ToUtf8(static_cast<unsigned char>(code)));
+    if (code < 32 || code == 127) {
+      // The glyphs of control codes must not turn into Enter, Esc or Backspace.
+      EXPECT_TRUE(typed.empty()) << code;
+    } else {
+      EXPECT_EQ(typed, std::string(1, static_cast<char>(code))) << code;
+    }
+  }
+  EXPECT_EQ(textInputToCp437("a\xff\xc3" "b\xe4\xb8\xad"), "ab");  // broken and foreign characters are dropped
+}
+
+}  // namespace
+}  // namespace lobeview

@@ -1,0 +1,235 @@
+// The window driver on a real X server (Xvfb): the window shows exactly the page a headless run with the same keys
+// produces, 2x across and 3x down in the phosphor's colour; keys typed in the window reach the viewer, and Esc
+// ends the run normally and takes the window away.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/child_process.h"
+#include "control/viewer.h"
+#include "display/display_surface.h"
+#include "pldriver/page_output.h"
+#include "support/test_support.h"
+
+namespace lobeview {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+using testing::ChildResult;
+using testing::ChildSpec;
+using testing::readFileBytes;
+using testing::ScratchDirectory;
+
+std::string findProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    const std::string candidate = dir + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+// An Xvfb server of our own on a free display number, which it picks and tells us through -displayfd.
+class XvfbServer {
+ public:
+  explicit XvfbServer(const std::string& program) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      if (fds[1] != 3) {
+        dup2(fds[1], 3);
+        close(fds[1]);
+      }
+      const int devNull = open("/dev/null", O_RDWR);
+      dup2(devNull, STDIN_FILENO);
+      dup2(devNull, STDOUT_FILENO);
+      dup2(devNull, STDERR_FILENO);
+      execl(program.c_str(), program.c_str(), "-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char c = 0;
+      if (read(fds[0], &c, 1) != 1) break;
+      if (c == '\n') {
+        display_ = ":" + number;
+        break;
+      }
+      number.push_back(c);
+    }
+    close(fds[0]);
+  }
+
+  ~XvfbServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+      std::this_thread::sleep_for(10ms);
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+};
+
+bool decodeRgb(const std::string& png, RgbImage& image) {
+  png_image info;
+  std::memset(&info, 0, sizeof info);
+  info.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&info, png.data(), png.size())) return false;
+  info.format = PNG_FORMAT_RGB;
+  image.width = static_cast<int>(info.width);
+  image.height = static_cast<int>(info.height);
+  image.rgb.assign(PNG_IMAGE_SIZE(info), 0);
+  return png_image_finish_read(&info, nullptr, image.rgb.data(), 0, nullptr) != 0;
+}
+
+// How many window pixels differ from the page drawn 2x across, 3x down, lit in green phosphor, dark black.
+long mismatchedPixels(const RgbImage& image, const PageBytes& page) {
+  if (image.width != 1440 || image.height != 1044) return -1;
+  long wrong = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const int px = x / 2, py = y / 3;
+      const bool lit = (page[(py % 4) * 8192 + (py / 4) * 90 + px / 8] >> (7 - px % 8)) & 1;
+      const unsigned char* rgb = &image.rgb[(std::size_t(y) * image.width + x) * 3];
+      const bool match = lit ? rgb[0] == 51 && rgb[1] == 255 && rgb[2] == 51 : rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0;
+      wrong += !match;
+    }
+  }
+  return wrong;
+}
+
+ChildSpec toolSpec(const std::string& display, std::vector<std::string> argv) {
+  ChildSpec spec;
+  spec.argv = std::move(argv);
+  spec.environment["DISPLAY"] = display;
+  spec.timeout = 15s;
+  return spec;
+}
+
+PageBytes snapshotPage(const std::string& path) {
+  const std::string png = readFileBytes(path);
+  PageBytes page{};
+  EXPECT_TRUE(decodePagePng(std::vector<unsigned char>(png.begin(), png.end()), page)) << path;
+  return page;
+}
+
+// The page a headless run with these keys shows at its end.
+PageBytes headlessPage(const ScratchDirectory& scratch, const std::string& keys) {
+  ChildSpec headless;
+  headless.argv = {LOBEVIEW_BINARY, "--driver=headless", "--keys=" + keys,
+                   "--snapshot=" + scratch.file("headless.png"), "examples/yagi3_20m_fs.plt"};
+  headless.workingDirectory = LOBEVIEW_SOURCE_DIR;
+  const ChildResult reference = testing::runChild(headless);
+  EXPECT_EQ(reference.status, 0) << reference.err;
+  return snapshotPage(scratch.file("headless.png"));
+}
+
+// How many pixels of the window differ from the page; the picture may come a moment after the key or the window,
+// so the window is looked at again until it matches or the time is up.
+long windowMismatch(const std::string& import, const std::string& display, const std::string& window,
+                    const PageBytes& expected) {
+  long wrong = -2;
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const ChildResult grab = testing::runChild(toolSpec(display, {import, "-window", window, "png:-"}));
+    RgbImage image;
+    if (grab.status == 0 && decodeRgb(grab.out, image)) {
+      wrong = mismatchedPixels(image, expected);
+      if (wrong == 0) break;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return wrong;
+}
+
+TEST(WindowOnXvfb, ShowsTheHeadlessPageScaledTakesKeysAndEndsOnEsc) {
+  const std::string xvfb = findProgram("Xvfb");
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
+  const std::string xdotool = findProgram("xdotool");
+  const std::string import = findProgram("import");
+  ASSERT_FALSE(xdotool.empty()) << "xdotool is needed with Xvfb";
+  ASSERT_FALSE(import.empty()) << "ImageMagick's import is needed with Xvfb";
+
+  ScratchDirectory scratch;
+  // P makes a rectangular plot, so the page is not the start-up picture; a typed p turns it back into a polar one.
+  const PageBytes rectangular = headlessPage(scratch, "P");
+  const PageBytes polarAgain = headlessPage(scratch, "Pp");
+  ASSERT_NE(rectangular, polarAgain);
+
+  XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+
+  ChildSpec windowed;
+  windowed.argv = {LOBEVIEW_BINARY, "--driver=window", "--phosphor=green", "--keys=P",
+                   "--snapshot=" + scratch.file("window.png"), "examples/yagi3_20m_fs.plt"};
+  windowed.workingDirectory = LOBEVIEW_SOURCE_DIR;
+  windowed.environment["DISPLAY"] = server.display();
+  for (const char* name : {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"})
+    windowed.environment[name] = std::nullopt;
+  ChildProcess viewer(windowed);
+
+  const ChildResult found =
+      testing::runChild(toolSpec(server.display(), {xdotool, "search", "--sync", "--name", "^lobeview - "}));
+  ASSERT_EQ(found.status, 0) << "no lobeview window appeared: " << found.err;
+  const std::string window = found.out.substr(0, found.out.find('\n'));
+
+  EXPECT_EQ(windowMismatch(import, server.display(), window, rectangular), 0)
+      << "window pixels that differ from the headless page (-1: the window is not 1440 x 1044)";
+
+  // A key typed in the window reaches the viewer as its character.
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "p"}));
+  EXPECT_EQ(windowMismatch(import, server.display(), window, polarAgain), 0) << "after p typed in the window";
+
+  // xdotool may complain that the window went away before the key's release: its status is not the point.
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
+  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
+  const ChildResult run = viewer.result();
+  EXPECT_EQ(run.status, 0) << run.err;
+  testing::StringConsole console;
+  EXPECT_EQ(run.out, Viewer(console).banner + "\n");
+
+  const ChildResult after =
+      testing::runChild(toolSpec(server.display(), {xdotool, "search", "--name", "^lobeview - "}));
+  EXPECT_EQ(after.out, "") << "the window is still there";
+
+  // The script ran out in the window too, and the snapshot was written then, before the typed p.
+  EXPECT_EQ(snapshotPage(scratch.file("window.png")), rectangular);
+}
+
+}  // namespace
+}  // namespace lobeview
