@@ -233,3 +233,75 @@ TEST(WindowOnXvfb, ShowsTheHeadlessPageScaledTakesKeysAndEndsOnEsc) {
 
 }  // namespace
 }  // namespace lobeview
+
+namespace lobeview {
+namespace {
+
+// A comparison typed into the window as a user would: after every step the window shows exactly the page that a
+// headless run with the same keys ends on.
+TEST(WindowOnXvfb, ComparisonTypedIntoTheWindowShowsWhatTheHeadlessRunShows) {
+  const std::string xvfb = findProgram("Xvfb");
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
+  const std::string xdotool = findProgram("xdotool");
+  const std::string import = findProgram("import");
+  ASSERT_FALSE(xdotool.empty()) << "xdotool is needed with Xvfb";
+  ASSERT_FALSE(import.empty()) << "ImageMagick's import is needed with Xvfb";
+
+  struct Step {
+    const char* what;
+    std::vector<std::string> xdotoolArgs;  // after "xdotool", with the window inserted after the verb
+    std::string scriptSoFar;               // the same keys as a --keys script
+  };
+  const std::string name = "examples/yagi2_10m_fs_az";
+  const std::vector<Step> steps = {
+      {"P: rectangular", {"key", "p"}, "P"},
+      {"A and a file name: the second antenna on page 1", {"key", "a"}, ""},
+      {"", {"type", name}, ""},
+      {"", {"key", "Return"}, "PA" + name + "{Enter}"},
+      {"Space: the first antenna at once", {"key", "space"}, "PA" + name + "{Enter}{Space}"},
+      {"F1: the help panel", {"key", "F1"}, "PA" + name + "{Enter}{Space}{F1}"},
+      {"L in a rectangular plot: the hint", {"key", "l"}, "PA" + name + "{Enter}{Space}{F1}L"},
+  };
+
+  ScratchDirectory scratch;
+  std::vector<PageBytes> expected;
+  for (const Step& step : steps)
+    expected.push_back(step.scriptSoFar.empty() ? PageBytes{} : headlessPage(scratch, step.scriptSoFar));
+  // Every step that is looked at changes the picture, so a key that went astray cannot pass unseen.
+  for (std::size_t i = 1, last = 0; i < steps.size(); ++i) {
+    if (steps[i].scriptSoFar.empty()) continue;
+    EXPECT_NE(expected[i], expected[last]) << steps[i].what;
+    last = i;
+  }
+
+  XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  ChildSpec windowed;
+  windowed.argv = {LOBEVIEW_BINARY, "--driver=window", "--phosphor=green", "examples/yagi3_20m_fs.plt"};
+  windowed.workingDirectory = LOBEVIEW_SOURCE_DIR;
+  windowed.environment["DISPLAY"] = server.display();
+  for (const char* variable : {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"})
+    windowed.environment[variable] = std::nullopt;
+  ChildProcess viewer(windowed);
+
+  const ChildResult found =
+      testing::runChild(toolSpec(server.display(), {xdotool, "search", "--sync", "--name", "^lobeview - "}));
+  ASSERT_EQ(found.status, 0) << "no lobeview window appeared: " << found.err;
+  const std::string window = found.out.substr(0, found.out.find('\n'));
+  ASSERT_EQ(windowMismatch(import, server.display(), window, headlessPage(scratch, "")), 0) << "the first plot";
+
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    std::vector<std::string> argv = {xdotool, steps[i].xdotoolArgs[0], "--window", window};
+    argv.insert(argv.end(), steps[i].xdotoolArgs.begin() + 1, steps[i].xdotoolArgs.end());
+    ASSERT_EQ(testing::runChild(toolSpec(server.display(), argv)).status, 0) << "xdotool step " << i;
+    if (steps[i].scriptSoFar.empty()) continue;
+    EXPECT_EQ(windowMismatch(import, server.display(), window, expected[i]), 0) << steps[i].what;
+  }
+
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
+  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
+  EXPECT_EQ(viewer.result().status, 0);
+}
+
+}  // namespace
+}  // namespace lobeview
