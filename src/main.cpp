@@ -1,6 +1,7 @@
 // lobeview: the program. Parses the command line, builds the console and the plot driver the user asked for, and
 // hands the plot-file words to the viewer's start-up. Everything else is the viewer's.
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,5 +95,13 @@ int main(int argc, char** argv) {
       break;
   }
   endRunOnSignals();
+  switch (options.mode) {
+    case ProgramMode::report:
+      return runReport(options.words, options.reportFormat, std::cout, std::cerr);
+    case ProgramMode::fromNec:
+      return runFromNec(options.fromNec, std::cout, std::cerr);
+    case ProgramMode::view:
+      break;
+  }
   return runProgram(options);
 }

@@ -42,6 +42,24 @@ bool applyOption(std::string_view word, CommandLineOptions& options, CommandLine
   const bool hasValue = equals != std::string_view::npos;
   const std::string_view value = hasValue ? word.substr(equals + 1) : std::string_view{};
 
+  if (name == "--report" || name == "--from-nec" || name == "--force") {
+    if (hasValue) {
+      error = "option '" + std::string(name) + "' takes no value";
+      return false;
+    }
+    if (name == "--force") {
+      options.fromNec.force = true;
+      return true;
+    }
+    const ProgramMode mode = name == "--report" ? ProgramMode::report : ProgramMode::fromNec;
+    if (options.mode != ProgramMode::view && options.mode != mode) {
+      error = "--report and --from-nec exclude each other";
+      return false;
+    }
+    options.mode = mode;
+    return true;
+  }
+
   if (name == "--help" || name == "-h" || name == "--version") {
     if (hasValue) {
       error = "option '" + std::string(name) + "' takes no value";
@@ -59,7 +77,9 @@ bool applyOption(std::string_view word, CommandLineOptions& options, CommandLine
       {"--driver", "--driver=auto|window|headless"}, {"--keys", "--keys=SCRIPT"},
       {"--snapshot", "--snapshot=FILE.png"},         {"--dump", "--dump=FILE"},
       {"--dump-text", "--dump-text=FILE"},           {"--scale", "--scale=N"},
-      {"--phosphor", "--phosphor=white|green|amber"},
+      {"--phosphor", "--phosphor=white|green|amber"}, {"--format", "--format=text|csv|json"},
+      {"--elevation", "--elevation=DEG"},            {"--frequency", "--frequency=MHz"},
+      {"--output", "--output=FILE.plt"},
   };
   const ValueOption* known = nullptr;
   for (const ValueOption& option : kValueOptions) {
@@ -105,6 +125,25 @@ bool applyOption(std::string_view word, CommandLineOptions& options, CommandLine
       return false;
     }
     options.window.phosphor = *phosphor;
+  } else if (name == "--format") {
+    if (value == "text")
+      options.reportFormat = ReportFormat::text;
+    else if (value == "csv")
+      options.reportFormat = ReportFormat::csv;
+    else if (value == "json")
+      options.reportFormat = ReportFormat::json;
+    else {
+      error = "unknown format '" + std::string(value) + "': " + shape;
+      return false;
+    }
+  } else if (name == "--elevation" || name == "--frequency") {
+    float number = 0.0f;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || ec != std::errc{} || end != value.data() + value.size() || !(number == number)) {
+      error = "option '" + std::string(name) + "' takes a number: " + shape;
+      return false;
+    }
+    (name == "--elevation" ? options.fromNec.elevationDeg : options.fromNec.frequencyMHz) = number;
   } else {
     if (value.empty()) {
       error = "option '" + std::string(name) + "' needs a file name: " + shape;
@@ -112,6 +151,7 @@ bool applyOption(std::string_view word, CommandLineOptions& options, CommandLine
     }
     std::string& path = name == "--snapshot" ? options.snapshotPath
                         : name == "--dump"   ? options.dumpPath
+                        : name == "--output" ? options.fromNec.output
                                              : options.dumpTextPath;
     path = std::string(value);
   }
@@ -135,6 +175,18 @@ CommandLineAction parseCommandLine(std::span<const std::string_view> args, Comma
       words.push_back(arg);
     }
   }
+  if (options.mode == ProgramMode::report && words.empty()) {
+    error = "--report needs at least one PLOTFILE";
+    return CommandLineAction::usageError;
+  }
+  if (options.mode == ProgramMode::fromNec) {
+    if (words.size() != 1) {
+      error = "--from-nec takes one NEC_OUTPUT file";
+      return CommandLineAction::usageError;
+    }
+    options.fromNec.necOutput = std::string(words.front());
+  }
+  options.words.assign(words.begin(), words.end());
   options.plotFileText.clear();
   for (const std::string_view word : words) {
     if (!options.plotFileText.empty()) options.plotFileText += ' ';
@@ -145,6 +197,8 @@ CommandLineAction parseCommandLine(std::span<const std::string_view> args, Comma
 
 std::string usageText() {
   return "Usage: lobeview [OPTIONS] [PLOTFILE ...]\n"
+         "       lobeview --report [--format=text|csv|json] PLOTFILE...\n"
+         "       lobeview --from-nec NEC_OUTPUT [--elevation=DEG] [--frequency=MHz] [--output=FILE.plt] [--force]\n"
          "Shows the antenna radiation pattern of a plot file (.plt). The PLOTFILE words, joined with blanks, name\n"
          "the file; without them lobeview asks for one. A comma in the name (yagi,q) leaves out the exit banner.\n"
          "\n"
@@ -159,6 +213,10 @@ std::string usageText() {
          "  --snapshot=FILE.png            write the shown page as a 720 x 348 grey PNG\n"
          "  --dump=FILE                    write the memory of both graphics pages (65,536 bytes)\n"
          "  --dump-text=FILE               write the text cells of both pages (4,000 bytes)\n"
+         "  --report                       print peak gain, beamwidth, front-to-back and take-off angle of each\n"
+         "                                 PLOTFILE and cut instead of showing them (--format=text|csv|json)\n"
+         "  --from-nec                     write the plot file for an nec2c output file (--elevation=DEG of the\n"
+         "                                 azimuth cut, --frequency=MHz, --output=FILE.plt, --force to replace)\n"
          "  --help, --version              print this help or the version and exit\n"
          "  --                             end of the options\n"
          "Snapshot and dumps are written when the key script runs out or when the plot is left.\n"

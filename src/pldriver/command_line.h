@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "pldriver/window_driver.h"
+#include "report/report.h"
 
 namespace lobeview {
 
 enum class DriverChoice { automatic, window, headless };
+
+// What the program does: the viewer, the pattern report of --report, or the conversion of --from-nec.
+enum class ProgramMode { view, report, fromNec };
 
 struct CommandLineOptions {
   DriverChoice driver = DriverChoice::automatic;
@@ -21,6 +25,11 @@ struct CommandLineOptions {
   std::string dumpPath;
   std::string dumpTextPath;
   std::string plotFileText;  // the PLOTFILE words joined with single blanks
+
+  ProgramMode mode = ProgramMode::view;
+  std::vector<std::string> words;  // the words that are not options (the report's files, the nec2c output)
+  ReportFormat reportFormat = ReportFormat::text;
+  FromNecOptions fromNec;
 };
 
 enum class CommandLineAction { run, help, version, usageError };

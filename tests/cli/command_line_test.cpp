@@ -88,11 +88,34 @@ TEST(CommandLine, HelpAndVersionWin) {
   EXPECT_EQ(parse({"--", "--help"}, options, error), CommandLineAction::run);
 }
 
+TEST(CommandLine, ReportAndFromNecModesTakeTheirWordsAndOptions) {
+  CommandLineOptions report;
+  std::string error;
+  ASSERT_EQ(parse({"--report", "--format=json", "a", "b.plt"}, report, error), CommandLineAction::run) << error;
+  EXPECT_EQ(report.mode, ProgramMode::report);
+  EXPECT_EQ(report.reportFormat, ReportFormat::json);
+  EXPECT_EQ(report.words, (std::vector<std::string>{"a", "b.plt"}));
+
+  CommandLineOptions nec;
+  ASSERT_EQ(parse({"--from-nec", "y.out", "--elevation=12.5", "--frequency=14.2", "--output=y.plt", "--force"}, nec,
+                  error),
+            CommandLineAction::run)
+      << error;
+  EXPECT_EQ(nec.mode, ProgramMode::fromNec);
+  EXPECT_EQ(nec.fromNec.necOutput, "y.out");
+  EXPECT_EQ(nec.fromNec.elevationDeg, 12.5f);
+  EXPECT_EQ(nec.fromNec.frequencyMHz, 14.2f);
+  EXPECT_EQ(nec.fromNec.output, "y.plt");
+  EXPECT_TRUE(nec.fromNec.force);
+}
+
 TEST(CommandLine, BadOptionsAreUsageErrors) {
   const std::vector<std::vector<std::string_view>> cases = {
       {"--bogus"},         {"-x", "yagi"},      {"--keys={Foo}"},   {"--keys"},          {"--driver=tv"},
       {"--driver"},        {"--scale=0"},       {"--scale=9"},      {"--scale=2x"},      {"--scale="},
       {"--phosphor=blue"}, {"--snapshot="},     {"--dump"},         {"--dump-text="},    {"--help=me"},
+      {"--report"},        {"--report", "--format=xml", "a"},   {"--from-nec"},     {"--from-nec", "a", "b"},
+      {"--from-nec", "--report", "a"}, {"--from-nec", "--elevation=up", "a"},     {"--force=yes"},
   };
   for (const auto& args : cases) {
     CommandLineOptions options;

@@ -1,0 +1,96 @@
+// The plot file appears whole or not at all: it is written under a temporary name in its own directory (so the
+// rename stays within one file system) and renamed into place. Without replacing, the rename refuses an existing
+// name in the same step (renameat2 with RENAME_NOREPLACE, or a hard link where the file system has no such rename),
+// so a file that appears meanwhile is not overwritten either.
+#include "report/atomic_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace lobeview {
+
+namespace {
+
+std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+// Renames from to to unless to exists. False with errno set.
+bool renameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+bool writeAll(int fd, std::string_view contents) {
+  std::size_t done = 0;
+  while (done < contents.size()) {
+    const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+WriteResult writeFileAtomically(const std::string& path, std::string_view contents, bool replace,
+                                std::string& error) {
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (base.empty() || base == "." || base == ".." || path.find('\0') != std::string::npos) {
+    error = path + ": not a file name";
+    return WriteResult::failed;
+  }
+  struct stat existing {};
+  if (::lstat(path.c_str(), &existing) == 0) {
+    if (!replace) return WriteResult::exists;
+    if (!S_ISREG(existing.st_mode)) return WriteResult::notRegularFile;
+  }
+
+  std::string temporary = (slash == std::string::npos ? std::string() : directory) + "." + base + ".XXXXXX";
+  std::vector<char> name(temporary.begin(), temporary.end());
+  name.push_back('\0');
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) {
+    error = systemError(directory);
+    return WriteResult::failed;
+  }
+  temporary = name.data();
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  bool ok = writeAll(fd, contents) && ::fchmod(fd, 0666 & ~mask) == 0 && ::fsync(fd) == 0;
+  if (!ok) error = systemError(temporary);
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = systemError(temporary);
+  }
+  WriteResult result = WriteResult::written;
+  if (ok) {
+    if (replace) {
+      ok = ::rename(temporary.c_str(), path.c_str()) == 0;
+    } else {
+      ok = renameWithoutReplacing(temporary, path);
+      if (!ok && errno == EEXIST) result = WriteResult::exists;
+    }
+    if (!ok && result != WriteResult::exists) error = systemError(path);
+  }
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    return result == WriteResult::exists ? result : WriteResult::failed;
+  }
+  return WriteResult::written;
+}
+
+}  // namespace lobeview

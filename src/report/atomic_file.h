@@ -1,0 +1,18 @@
+// Writing a whole file so that readers see either nothing or all of it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lobeview {
+
+enum class WriteResult { written, exists, notRegularFile, failed };
+
+// Writes contents to a temporary file in path's directory and renames it to path. Without replace, an existing
+// path (of any kind) is never touched, also when it appears while the file is being written (exists); with
+// replace, only an existing regular file is replaced (else notRegularFile). The new file gets the mode 0666 less
+// the umask. On failed, error says why; the temporary file is removed on every path but written.
+WriteResult writeFileAtomically(const std::string& path, std::string_view contents, bool replace,
+                                std::string& error);
+
+}  // namespace lobeview

@@ -1,0 +1,89 @@
+// Pattern figures from one loaded cut.
+//
+// A cut holds 91 gains, 2 degrees apart, relative to its peak. The azimuth pattern is taken as symmetric, so the
+// full circle is the cut and its mirror image: sample k of the circle (at 2k degrees, any integer k) is the cut's
+// sample at the same angle folded into 0..180. The half-power points are looked for by walking out from the peak,
+// sample by sample, until the gain is 3 dB or more below the peak, and placed between the last two samples by linear
+// interpolation in dB.
+#include "report/pattern_figures.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace lobeview {
+
+namespace {
+
+constexpr double kHalfPowerDb = 3.0;
+constexpr int kStepDeg = 2;
+constexpr int kCircleSamples = 360 / kStepDeg;  // 180
+constexpr int kLastSample = kCutPoints - 1;     // 90, at 180 degrees
+
+// The gain at sample k of the mirrored circle.
+float circleGain(const GainCut& gain, int k) {
+  const int a = ((k % kCircleSamples) + kCircleSamples) % kCircleSamples;  // 0..179, at 2a degrees
+  return gain[a <= kLastSample ? a + 1 : kCircleSamples - a + 1];
+}
+
+// Walks from sample peak in direction step (+1 or -1) for at most limit samples; the angle in degrees where the
+// gain first reaches threshold, or nothing.
+std::optional<double> halfPowerPoint(const GainCut& gain, int peak, int step, int limit, double threshold) {
+  for (int s = 1; s <= limit; ++s) {
+    const int before = peak + (s - 1) * step;
+    const double previous = circleGain(gain, before);
+    const double current = circleGain(gain, before + step);
+    if (current <= threshold) {
+      // previous lies above the threshold (the walk did not stop there), so the slope is not zero.
+      const double fraction = (previous - threshold) / (previous - current);
+      return double(before * kStepDeg) + double(step) * fraction * kStepDeg;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int peakIndexOf(const GainCut& gain) {
+  for (int i = 1; i <= kCutPoints; ++i)
+    if (gain[i] == 0.0f) return i;
+  return static_cast<int>(std::max_element(gain.begin() + 1, gain.end()) - gain.begin());
+}
+
+CutFigures cutFigures(const GainCut& gain, float peakDb, const std::string& label, CutShape shape) {
+  constexpr float kDbiToDbd = -2.14f;  // a half-wave dipole's gain over the isotropic radiator
+  CutFigures figures;
+  figures.peakDbi = peakDb;
+  figures.peakDbd = static_cast<float>(double(peakDb) + double(kDbiToDbd));
+  figures.peakIndex = peakIndexOf(gain);
+  figures.peakLabel = label;
+  const int peak = figures.peakIndex - 1;
+  figures.peakAngleDeg = peak * kStepDeg;
+
+  const double threshold = double(gain[figures.peakIndex]) - kHalfPowerDb;
+  // On the circle each walk may go all the way round; over ground it ends at the horizon.
+  const int lowLimit = shape == CutShape::mirrored ? kCircleSamples : peak;
+  const int highLimit = shape == CutShape::mirrored ? kCircleSamples : kLastSample - peak;
+  const std::optional<double> low = halfPowerPoint(gain, peak, -1, lowLimit, threshold);
+  const std::optional<double> high = halfPowerPoint(gain, peak, +1, highLimit, threshold);
+  if (low && high) figures.halfPower = HalfPowerEdges{*low, *high};
+  return figures;
+}
+
+double frontToBackDb(const GainCut& gain) { return double(gain[1]) - double(gain[kCutPoints]); }
+
+double frontToRearDb(const GainCut& gain, int peakIndex) {
+  const int peakDeg = (peakIndex - 1) * kStepDeg;
+  double rear = 0.0;
+  bool found = false;
+  // The 180 directions of the circle: -178..180 degrees.
+  for (int k = -(kLastSample - 1); k <= kLastSample; ++k) {
+    const int apart = std::abs(k * kStepDeg - peakDeg) % 360;
+    if (std::min(apart, 360 - apart) <= 90) continue;
+    const double g = circleGain(gain, k);
+    if (!found || g > rear) rear = g;
+    found = true;
+  }
+  return double(gain[peakIndex]) - rear;
+}
+
+}  // namespace lobeview

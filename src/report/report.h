@@ -1,0 +1,33 @@
+// Two command-line modes beside the viewer, neither of which needs a graphics driver: the pattern report, which
+// prints the figures antenna builders compare for many plot files at once, and the conversion of an nec2c output
+// file into a plot file.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace lobeview {
+
+enum class ReportFormat { text, csv, json };
+
+// Prints one row (text, csv) or one object (json) per plot file and cut on out. Each name is read as the viewer
+// reads a reply (base name plus ".plt"). A file that cannot be opened or read is reported on err with the viewer's
+// message and its name; the other files are still reported. Result: the exit status, 1 if any file failed, else 0.
+int runReport(const std::vector<std::string>& files, ReportFormat format, std::ostream& out, std::ostream& err);
+
+struct FromNecOptions {
+  std::string necOutput;                     // the nec2c output file
+  std::optional<float> elevationDeg;         // of the azimuth cut; default 0 in free space, else that of the peak
+  std::optional<float> frequencyMHz;         // default: the first frequency of the output
+  std::string output;                        // the plot file; empty: the output's base name plus ".plt"
+  bool force = false;                        // replace an existing plot file
+};
+
+// Writes the plot file for the radiation-pattern tables of an nec2c output file, atomically, never over an
+// existing file unless options.force. Says on err what is missing and writes nothing when the tables lack the
+// azimuth cut. Result: the exit status, 0 when the plot file was written.
+int runFromNec(const FromNecOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace lobeview

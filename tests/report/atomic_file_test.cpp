@@ -1,0 +1,64 @@
+// The atomic plot-file writer: whole files, no overwriting unless asked, nothing left behind.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "report/atomic_file.h"
+#include "report/report_fixture.h"
+
+namespace lobeview {
+namespace {
+
+using testing::directoryNames;
+using testing::readFile;
+using testing::writeFile;
+
+class AtomicFile : public testing::ReportDirTest {
+ protected:
+  std::string error;
+};
+
+TEST_F(AtomicFile, WritesANewFileWithTheUmasksMode) {
+  const mode_t previous = ::umask(027);
+  const WriteResult result = writeFileAtomically("new.plt", "a\r\nb\r\n", false, error);
+  ::umask(previous);
+  ASSERT_EQ(result, WriteResult::written) << error;
+  EXPECT_EQ(readFile("new.plt"), "a\r\nb\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat("new.plt", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(directoryNames("."), std::vector<std::string>{"new.plt"});
+}
+
+TEST_F(AtomicFile, KeepsAnExistingFileUnlessToldToReplaceIt) {
+  writeFile("old.plt", "old");
+  EXPECT_EQ(writeFileAtomically("old.plt", "new", false, error), WriteResult::exists);
+  EXPECT_EQ(readFile("old.plt"), "old");
+  EXPECT_EQ(writeFileAtomically(dir + "/old.plt", "new", true, error), WriteResult::written) << error;
+  EXPECT_EQ(readFile("old.plt"), "new");
+  EXPECT_EQ(directoryNames("."), std::vector<std::string>{"old.plt"});
+}
+
+TEST_F(AtomicFile, ReplacesOnlyRegularFiles) {
+  ASSERT_EQ(::mkdir("dir.plt", 0755), 0);
+  writeFile("target", "kept");
+  ASSERT_EQ(::symlink("target", "link.plt"), 0);
+  EXPECT_EQ(writeFileAtomically("dir.plt", "x", true, error), WriteResult::notRegularFile);
+  EXPECT_EQ(writeFileAtomically("link.plt", "x", true, error), WriteResult::notRegularFile);
+  EXPECT_EQ(writeFileAtomically("link.plt", "x", false, error), WriteResult::exists);
+  EXPECT_EQ(readFile("target"), "kept");
+  EXPECT_EQ(directoryNames("."), (std::vector<std::string>{"dir.plt", "link.plt", "target"}));
+}
+
+TEST_F(AtomicFile, FailsCleanlyWhereItCannotWrite) {
+  EXPECT_EQ(writeFileAtomically("no/such/dir/x.plt", "x", false, error), WriteResult::failed);
+  EXPECT_NE(error.find("no/such/dir/"), std::string::npos) << error;
+  EXPECT_EQ(writeFileAtomically("sub/", "x", false, error), WriteResult::failed);
+  EXPECT_TRUE(directoryNames(".").empty());
+}
+
+}  // namespace
+}  // namespace lobeview

@@ -1,0 +1,283 @@
+// Reading nec2c output and converting it to a plot file. The fixture is real nec2c output of
+// fixtures/beam_15m_gnd.nec: a 2-element beam over real ground, both cuts at each of two frequencies.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plotfile/loader.h"
+#include "report/nec_output.h"
+#include "report/report.h"
+#include "report/report_fixture.h"
+
+namespace lobeview {
+namespace {
+
+using testing::readFile;
+using testing::splitLines;
+
+std::string fixtureText() { return readFile(testing::sourcePath("tests/report/fixtures/beam_15m_gnd.out")); }
+
+// The total gains of the n-th radiation-pattern table (counted from 0), in the order nec2c prints them.
+std::vector<std::string> tableTotals(const std::string& text, int n) {
+  std::vector<std::string> totals;
+  int table = -1;
+  bool inRows = false;
+  for (const std::string& line : splitLines(text)) {
+    if (line.find("RADIATION PATTERNS") != std::string::npos) {
+      ++table;
+      inRows = false;
+    } else if (table == n && line.find("DEGREES") == 1) {
+      inRows = true;
+    } else if (inRows) {
+      std::istringstream fields(line);
+      std::string theta, phi, vertical, horizontal, total;
+      if (!(fields >> theta >> phi >> vertical >> horizontal >> total)) break;
+      totals.push_back(total);
+    }
+  }
+  return totals;
+}
+
+struct Row {
+  double theta, phi;
+  double gain = 1.5;
+};
+
+// nec2c's layout: comments, frequency, environment, then the tables with one row per direction.
+std::string necText(const std::string& environment, const std::vector<std::vector<Row>>& tables) {
+  std::string text = "                               ---------------- COMMENTS ----------------\n"
+                     "                               Test antenna  \n\n"
+                     "                                FREQUENCY : 1.4150E+01 MHz\n"
+                     "                            -------- ANTENNA ENVIRONMENT --------\n"
+                     "                            " + environment + "\n\n";
+  for (const std::vector<Row>& table : tables) {
+    text += "                             ---------- RADIATION PATTERNS -----------\n\n"
+            " ---- ANGLES -----     ----- POWER GAINS -----       ---- POLARIZATION ----\n"
+            "  THETA      PHI       VERTC    HORIZ    TOTAL       AXIAL      TILT  SENSE\n"
+            " DEGREES   DEGREES        DB       DB       DB       RATIO   DEGREES\n";
+    for (const Row& r : table) {
+      char row[160];
+      std::snprintf(row, sizeof row, " %7.2f  %8.2f   -999.99  %7.2f  %7.2f      0.0000      0.00 LINEAR\n", r.theta,
+                    r.phi, r.gain, r.gain);
+      text += row;
+    }
+    text += "\n\n  DATA CARD No:   5 RP   0     1    91  1000  7.50000E+01  0.00000E+00\n\n";
+  }
+  return text;
+}
+
+std::vector<Row> azimuthAt(double theta, double gain = 1.5) {
+  std::vector<Row> rows;
+  for (int i = 0; i < kCutPoints; ++i) rows.push_back({theta, 2.0 * i, gain});
+  return rows;
+}
+
+TEST(CanonicalDirection, OneFormForEachDirection) {
+  struct Case {
+    long theta, phi;
+    NecDirection expected;
+  };
+  const Case cases[] = {{9000, 0, {9000, 0}},      {-9000, 0, {9000, 18000}}, {-4000, 18000, {4000, 0}},
+                        {0, 4500, {0, 0}},         {18000, 9000, {18000, 0}}, {9000, 36000, {9000, 0}},
+                        {27000, 0, {9000, 18000}}, {4500, -200, {4500, 35800}}};
+  for (const Case& c : cases) EXPECT_EQ(canonicalDirection(c.theta, c.phi), c.expected) << c.theta << " " << c.phi;
+}
+
+TEST(ParseNecOutput, OneSetPerSolutionWithBothTablesInIt) {
+  const NecOutput output = parseNecOutput(fixtureText());
+  EXPECT_EQ(output.firstComment, "2 element beam for 15 m, 10 m high");
+  ASSERT_EQ(output.sets.size(), 2u);
+  EXPECT_EQ(output.sets[0].frequencyMHz, 21.2);
+  EXPECT_EQ(output.sets[1].frequencyMHz, 21.4);
+  for (const NecPatternSet& set : output.sets) {
+    // 91 elevation directions and 91 azimuth directions, two of which (theta 76 at phi 0 and 180) they share:
+    // the data-card echo between the tables does not end the set.
+    EXPECT_EQ(set.totalGain.size(), 180u);
+    EXPECT_EQ(set.environment.at(0), "FINITE GROUND - SOMMERFELD SOLUTION");
+    // The horizon over ground is an exact null: its row has no polarisation sense and is read all the same.
+    EXPECT_EQ(set.totalGain.at({9000, 0}), "-999.99");
+    EXPECT_EQ(set.totalGain.at({9000, 18000}), "-999.99");
+  }
+}
+
+TEST(ParseNecOutput, TextThatIsNoNecOutputHasNoSets) {
+  EXPECT_TRUE(parseNecOutput("").sets.empty());
+  EXPECT_TRUE(parseNecOutput("RADIATION PATTERNS\n\nnothing here\n").sets.empty());
+  EXPECT_TRUE(parseNecOutput(std::string(200, '\n') + "\x1a\x00\xff").sets.empty());
+}
+
+TEST(ConvertNecOutput, FirstFrequencyByDefaultWithBothCutsInFileOrder) {
+  const std::string text = fixtureText();
+  const NecConversion c = convertNecOutput(parseNecOutput(text), std::nullopt, std::nullopt);
+  ASSERT_TRUE(c.converted) << c.error;
+  ASSERT_EQ(c.notes.size(), 1u);
+  EXPECT_EQ(c.notes[0], "patterns at 2 frequencies; converting 21.200 MHz (--frequency=MHz chooses another)");
+  // The elevation table runs theta 90 down to -90 at phi 0, which is the plot's elevation cut in order; the
+  // azimuth table, phi 0..180 at theta 76, is its azimuth cut at 14 degrees: the only elevation with a whole
+  // cut, though the peak lies higher.
+  std::vector<std::string> expected = {"2 element beam for 15 m, 10 m high", "Over real ground (er 13, 5 mS/m)",
+                                       "21.200 MHz", "Azimuth pattern, elevation 14 deg"};
+  for (const std::string& g : tableTotals(text, 1)) expected.push_back(g);
+  expected.push_back("Elevation pattern, azimuth 0 deg");
+  for (const std::string& g : tableTotals(text, 0)) expected.push_back(g);
+  ASSERT_EQ(expected.size(), 4u + 1u + 2u * kCutPoints);
+  std::string plotText;
+  for (const std::string& line : expected) plotText += line + "\r\n";
+  EXPECT_EQ(c.plotText, plotText);
+
+  AntennaPlot plot;
+  ASSERT_NO_THROW(parsePlotFile(c.plotText, plot));
+  EXPECT_NE(plot.headerLine2[0], 'F');  // over ground: the half elevation plot
+}
+
+TEST(ConvertNecOutput, FrequencyChoosesTheSet) {
+  const std::string text = fixtureText();
+  const NecOutput output = parseNecOutput(text);
+  const NecConversion c = convertNecOutput(output, std::nullopt, 21.4f);
+  ASSERT_TRUE(c.converted) << c.error;
+  EXPECT_TRUE(c.notes.empty());
+  const std::vector<std::string> lines = splitLines(c.plotText);
+  EXPECT_EQ(lines[2], "21.400 MHz");
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.begin() + 4 + kCutPoints), tableTotals(text, 3));
+
+  const NecConversion missing = convertNecOutput(output, std::nullopt, 21.3f);
+  EXPECT_FALSE(missing.converted);
+  EXPECT_EQ(missing.error, "no radiation pattern at 21.300 MHz; the patterns are at 21.200 MHz, 21.400 MHz");
+}
+
+TEST(ConvertNecOutput, MissingAzimuthCutNamesTheCardAndConvertsNothing) {
+  const NecConversion c = convertNecOutput(parseNecOutput(fixtureText()), 10.0f, std::nullopt);
+  EXPECT_FALSE(c.converted);
+  EXPECT_EQ(c.plotText, "");
+  EXPECT_EQ(c.error,
+            "no complete azimuth cut at elevation 10 deg (phi 0..180 in 2 deg steps at theta 80); "
+            "RP 0 1 91 1000 80 0 0 2 would provide it");
+
+  // Free space: the cut at the horizon, unless another elevation is asked for.
+  const NecOutput freeSpace = parseNecOutput(necText("FREE SPACE", {azimuthAt(67.5)}));
+  EXPECT_EQ(convertNecOutput(freeSpace, std::nullopt, std::nullopt).error,
+            "no complete azimuth cut at elevation 0 deg (phi 0..180 in 2 deg steps at theta 90); "
+            "RP 0 1 91 1000 90 0 0 2 would provide it");
+  const NecConversion asked = convertNecOutput(freeSpace, 22.5f, std::nullopt);
+  ASSERT_TRUE(asked.converted) << asked.error;
+  EXPECT_EQ(splitLines(asked.plotText)[3], "Azimuth pattern, elevation 22.5 deg");
+
+  // Over ground with no whole azimuth cut at all: the card for the one at the peak's elevation.
+  std::vector<Row> partial = azimuthAt(70.0);
+  partial.pop_back();
+  EXPECT_EQ(convertNecOutput(parseNecOutput(necText("PERFECT GROUND", {partial})), std::nullopt, std::nullopt).error,
+            "no complete azimuth cut (phi 0..180 in 2 deg steps at one elevation); RP 0 1 91 1000 70 0 0 2 would "
+            "provide the one at the peak's elevation of 20 deg");
+  EXPECT_FALSE(convertNecOutput(freeSpace, 91.0f, std::nullopt).converted);
+  EXPECT_FALSE(convertNecOutput(parseNecOutput(""), std::nullopt, std::nullopt).converted);
+}
+
+TEST(ConvertNecOutput, WithoutAnElevationCutTheFileHoldsTheAzimuthCutOnly) {
+  const NecConversion c = convertNecOutput(parseNecOutput(necText("FREE SPACE", {azimuthAt(90.0)})), std::nullopt,
+                                           std::nullopt);
+  ASSERT_TRUE(c.converted) << c.error;
+  ASSERT_EQ(c.notes.size(), 1u);
+  EXPECT_EQ(c.notes[0],
+            "no complete elevation cut (phi 0 and 180, theta 90 through 0 to 90 in 2 deg steps); "
+            "RP 0 91 1 1000 90 0 -2 0 would provide it; the plot file holds the azimuth cut only");
+  const std::vector<std::string> lines = splitLines(c.plotText);
+  ASSERT_EQ(lines.size(), 4u + kCutPoints);
+  EXPECT_EQ(lines[0], "Test antenna");
+  EXPECT_EQ(lines[1], "Free space");
+  EXPECT_EQ(lines[2], "14.150 MHz");
+  AntennaPlot plot;
+  ASSERT_NO_THROW(parsePlotFile(c.plotText, plot));
+  EXPECT_EQ(plot.elevationHeader, "");
+}
+
+TEST(ConvertNecOutput, OverGroundTheAzimuthCutIsAtThePeaksElevation) {
+  // Whole azimuth cuts at 10 and 30 degrees; the one at 30 holds the larger gain. The zenith, which every
+  // elevation table holds in all its azimuths, is no cut.
+  std::vector<Row> high = azimuthAt(60.0);
+  high[7].gain = 2.5;
+  const NecOutput output = parseNecOutput(necText("PERFECT GROUND", {azimuthAt(80.0), high, {{0.0, 0.0, 9.5}}}));
+  ASSERT_EQ(output.sets.size(), 1u);
+  const NecConversion c = convertNecOutput(output, std::nullopt, std::nullopt);
+  ASSERT_TRUE(c.converted) << c.error;
+  EXPECT_EQ(splitLines(c.plotText)[3], "Azimuth pattern, elevation 30 deg");
+  EXPECT_EQ(splitLines(c.plotText)[4 + 7], "2.50");
+}
+
+TEST(DescribeEnvironment, OnlyFreeSpaceStartsWithF) {
+  struct Case {
+    std::vector<std::string> environment;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"FREE SPACE"}, "Free space"},
+      {{"PERFECT GROUND"}, "Over perfect ground"},
+      {{"FINITE GROUND - SOMMERFELD SOLUTION", "RELATIVE DIELECTRIC CONST: 13.000",
+        "CONDUCTIVITY:  5.000E-03 MHOS/METER"},
+       "Over real ground (er 13, 5 mS/m)"},
+      {{"RADIAL WIRE GROUND SCREEN", "8 WIRES", "WIRE LENGTH:    10.00 METERS", "MEDIUM UNDER SCREEN -",
+        "FINITE GROUND - REFLECTION COEFFICIENT APPROXIMATION", "RELATIVE DIELECTRIC CONST: 4.000",
+        "CONDUCTIVITY:  1.000E-03 MHOS/METER"},
+       "Over real ground (er 4, 1 mS/m), 8 radials"},
+      {{"SOMETHING ELSE"}, "Over ground"}};
+  for (const Case& c : cases) EXPECT_EQ(describeEnvironment(c.environment), c.expected);
+}
+
+class FromNec : public testing::ReportDirTest {
+ protected:
+  int run(FromNecOptions options) {
+    std::ostringstream outStream, errStream;
+    const int status = runFromNec(options, outStream, errStream);
+    out = outStream.str();
+    err = errStream.str();
+    return status;
+  }
+  std::string out, err;
+};
+
+TEST_F(FromNec, WritesTheFileTheViewerFindsAndNeverOverwritesUnasked) {
+  testing::writeFile("beam.out", fixtureText());
+  FromNecOptions options;
+  options.necOutput = "beam.out";
+  ASSERT_EQ(run(options), 0) << err;
+  EXPECT_EQ(out, "Wrote beam.plt\n");
+  EXPECT_EQ(err, "beam.out: patterns at 2 frequencies; converting 21.200 MHz (--frequency=MHz chooses another)\n");
+  const std::string first = readFile("beam.plt");
+  std::string contents;
+  ASSERT_TRUE(readPlotFile(derivePlotFileName("beam").fileName, contents));
+  AntennaPlot plot;
+  ASSERT_NO_THROW(parsePlotFile(contents, plot));
+  EXPECT_EQ(plot.headerLine3, "21.200 MHz");
+
+  options.frequencyMHz = 21.4f;
+  EXPECT_EQ(run(options), 1);
+  EXPECT_EQ(err, "beam.plt: exists already (--force replaces it); nothing written\n");
+  EXPECT_EQ(readFile("beam.plt"), first);
+
+  options.force = true;
+  EXPECT_EQ(run(options), 0) << err;
+  EXPECT_NE(readFile("beam.plt").find("21.400 MHz"), std::string::npos);
+  EXPECT_EQ(testing::directoryNames("."), (std::vector<std::string>{"beam.out", "beam.plt"}));
+}
+
+TEST_F(FromNec, AFailedConversionWritesNothing) {
+  testing::writeFile("beam.out", fixtureText());
+  FromNecOptions options;
+  options.necOutput = "beam.out";
+  options.elevationDeg = 10.0f;
+  options.output = "low.plt";
+  EXPECT_EQ(run(options), 1);
+  EXPECT_EQ(err.substr(err.find('\n') + 1),
+            "beam.out: no complete azimuth cut at elevation 10 deg (phi 0..180 in 2 deg steps at theta 80); "
+            "RP 0 1 91 1000 80 0 0 2 would provide it; nothing written\n");
+  EXPECT_EQ(out, "");
+
+  options.necOutput = "missing.out";
+  EXPECT_EQ(run(options), 1);
+  EXPECT_EQ(err, "missing.out: cannot be opened\n");
+  EXPECT_EQ(testing::directoryNames("."), std::vector<std::string>{"beam.out"});
+}
+
+}  // namespace
+}  // namespace lobeview
