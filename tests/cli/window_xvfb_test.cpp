@@ -177,6 +177,25 @@ long windowMismatch(const std::string& import, const std::string& display, const
   return wrong;
 }
 
+// Runs build/lobeview with the window driver on the Xvfb display, with these arguments after the driver's.
+ChildSpec windowedViewer(const std::string& display, std::vector<std::string> arguments) {
+  ChildSpec windowed;
+  windowed.argv = {LOBEVIEW_BINARY, "--driver=window", "--phosphor=green"};
+  windowed.argv.insert(windowed.argv.end(), arguments.begin(), arguments.end());
+  windowed.workingDirectory = LOBEVIEW_SOURCE_DIR;
+  windowed.environment["DISPLAY"] = display;
+  for (const char* name : {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"})
+    windowed.environment[name] = std::nullopt;
+  return windowed;
+}
+
+// The id of the viewer's window, once it is there ("" when none appeared in time).
+std::string waitForWindow(const std::string& xdotool, const std::string& display) {
+  const ChildResult found = testing::runChild(toolSpec(display, {xdotool, "search", "--sync", "--name", "^lobeview - "}));
+  if (found.status != 0) return {};
+  return found.out.substr(0, found.out.find('\n'));
+}
+
 TEST(WindowOnXvfb, ShowsTheHeadlessPageScaledTakesKeysAndEndsOnEsc) {
   const std::string xvfb = findProgram("Xvfb");
   if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
@@ -194,19 +213,10 @@ TEST(WindowOnXvfb, ShowsTheHeadlessPageScaledTakesKeysAndEndsOnEsc) {
   XvfbServer server(xvfb);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
 
-  ChildSpec windowed;
-  windowed.argv = {LOBEVIEW_BINARY, "--driver=window", "--phosphor=green", "--keys=P",
-                   "--snapshot=" + scratch.file("window.png"), "examples/yagi3_20m_fs.plt"};
-  windowed.workingDirectory = LOBEVIEW_SOURCE_DIR;
-  windowed.environment["DISPLAY"] = server.display();
-  for (const char* name : {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"})
-    windowed.environment[name] = std::nullopt;
-  ChildProcess viewer(windowed);
-
-  const ChildResult found =
-      testing::runChild(toolSpec(server.display(), {xdotool, "search", "--sync", "--name", "^lobeview - "}));
-  ASSERT_EQ(found.status, 0) << "no lobeview window appeared: " << found.err;
-  const std::string window = found.out.substr(0, found.out.find('\n'));
+  ChildProcess viewer(windowedViewer(
+      server.display(), {"--keys=P", "--snapshot=" + scratch.file("window.png"), "examples/yagi3_20m_fs.plt"}));
+  const std::string window = waitForWindow(xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
 
   EXPECT_EQ(windowMismatch(import, server.display(), window, rectangular), 0)
       << "window pixels that differ from the headless page (-1: the window is not 1440 x 1044)";
@@ -276,18 +286,9 @@ TEST(WindowOnXvfb, ComparisonTypedIntoTheWindowShowsWhatTheHeadlessRunShows) {
 
   XvfbServer server(xvfb);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  ChildSpec windowed;
-  windowed.argv = {LOBEVIEW_BINARY, "--driver=window", "--phosphor=green", "examples/yagi3_20m_fs.plt"};
-  windowed.workingDirectory = LOBEVIEW_SOURCE_DIR;
-  windowed.environment["DISPLAY"] = server.display();
-  for (const char* variable : {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"})
-    windowed.environment[variable] = std::nullopt;
-  ChildProcess viewer(windowed);
-
-  const ChildResult found =
-      testing::runChild(toolSpec(server.display(), {xdotool, "search", "--sync", "--name", "^lobeview - "}));
-  ASSERT_EQ(found.status, 0) << "no lobeview window appeared: " << found.err;
-  const std::string window = found.out.substr(0, found.out.find('\n'));
+  ChildProcess viewer(windowedViewer(server.display(), {"examples/yagi3_20m_fs.plt"}));
+  const std::string window = waitForWindow(xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
   ASSERT_EQ(windowMismatch(import, server.display(), window, headlessPage(scratch, "")), 0) << "the first plot";
 
   for (std::size_t i = 0; i < steps.size(); ++i) {
