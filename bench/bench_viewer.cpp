@@ -1,8 +1,21 @@
 // Benchmarks of the viewer's hot paths: loading, composing each kind of plot, the help panel, the Space flip,
 // plotPoint and printText.
+//
+// Two ways to run it:
+//   bench_viewer [--benchmark_...]   Google Benchmark over every case below.
+//   bench_viewer --count=CASE N      runs CASE N times inside countedRun() and nothing else there, for
+//       valgrind --tool=callgrind --toggle-collect='lobeview::countedRun*' (the pattern must not match the static
+//       initialiser, whose mangled name contains countedRun): the instruction count of one run of CASE is the
+//       collected total divided by N. The viewer is set up and CASE is run once before, so the count is that of a
+//       warm run.
+// CASE is a composition kind (polarLogAzimuth, polarLinearElevationFull, polarLinearElevationHalf, rectangular50,
+// rectangular25), helpPanel, or spaceFlip (one Space between two current pages and the present that shows it).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "control/command_loop.h"
 #include "control/composition.h"
@@ -17,6 +30,7 @@ namespace lobeview {
 namespace {
 
 const std::string kExample = std::string(LOBEVIEW_SOURCE_DIR) + "/examples/yagi3_20m_fs";
+// Over ground: its elevation cut is a half plot.
 const std::string kGroundExample = std::string(LOBEVIEW_SOURCE_DIR) + "/examples/gp_40m_gnd";
 
 struct Bench {
@@ -29,32 +43,60 @@ struct Bench {
   }
 };
 
+struct Kind {
+  const char* name;
+  bool polar, log, elevation;
+  float cutoff;
+  const std::string* file;
+};
+
+const Kind kKinds[] = {
+    {"polarLogAzimuth", true, true, false, -50, &kExample},
+    {"polarLinearElevationFull", true, false, true, -50, &kExample},
+    {"polarLinearElevationHalf", true, false, true, -50, &kGroundExample},
+    {"rectangular50", false, true, false, -50, &kExample},
+    {"rectangular25", false, true, false, -25, &kExample},
+};
+
+void setKind(Viewer& v, const Kind& kind) {
+  v.view.polarPlot = kind.polar ? kTrue : kFalse;
+  v.view.logScale = kind.log ? kTrue : kFalse;
+  v.view.elevationView = kind.elevation ? kTrue : kFalse;
+  v.view.cutoffDb = kind.cutoff;
+  selectFrame(v);
+}
+
+// A second antenna (a copy of the first) with both pages current, so that every Space is a flip.
+void loadSecondAntenna(Viewer& v) {
+  v.second = v.first;
+  v.view.comparisonLoaded = kTrue;
+}
+
+// One Space between two current pages, and the present that puts the other page on the screen.
+void flipAndPresent(Viewer& v) {
+  switchAntennas(v);
+  v.surface.present();
+}
+
 void loadExample(benchmark::State& state) {
   Bench b;
   for (auto _ : state) benchmark::DoNotOptimize(loadPlotFile(b.v, kExample));
 }
 BENCHMARK(loadExample);
 
-struct Kind {
-  bool polar, log, elevation;
-  float cutoff;
-  const std::string* file;
-};
-
-void compose(benchmark::State& state, Kind kind) {
+void compose(benchmark::State& state, const Kind& kind) {
   Bench b(*kind.file);
-  b.v.view.polarPlot = kind.polar ? kTrue : kFalse;
-  b.v.view.logScale = kind.log ? kTrue : kFalse;
-  b.v.view.elevationView = kind.elevation ? kTrue : kFalse;
-  b.v.view.cutoffDb = kind.cutoff;
-  selectFrame(b.v);
-  for (auto _ : state) composePlot(b.v);
+  setKind(b.v, kind);
+  for (auto _ : state) {
+    composePlot(b.v);
+    benchmark::DoNotOptimize(b.v.surface.page(0).data());
+  }
 }
-BENCHMARK_CAPTURE(compose, polarLogAzimuth, Kind{true, true, false, -50, &kExample});
-BENCHMARK_CAPTURE(compose, polarLinearElevationFull, Kind{true, false, true, -50, &kExample});
-BENCHMARK_CAPTURE(compose, polarLinearElevationHalf, Kind{true, false, true, -50, &kGroundExample});
-BENCHMARK_CAPTURE(compose, rectangular50, Kind{false, true, false, -50, &kExample});
-BENCHMARK_CAPTURE(compose, rectangular25, Kind{false, true, false, -25, &kExample});
+BENCHMARK_CAPTURE(compose, polarLogAzimuth, kKinds[0]);
+BENCHMARK_CAPTURE(compose, polarLinearElevationFull, kKinds[1]);
+BENCHMARK_CAPTURE(compose, polarLinearElevationHalf, kKinds[2]);
+BENCHMARK_CAPTURE(compose, rectangular50, kKinds[3]);
+BENCHMARK_CAPTURE(compose, rectangular25, kKinds[4]);
 
 void helpPanel(benchmark::State& state) {
   Bench b;
@@ -62,13 +104,16 @@ void helpPanel(benchmark::State& state) {
 }
 BENCHMARK(helpPanel);
 
-// Space between two current pages: a page flip, no composition.
+// Space between two current pages: a page flip and one present, no composition.
 void spaceFlip(benchmark::State& state) {
   Bench b;
-  b.v.second = b.v.first;
-  b.v.view.comparisonLoaded = kTrue;
-  for (auto _ : state) switchAntennas(b.v);
-  if (b.v.compositionCount != 1) state.SkipWithError("a flip composed a plot");
+  loadSecondAntenna(b.v);
+  const int compositions = b.v.compositionCount;
+  const int presents = b.v.surface.presentCount();
+  for (auto _ : state) flipAndPresent(b.v);
+  if (b.v.compositionCount != compositions) state.SkipWithError("a flip composed a plot");
+  if (b.v.surface.presentCount() - presents != static_cast<int>(state.iterations()))
+    state.SkipWithError("a flip did not present exactly once");
 }
 BENCHMARK(spaceFlip);
 
@@ -79,19 +124,73 @@ void plotPoints(benchmark::State& state) {
     b.v.surface.plotPoint(x, 0.5f);
     x = x > 1.0f ? -1.0f : x + 0.001f;
   }
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(plotPoints);
 
 void printTexts(benchmark::State& state) {
   Bench b;
+  constexpr std::string_view kText = "Forward Gain   5.30 dBd";
   for (auto _ : state) {
     b.v.surface.moveCursor(10, 1);
-    b.v.surface.printText("Forward Gain   5.30 dBd", false);
+    b.v.surface.printText(kText, false);
   }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kText.size()));
 }
 BENCHMARK(printTexts);
 
 }  // namespace
+
+// The only code callgrind collects in --count mode. Not inlined, so that its name stays in the binary.
+[[gnu::noinline]] void countedRun(Viewer& v, void (*run)(Viewer&), int times) {
+  for (int i = 0; i < times; ++i) run(v);
+  benchmark::DoNotOptimize(v.surface.page(0).data());
+}
+
+namespace {
+
+int countMode(std::string_view name, int times) {
+  for (const Kind& kind : kKinds) {
+    if (name != kind.name) continue;
+    Bench b(*kind.file);
+    setKind(b.v, kind);
+    composePlot(b.v);
+    countedRun(b.v, composePlot, times);
+    return 0;
+  }
+  Bench b;
+  if (name == "helpPanel") {
+    showHelpPanel(b.v);
+    countedRun(b.v, showHelpPanel, times);
+    return 0;
+  }
+  if (name == "spaceFlip") {
+    loadSecondAntenna(b.v);
+    const int compositions = b.v.compositionCount;
+    flipAndPresent(b.v);
+    countedRun(b.v, flipAndPresent, times);
+    if (b.v.compositionCount != compositions) {
+      std::fputs("bench_viewer: a flip composed a plot\n", stderr);
+      return 1;
+    }
+    return 0;
+  }
+  std::fprintf(stderr, "bench_viewer: no case named %.*s\n", static_cast<int>(name.size()), name.data());
+  return 2;
+}
+
+}  // namespace
 }  // namespace lobeview
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  constexpr std::string_view kCount = "--count=";
+  if (argc >= 2 && std::string_view(argv[1]).starts_with(kCount)) {
+    const int times = argc >= 3 ? std::atoi(argv[2]) : 1;
+    return lobeview::countMode(std::string_view(argv[1]).substr(kCount.size()), times >= 0 ? times : 0);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -11,40 +11,77 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace lobeview {
 
 namespace {
 
-constexpr int kBankBytes = 8192;
-constexpr int kRowBytes = 90;
+constexpr unsigned kBankBytes = 8192;
+constexpr unsigned kRowBytes = 90;
 constexpr int kTextAreaLastRow = 24;  // rows 1..24 scroll; row 25 lies outside the text area
 
 // Mapped points are kept within this many pixels of the page so that integer arithmetic cannot overflow; a world
 // point that far out is invisible either way, and a line to it keeps its direction to a fraction of a pixel.
 constexpr double kFarPixel = 1.0e6;
 
-int rowOffset(int y) { return (y % 4) * kBankBytes + (y / 4) * kRowBytes; }
+// Pixel rows are four interleaved banks of 8192 bytes, 90 bytes a row. Only called with 0 <= y < 348.
+constexpr unsigned rowOffset(unsigned y) { return (y & 3u) * kBankBytes + (y >> 2) * kRowBytes; }
 
-// Nearest integer, a half going to the even neighbour (the default rounding mode of nearbyint), so that xmin falls
-// on the viewport's left column and xmax on its right column.
-int roundPixel(double v) {
-  if (std::isnan(v)) return static_cast<int>(-kFarPixel);
-  v = std::nearbyint(v);
-  if (v > kFarPixel) return static_cast<int>(kFarPixel);
-  if (v < -kFarPixel) return static_cast<int>(-kFarPixel);
-  return static_cast<int>(v);
+// The same offsets as a table, for plotPoint: one load instead of the bank arithmetic.
+constexpr auto kRowOffsets = [] {
+  std::array<std::uint16_t, kPageHeight> offsets{};
+  for (unsigned y = 0; y < kPageHeight; ++y) offsets[y] = static_cast<std::uint16_t>(rowOffset(y));
+  return offsets;
+}();
+
+// Nearest integer, a half going to the even neighbour (nearbyint in the default rounding mode), of a value within
+// +-2^51: adding 1.5 * 2^52 leaves no fractional bits, so the addition itself rounds, half to even, and taking the
+// constant away again is exact. That is nearbyint without the library call plotPoint would otherwise make twice
+// per point.
+static_assert(FLT_EVAL_METHOD == 0, "the rounding below needs double arithmetic in double precision");
+inline int roundNear(double v) {
+  constexpr double kRoundingShift = 6755399441055744.0;  // 1.5 * 2^52
+  return static_cast<int>((v + kRoundingShift) - kRoundingShift);
+}
+
+// As roundNear, first holding the value within kFarPixel; NaN goes to the far left (std::max(-k, NaN) is -k).
+inline int roundPixel(double v) { return roundNear(std::min(std::max(-kFarPixel, v), kFarPixel)); }
+
+// The largest offset that rounds, half to even, to at most span: span + 0.5 itself when span is even (the half goes
+// down to it), else the double just below. Offsets from -0.5 (which goes to 0) up to this one land in the viewport.
+double lastOffsetRoundingTo(int span) {
+  const double half = double(span) + 0.5;
+  return span % 2 == 0 ? half : std::nextafter(half, 0.0);
 }
 
 // The box-drawing codes C0h..DFh repeat their eighth pixel column in the ninth, so that horizontal strokes join
 // across cells; every other glyph has a dark ninth column.
-bool extendsIntoNinthColumn(std::uint8_t code) { return code >= 0xC0 && code <= 0xDF; }
+bool extendsIntoNinthColumn(unsigned code) { return code >= 0xC0 && code <= 0xDF; }
+
+// Every glyph row as the 9 pixels of its cell, bit 8 the leftmost, the ninth column filled in. Built on first use,
+// so that a surface written to while other globals are constructed still finds it.
+using CellGlyph = std::array<std::uint16_t, kGlyphRows>;
+const std::array<CellGlyph, 256>& cellGlyphs() {
+  static const std::array<CellGlyph, 256> cells = [] {
+    std::array<CellGlyph, 256> built{};
+    for (unsigned code = 0; code < 256; ++code) {
+      for (int r = 0; r < kGlyphRows; ++r) {
+        const unsigned glyph = kGlyphTable[code][r];
+        built[code][r] = static_cast<std::uint16_t>(glyph << 1 | (extendsIntoNinthColumn(code) ? glyph & 1u : 0u));
+      }
+    }
+    return built;
+  }();
+  return cells;
+}
 
 }  // namespace
 
-DisplaySurface::DisplaySurface(TextConsole& console) : console_(console) {}
+DisplaySurface::DisplaySurface(TextConsole& console) : console_(console) { updateScale(); }
 
 // ---- modes and pages ----
 
@@ -110,48 +147,63 @@ void DisplaySurface::setWorldWindow(float x1, float y1, float x2, float y2) {
 }
 
 // The scale factors are singles, computed once per window or viewport: the pixel extents are right - left and
-// bottom - top, not one more, so that both window edges land on viewport edges.
+// bottom - top, not one more, so that both window edges land on viewport edges. Beside them the mapping keeps its
+// origin and factors as doubles, so that plotPoint takes (x - xmin) * Sx and (ymax - y) * Sy without a branch on
+// whether a window is set.
 void DisplaySurface::updateScale() {
+  lastInsideX_ = lastOffsetRoundingTo(viewport_.right - viewport_.left);
+  lastInsideY_ = lastOffsetRoundingTo(viewport_.bottom - viewport_.top);
   if (!hasWindow_) {
-    // Without a window, world units are pixels counted from the viewport's top-left corner.
+    // Without a window, world units are pixels counted from the viewport's top-left corner, y downward:
+    // (0 - y) * -1 is y exactly.
     scaleX_ = 1.0f;
     scaleY_ = 1.0f;
+    mapOriginX_ = 0.0;
+    mapOriginY_ = 0.0;
+    mapFactorX_ = 1.0;
+    mapFactorY_ = -1.0;
     return;
   }
   scaleX_ = static_cast<float>(double(viewport_.right - viewport_.left) / (double(xmax_) - double(xmin_)));
   scaleY_ = static_cast<float>(double(viewport_.bottom - viewport_.top) / (double(ymax_) - double(ymin_)));
+  mapOriginX_ = double(xmin_);
+  mapOriginY_ = double(ymax_);
+  mapFactorX_ = double(scaleX_);
+  mapFactorY_ = double(scaleY_);
 }
 
 int DisplaySurface::mapX(float x) const {
-  if (!hasWindow_) return viewport_.left + roundPixel(double(x));
-  return viewport_.left + roundPixel((double(x) - double(xmin_)) * double(scaleX_));
+  return viewport_.left + roundPixel((double(x) - mapOriginX_) * mapFactorX_);
 }
 
-int DisplaySurface::mapY(float y) const {
-  if (!hasWindow_) return viewport_.top + roundPixel(double(y));
-  return viewport_.top + roundPixel((double(ymax_) - double(y)) * double(scaleY_));
-}
+int DisplaySurface::mapY(float y) const { return viewport_.top + roundPixel((mapOriginY_ - double(y)) * mapFactorY_); }
 
 // ---- drawing ----
 
+// Precondition: (x, y) lies on the page.
 void DisplaySurface::lightPixel(int x, int y) {
-  pages_[activePage_][rowOffset(y) + (x >> 3)] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
+  const auto ux = static_cast<unsigned>(x);
+  const unsigned offset = kRowOffsets[static_cast<unsigned>(y)] + (ux >> 3);
+  pages_[activePage_][offset] |= static_cast<std::uint8_t>(0x80u >> (ux & 7u));
   if (activePage_ == visiblePage_) visibleDirty_ = true;
 }
 
 bool DisplaySurface::pixel(int page, int x, int y) const {
   if (page < 0 || page > 1 || x < 0 || x >= kPageWidth || y < 0 || y >= kPageHeight) return false;
-  return (pages_[page][rowOffset(y) + (x >> 3)] & (0x80u >> (x & 7))) != 0;
+  return (pages_[page][rowOffset(static_cast<unsigned>(y)) + (x >> 3)] & (0x80u >> (x & 7))) != 0;
 }
 
-// The hot path of every trace and dotted grid line: two multiplications, two roundings, one bit.
+// The hot path of every trace and dotted grid line: two multiplications, two roundings, one bit. Whether the
+// point's pixel lies in the viewport is decided on the unrounded offsets from the viewport's top-left corner,
+// against the limits that rounding half to even implies (see updateScale), so that a point outside is turned
+// away before it is rounded, and NaN with it.
 void DisplaySurface::plotPoint(float x, float y) {
   cursorX_ = x;
   cursorY_ = y;
-  const int px = mapX(x);
-  const int py = mapY(y);
-  if (px < viewport_.left || px > viewport_.right || py < viewport_.top || py > viewport_.bottom) return;
-  lightPixel(px, py);
+  const double fx = (double(x) - mapOriginX_) * mapFactorX_;
+  const double fy = (mapOriginY_ - double(y)) * mapFactorY_;
+  if (!(fx >= -0.5 && fx <= lastInsideX_ && fy >= -0.5 && fy <= lastInsideY_)) return;
+  lightPixel(viewport_.left + roundNear(fx), viewport_.top + roundNear(fy));
 }
 
 // Bresenham from the end with the smaller x. Along the major axis step i (0..length) the minor offset is
@@ -230,30 +282,42 @@ void DisplaySurface::clearPage() {
   }
   const Viewport& vp = viewport_;
   PageBytes& page = pages_[activePage_];
-  const int firstByte = vp.left >> 3, lastByte = vp.right >> 3;
-  const std::uint8_t firstMask = static_cast<std::uint8_t>(0xFFu >> (vp.left & 7));
-  const std::uint8_t lastMask = static_cast<std::uint8_t>(0xFFu << (7 - (vp.right & 7)));
-  for (int y = vp.top; y <= vp.bottom; ++y) {
-    std::uint8_t* row = page.data() + rowOffset(y);
-    if (firstByte == lastByte) {
-      row[firstByte] &= static_cast<std::uint8_t>(~(firstMask & lastMask));
-      continue;
+  if (vp.left == 0 && vp.right == kPageWidth - 1) {
+    // Whole pixel rows (every plot clears the whole page): within a bank, rows 4 apart follow one another, so the
+    // bank's rows from top to bottom are one run of bytes.
+    for (int bank = 0; bank < 4; ++bank) {
+      const int first = vp.top + (bank - vp.top % 4 + 4) % 4;
+      const int last = vp.bottom - (vp.bottom % 4 - bank + 4) % 4;
+      if (first > last) continue;
+      std::memset(page.data() + rowOffset(first), 0, std::size_t((last - first) / 4 + 1) * kRowBytes);
     }
-    row[firstByte] &= static_cast<std::uint8_t>(~firstMask);
-    std::fill(row + firstByte + 1, row + lastByte, std::uint8_t{0});
-    row[lastByte] &= static_cast<std::uint8_t>(~lastMask);
+  } else {
+    const int firstByte = vp.left >> 3, lastByte = vp.right >> 3;
+    const std::uint8_t firstMask = static_cast<std::uint8_t>(0xFFu >> (vp.left & 7));
+    const std::uint8_t lastMask = static_cast<std::uint8_t>(0xFFu << (7 - (vp.right & 7)));
+    for (int y = vp.top; y <= vp.bottom; ++y) {
+      std::uint8_t* row = page.data() + rowOffset(y);
+      if (firstByte == lastByte) {
+        row[firstByte] &= static_cast<std::uint8_t>(~(firstMask & lastMask));
+        continue;
+      }
+      row[firstByte] &= static_cast<std::uint8_t>(~firstMask);
+      std::fill(row + firstByte + 1, row + lastByte, std::uint8_t{0});
+      row[lastByte] &= static_cast<std::uint8_t>(~lastMask);
+    }
   }
   // A cell's code is forgotten only when all of its pixels were cleared; row 25 is whole at its 12 pixel rows.
+  // The columns wholly inside the viewport: from the first whose left pixel is at or right of vp.left to the last
+  // whose right pixel is at or left of vp.right.
   TextShadow& shadow = shadows_[activePage_];
-  for (int r = 1; r <= kTextRows; ++r) {
+  const int firstColumn = (vp.left + kCellWidth - 1) / kCellWidth + 1;
+  const int lastColumn = (vp.right + 1) / kCellWidth;
+  for (int r = 1; r <= kTextRows && firstColumn <= lastColumn; ++r) {
     const int cellTop = (r - 1) * kCellHeight;
     const int cellBottom = std::min(r * kCellHeight, kPageHeight) - 1;
     if (cellTop < vp.top || cellBottom > vp.bottom) continue;
-    for (int c = 1; c <= kTextColumns; ++c) {
-      const int cellLeft = (c - 1) * kCellWidth;
-      const int cellRight = c * kCellWidth - 1;
-      if (cellLeft >= vp.left && cellRight <= vp.right) shadow[(r - 1) * kTextColumns + (c - 1)] = 0;
-    }
+    std::fill_n(shadow.begin() + (r - 1) * kTextColumns + (firstColumn - 1), lastColumn - firstColumn + 1,
+                std::uint8_t{0});
   }
   if (activePage_ == visiblePage_) visibleDirty_ = true;
   if (hasWindow_) {
@@ -301,20 +365,20 @@ void DisplaySurface::writeCharacter(std::uint8_t code) {
   }
   const int row = std::clamp(at.row, 1, kTextRows);
   const int column = std::clamp(at.column, 1, kTextColumns);
-  PageBytes& page = pages_[activePage_];
   const int left = (column - 1) * kCellWidth;
-  const int byte = left >> 3;
-  const int shift = 16 - kCellWidth - (left & 7);  // the cell's 9 bits within the 16 of two adjacent bytes
-  const unsigned cellMask = 0x1FFu << shift;
-  const bool ninth = extendsIntoNinthColumn(code);
+  // The cell's 9 bits within the 16 of the two adjacent bytes from its left pixel's byte on, taken as one
+  // big-endian word (the leftmost pixel is the high bit).
+  const int shift = 16 - kCellWidth - (left & 7);
+  const unsigned keep = ~(0x1FFu << shift);
+  std::uint8_t* cellBytes = pages_[activePage_].data() + (left >> 3);
+  const std::uint16_t* glyph = cellGlyphs()[code].data();
   const int top = (row - 1) * kCellHeight;
   const int rows = std::min(kCellHeight, kPageHeight - top);
   for (int r = 0; r < rows; ++r) {
-    const unsigned glyph = kGlyphTable[code][r];
-    const unsigned bits = ((glyph << 1) | (ninth ? (glyph & 1u) : 0u)) << shift;
-    std::uint8_t* p = page.data() + rowOffset(top + r) + byte;
-    p[0] = static_cast<std::uint8_t>((p[0] & ~(cellMask >> 8)) | (bits >> 8));
-    p[1] = static_cast<std::uint8_t>((p[1] & ~cellMask) | bits);
+    std::uint8_t* p = cellBytes + kRowOffsets[static_cast<unsigned>(top + r)];
+    const unsigned word = ((unsigned(p[0]) << 8 | p[1]) & keep) | (unsigned(glyph[r]) << shift);
+    p[0] = static_cast<std::uint8_t>(word >> 8);
+    p[1] = static_cast<std::uint8_t>(word);
   }
   shadows_[activePage_][(row - 1) * kTextColumns + (column - 1)] = code;
   if (activePage_ == visiblePage_) visibleDirty_ = true;

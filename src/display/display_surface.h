@@ -155,6 +155,11 @@ class DisplaySurface {
   bool hasWindow_ = false;
   float xmin_ = 0, ymin_ = 0, xmax_ = 1, ymax_ = 1;
   float scaleX_ = 1, scaleY_ = 1;
+  // The mapping as plotPoint takes it: pixel x = left + round((x - mapOriginX_) * mapFactorX_), pixel y = top +
+  // round((mapOriginY_ - y) * mapFactorY_); the window's xmin, ymax and scale factors, or the identity.
+  double mapOriginX_ = 0, mapOriginY_ = 0, mapFactorX_ = 1, mapFactorY_ = -1;
+  // The largest unrounded offsets from the viewport's top-left corner, in pixels, that still round into it.
+  double lastInsideX_ = 0, lastInsideY_ = 0;  // set by updateScale, first in the constructor
   float cursorX_ = 0, cursorY_ = 0;  // graphics cursor, world units
   bool visibleDirty_ = true;
   int presentCount_ = 0;

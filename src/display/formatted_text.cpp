@@ -5,7 +5,9 @@
 // that digit string is rounded, a half going away from zero. So 999.995f, stored as 999.99499..., keeps 999.99,
 // and 999.996f, stored as 999.99597..., becomes 1000.00.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -32,6 +34,38 @@ ExactDecimal exactDecimal(float value) {
   d.fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
   const std::size_t nonZero = d.integer.find_first_not_of('0');
   d.integer = nonZero == std::string::npos ? std::string() : d.integer.substr(nonZero);
+  return d;
+}
+
+// The magnitude of a finite value with its integer digits and only its first `fractionDigits` fractional digits,
+// cut off, not rounded: all that rounding to fractionDigits - 1 decimals looks at. The float is m * 2^e exactly
+// (m below 2^24), so the digits come from integer arithmetic: m * 2^e for the integer part when e >= 0, else
+// floor(m * 10^fractionDigits / 2^-e) split into its integer and fractional part. Exact for every finite float
+// and fractionDigits up to 19 (m * 10^19 stays below 2^88); nothing is formatted through the C library, which
+// spends some 18,000 instructions on a value printed with 160 decimals.
+constexpr int kMostCutDigits = 19;
+ExactDecimal cutDecimal(float value, int fractionDigits) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t exponentField = (bits >> 23) & 0xFFu;
+  const std::uint32_t mantissa = bits & 0x7FFFFFu;
+  const unsigned __int128 m = exponentField == 0 ? mantissa : (mantissa | 0x800000u);
+  const int e = exponentField == 0 ? -149 : static_cast<int>(exponentField) - 150;
+  unsigned __int128 scale = 1;
+  for (int i = 0; i < fractionDigits; ++i) scale *= 10;
+  unsigned __int128 integer = 0, fraction = 0;
+  if (e >= 0) {
+    integer = m << e;  // below 2^24 * 2^104 = 2^128
+  } else {
+    // Below 2^88, so a shift of 88 or more leaves nothing.
+    const unsigned __int128 scaled = -e >= 88 ? 0 : (m * scale) >> -e;
+    integer = scaled / scale;
+    fraction = scaled % scale;
+  }
+  ExactDecimal d;
+  for (; integer != 0; integer /= 10) d.integer.insert(d.integer.begin(), static_cast<char>('0' + int(integer % 10)));
+  d.fraction.assign(static_cast<std::size_t>(fractionDigits), '0');
+  for (int i = fractionDigits; i-- > 0; fraction /= 10)
+    d.fraction[std::size_t(i)] = static_cast<char>('0' + int(fraction % 10));
   return d;
 }
 
@@ -97,7 +131,10 @@ struct NumberField {
 
 std::string formatNumberField(float value, int integerPositions, int decimals) {
   if (!std::isfinite(value)) return std::string("%") + (std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF");
-  const ExactDecimal d = roundDecimal(exactDecimal(value), std::max(decimals, 0));
+  const int keep = std::max(decimals, 0);
+  // Rounding looks only at the first dropped digit.
+  const ExactDecimal d =
+      roundDecimal(keep < kMostCutDigits ? cutDecimal(value, keep + 1) : exactDecimal(value), keep);
   const bool negative = value < 0.0f;
   const int need = (negative ? 1 : 0) + static_cast<int>(d.integer.size());
   std::string decimalsText;
@@ -112,7 +149,7 @@ std::string formatNumberField(float value, int integerPositions, int decimals) {
            integerText + decimalsText;
   }
   // Overflow: "%" and the number in full, pushing the rest of the line to the right.
-  if (need - integerPositions > 4) return "%" + exponentForm(value);
+  if (need - integerPositions > 4) return std::string("%").append(exponentForm(value));
   return std::string("%") + (negative ? "-" : "") + (d.integer.empty() ? "0" : d.integer) + decimalsText;
 }
 

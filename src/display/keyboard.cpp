@@ -128,9 +128,14 @@ std::string DisplaySurface::pollKey() {
   return {};
 }
 
+// The driver returns as soon as a key, a close or an expose arrives, so the bound on the wait only sets how often an
+// idle viewer wakes up to look: a hundred times a second, each look costing the window system's event pump some tens
+// of microseconds.
+constexpr int kIdleWaitMilliseconds = 10;
+
 void DisplaySurface::waitForInput() {
   present();
-  if (graphicsMode_ && driver_ != nullptr) driver_->waitForInput(10);
+  if (graphicsMode_ && driver_ != nullptr) driver_->waitForInput(kIdleWaitMilliseconds);
 }
 
 // ---- prompted answers ----

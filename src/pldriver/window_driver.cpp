@@ -257,12 +257,16 @@ class WindowDriver : public PlotDriver {
     return {};
   }
 
+  // The viewer calls this right after a pollKey that found nothing, which has just pumped the window system's
+  // events: an idle viewer pumps twice per wait (once here, once in the next pollKey), which keeps it well below
+  // 1 % of a core at a wait of 10 ms.
   void waitForInput(int maxMilliseconds) override {
-    drainEvents();
     if (!keys_.empty() || closed_ || !window_) return;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, std::max(0, maxMilliseconds)) == 1) handle(event);
-    drainEvents();
+    if (SDL_WaitEventTimeout(&event, std::max(0, maxMilliseconds)) == 1) {
+      handle(event);
+      drainEvents();
+    }
   }
 
  private:

@@ -50,8 +50,9 @@ void choosePlotFile(Viewer& v, bool withEmptyLine) {
     if (showPlotListing(v)) continue;
 
     v.surface.printText("No plot files in this directory", true);
-    const std::string stay = v.surface.readLine("Quit [n]", true, AnswerKind::text).text;
-    if (stay.empty() || stay[0] == 'n' || stay[0] == 'N') continue;
+    const Answer stay = v.surface.readLine("Quit [n]", true, AnswerKind::text);
+    // An empty answer stays, as "n" does.
+    if (stay.text.empty() || stay.text.starts_with('n') || stay.text.starts_with('N')) continue;
     exitViewer(v);
   }
 }

@@ -36,10 +36,10 @@ struct CutRow {
 std::string twoDecimals(double value) {
   if (!std::isfinite(value)) return value > 0 ? "inf" : value < 0 ? "-inf" : "nan";
   // glibc prints the exact decimal expansion; 60 places hold every digit that can decide the rounding here.
-  const int length = std::snprintf(nullptr, 0, "%.60f", std::fabs(value));
-  std::string exact(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(exact.data(), exact.size(), "%.60f", std::fabs(value));
-  exact.resize(static_cast<std::size_t>(length));
+  // A finite double has at most 309 integer digits: 309 + 1 + 60 characters and the NUL fit.
+  char buffer[400];
+  std::snprintf(buffer, sizeof buffer, "%.60f", std::fabs(value));
+  const std::string exact(buffer);
   const std::size_t point = exact.find('.');
   std::string digits = exact.substr(0, point) + exact.substr(point + 1, 2);
   if (exact[point + 3] >= '5') {
