@@ -1,17 +1,26 @@
-// Prompt answers: the number and text parsing of readLine, and the file-name rule of the loader.
+// Prompt answers: the number and text parsing of readLine, the file-name rule of the loader, and the window's
+// typed text (UTF-8) turned into code page 437 keys.
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "display/display_surface.h"
+#include "pldriver/window_driver.h"
 #include "plotfile/loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view line(reinterpret_cast<const char*>(data), size);
   float number = 0.0f;
   std::string text;
-  lobeview::parseNumberAnswer(line, number);
-  lobeview::parseTextAnswer(line, text);
-  lobeview::derivePlotFileName(line);
+  // An accepted number is always one a single holds.
+  if (lobeview::parseNumberAnswer(line, number) && !std::isfinite(number)) std::abort();
+  if (lobeview::parseTextAnswer(line, text) && text.size() > line.size()) std::abort();
+  const lobeview::PlotFileName name = lobeview::derivePlotFileName(line);
+  if (name.fileName.size() < 4 || name.fileName.compare(name.fileName.size() - 4, 4, ".plt") != 0) std::abort();
+  // Every key typed in the window is one printable code: never an Enter, Esc or Backspace in disguise.
+  for (const char c : lobeview::textInputToCp437(line))
+    if (static_cast<unsigned char>(c) < 32 || c == 127) std::abort();
   return 0;
 }

@@ -51,6 +51,9 @@ constexpr std::array<std::string_view, 256> kCp437Utf8{{
     "°", "∙", "·", "√", "ⁿ", "²", "■", "\xc2\xa0",  // F8
 }};
 
+// The longest answer line kept: PATH_MAX, a CR included.
+constexpr std::size_t kLongestLine = 4097;
+
 class TerminalConsole : public TextConsole {
  public:
   TerminalConsole() : outputIsTerminal_(isatty(STDOUT_FILENO) == 1), inputIsTerminal_(isatty(STDIN_FILENO) == 1) {}
@@ -93,7 +96,9 @@ class TerminalConsole : public TextConsole {
     while ((c = std::getc(stdin)) != EOF) {
       any = true;
       if (c == '\n') break;
-      line.push_back(static_cast<char>(c));
+      // A line longer than any path (a file piped in by mistake) is cut there; the rest of it is read and dropped,
+      // so that an endless line costs no memory.
+      if (line.size() < kLongestLine) line.push_back(static_cast<char>(c));
     }
     if (!any) return std::nullopt;
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <vector>
 
 #include "control/startup.h"
@@ -25,6 +26,10 @@ namespace {
 
 constexpr float kNoPeakYet = -9999.0f;  // below any gain a plot file holds
 constexpr double kGainFloorDb = -100.0;
+// A plot file is a few kilobytes. Its lines have no length limit, but a file is read whole, so a larger one than
+// this (a sparse file of a terabyte, a disk image given by mistake) is a read failure rather than all the memory
+// there is. Loading takes about three times the file's size at its peak.
+constexpr off_t kLargestPlotFile = off_t(256) << 20;
 
 // Reads one cut of 91 values, finds its peak and re-expresses every gain relative to it, never below -100 dB.
 // The first of several equal maxima is the peak (the comparison is strict). A cut with no value above -9999 has no
@@ -169,6 +174,7 @@ bool readPlotFile(const std::string& fileName, std::string& contents) {
   const FileDescriptor file(fd);
 
   // The size bounds the read, so a file that grows while it is read cannot keep the loader busy.
+  if (size > kLargestPlotFile) throw PlotFileError{};
   contents.assign(static_cast<std::size_t>(size), '\0');
   std::size_t got = 0;
   while (got < contents.size()) {
@@ -194,6 +200,8 @@ LoadResult loadPlotFile(Viewer& v, std::string_view reply) {
     opened = readPlotFile(name.fileName, contents);
   } catch (const PlotFileError&) {
     failReading(v);
+  } catch (const std::bad_alloc&) {
+    failReading(v);  // a file within the bound that still does not fit in memory
   }
   if (!opened) {
     v.surface.printText("File not found", true);
@@ -204,6 +212,8 @@ LoadResult loadPlotFile(Viewer& v, std::string_view reply) {
   try {
     parsePlotFile(contents, loaded);
   } catch (const PlotFileError&) {
+    failReading(v);
+  } catch (const std::bad_alloc&) {
     failReading(v);
   }
   v.working = std::move(loaded);
