@@ -188,6 +188,29 @@ void DisplaySurface::lightPixel(int x, int y) {
   if (activePage_ == visiblePage_) visibleDirty_ = true;
 }
 
+void DisplaySurface::lightPixels(std::span<const LitByte> pixels) {
+  if (pixels.empty()) return;
+  PageBytes& page = pages_[activePage_];
+  for (const LitByte& p : pixels) page[p.offset] |= p.bits;
+  if (activePage_ == visiblePage_) visibleDirty_ = true;
+}
+
+PointMapping DisplaySurface::pointMapping() const {
+  PointMapping m;
+  m.left = viewport_.left;
+  m.top = viewport_.top;
+  m.right = viewport_.right;
+  m.bottom = viewport_.bottom;
+  m.hasWindow = hasWindow_;
+  if (hasWindow_) {
+    m.xmin = xmin_;
+    m.ymin = ymin_;
+    m.xmax = xmax_;
+    m.ymax = ymax_;
+  }
+  return m;
+}
+
 bool DisplaySurface::pixel(int page, int x, int y) const {
   if (page < 0 || page > 1 || x < 0 || x >= kPageWidth || y < 0 || y >= kPageHeight) return false;
   return (pages_[page][rowOffset(static_cast<unsigned>(y)) + (x >> 3)] & (0x80u >> (x & 7))) != 0;
@@ -416,10 +439,20 @@ void DisplaySurface::printText(std::string_view text, bool lineEndAfter) {
   TextCursor& at = cursor();
   // A text that does not fit on the rest of the row starts on the next one, unless it already stands at column 1.
   if (at.column != 1 && static_cast<int>(text.size()) > kTextColumns - at.column + 1) lineEnd();
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
     // Writing column 80 leaves the cursor at 81; only the next character moves on to the next row.
-    if (at.column > kTextColumns) lineEnd();
-    writeCharacter(static_cast<std::uint8_t>(c));
+    if (at.column > kTextColumns) {
+      // Past row 24 every row of a text goes to row 24 and scrolls up from there; once 24 more rows follow it, a row
+      // has left the top of the text area again. Those rows are passed over unwritten (the page ends the same), so
+      // that a title of 100 MB costs a screenful of rows, not a million scrolls.
+      if (graphicsMode_ && at.row >= kTextAreaLastRow) {
+        const std::size_t rowsToCome = (text.size() - i + kTextColumns - 1) / kTextColumns;
+        const std::size_t rowsSeen = kTextAreaLastRow + 1;
+        if (rowsToCome > rowsSeen) i += (rowsToCome - rowsSeen) * kTextColumns;
+      }
+      lineEnd();
+    }
+    writeCharacter(static_cast<std::uint8_t>(text[i]));
     ++at.column;
   }
   if (lineEndAfter) lineEnd();

@@ -264,3 +264,32 @@ TEST(TextMode, LeavingGraphicsGoesBackToTheConsole) {
 
 }  // namespace
 }  // namespace lobeview::testing
+
+namespace lobeview::testing {
+namespace {
+
+// A text many screenfuls long leaves the page exactly as the same text written a row at a time does: the rows that
+// scroll off the top before the end are not needed to draw the last screenful.
+TEST(TextGrid, TextOfManyScreenfulsEndsAsWrittenRowByRow) {
+  for (std::size_t length : {std::size_t(1999), std::size_t(2000), std::size_t(2001), std::size_t(7919)}) {
+    SCOPED_TRACE(length);
+    std::string text(length, ' ');
+    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('!' + (i * 7 + i / 80) % 90);
+    GraphicsSurface whole, rows;
+    for (GraphicsSurface* s : {&whole, &rows}) {
+      s->surface.setWorldWindow(0, 0, 719, 347);
+      for (int x = 0; x < kPageWidth; x += 3) s->surface.plotPoint(static_cast<float>(x), static_cast<float>(x % 347));
+      s->surface.moveCursor(25, 1);
+      s->surface.printText("row 25 stays", false);
+      s->surface.moveCursor(3, 1);
+    }
+    whole.surface.printText(text, false);
+    for (std::size_t i = 0; i < length; i += kTextColumns) rows.surface.printText(text.substr(i, kTextColumns), false);
+    EXPECT_EQ(whole.surface.page(0), rows.surface.page(0));
+    EXPECT_EQ(whole.surface.textShadow(0), rows.surface.textShadow(0));
+    EXPECT_EQ(whole.surface.cursorRow(), rows.surface.cursorRow());
+  }
+}
+
+}  // namespace
+}  // namespace lobeview::testing
