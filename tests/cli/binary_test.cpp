@@ -39,15 +39,15 @@ class UserDirectory : public ::testing::Test {
   }
 
   ChildResult run(std::vector<std::string> args, const std::string& input = "") {
-    ChildSpec spec;
-    spec.argv.push_back(LOBEVIEW_BINARY);
-    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-    spec.workingDirectory = dir.path();
-    spec.input = input;
+    ChildSpec launch;
+    launch.argv.push_back(LOBEVIEW_BINARY);
+    launch.argv.insert(launch.argv.end(), args.begin(), args.end());
+    launch.workingDirectory = dir.path();
+    launch.input = input;
     // No display of any kind can be reached, whatever the machine running the tests has.
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"})
-      spec.environment[name] = std::nullopt;
-    ChildResult result = testing::runChild(spec);
+      launch.environment[name] = std::nullopt;
+    ChildResult result = testing::runChild(launch);
     EXPECT_FALSE(result.timedOut) << "lobeview did not end; its output:\n" << result.out;
     return result;
   }

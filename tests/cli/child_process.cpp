@@ -18,14 +18,14 @@ namespace lobeview::testing {
 
 namespace {
 
-std::vector<std::string> childEnvironment(const ChildSpec& spec) {
+std::vector<std::string> childEnvironment(const ChildSpec& launch) {
   std::map<std::string, std::string> variables;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text(*entry);
     const std::size_t equals = text.find('=');
     if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
   }
-  for (const auto& [name, value] : spec.environment) {
+  for (const auto& [name, value] : launch.environment) {
     if (value) {
       variables[name] = *value;
     } else {
@@ -61,18 +61,18 @@ ScratchDirectory::~ScratchDirectory() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-ChildProcess::ChildProcess(const ChildSpec& spec) {
+ChildProcess::ChildProcess(const ChildSpec& launch) {
   std::string pattern = (std::filesystem::temp_directory_path() / "lobeview-child-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   scratch_ = pattern;
-  writeFile(scratch_ + "/in", spec.input);
+  writeFile(scratch_ + "/in", launch.input);
 
   // Everything the child needs is prepared before the fork: after it, only async-signal-safe calls.
-  std::vector<std::string> environment = childEnvironment(spec);
+  std::vector<std::string> environment = childEnvironment(launch);
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::vector<std::string> arguments = spec.argv;
+  std::vector<std::string> arguments = launch.argv;
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -84,7 +84,7 @@ ChildProcess::ChildProcess(const ChildSpec& spec) {
 
   pid_ = fork();
   if (pid_ == 0) {
-    if (!spec.workingDirectory.empty() && chdir(spec.workingDirectory.c_str()) != 0) _exit(126);
+    if (!launch.workingDirectory.empty() && chdir(launch.workingDirectory.c_str()) != 0) _exit(126);
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
@@ -141,9 +141,9 @@ ChildResult ChildProcess::result() {
   return r;
 }
 
-ChildResult runChild(const ChildSpec& spec) {
-  ChildProcess child(spec);
-  child.wait(spec.timeout);
+ChildResult runChild(const ChildSpec& launch) {
+  ChildProcess child(launch);
+  child.wait(launch.timeout);
   return child.result();
 }
 

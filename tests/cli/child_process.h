@@ -31,7 +31,7 @@ struct ChildResult {
 // A child running in the background; its output goes to files that result() reads.
 class ChildProcess {
  public:
-  explicit ChildProcess(const ChildSpec& spec);
+  explicit ChildProcess(const ChildSpec& launch);
   ~ChildProcess();  // kills the child if it still runs
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -50,7 +50,7 @@ class ChildProcess {
 };
 
 // Runs the child to its end (or its timeout).
-ChildResult runChild(const ChildSpec& spec);
+ChildResult runChild(const ChildSpec& launch);
 
 // A fresh empty directory under the system's temporary directory, removed with its files by the destructor.
 class ScratchDirectory {

@@ -134,11 +134,11 @@ long mismatchedPixels(const RgbImage& image, const PageBytes& page) {
 }
 
 ChildSpec toolSpec(const std::string& display, std::vector<std::string> argv) {
-  ChildSpec spec;
-  spec.argv = std::move(argv);
-  spec.environment["DISPLAY"] = display;
-  spec.timeout = 15s;
-  return spec;
+  ChildSpec launch;
+  launch.argv = std::move(argv);
+  launch.environment["DISPLAY"] = display;
+  launch.timeout = 15s;
+  return launch;
 }
 
 PageBytes snapshotPage(const std::string& path) {

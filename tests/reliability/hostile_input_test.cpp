@@ -174,13 +174,13 @@ TEST_P(HostileFileTest, GetsTheViewersOwnMessageOrACleanResult) {
   struct stat st {};
   const long fileKilobytes = stat(dir.file(reply + ".plt").c_str(), &st) == 0 ? long(st.st_size / 1024) : 0;
 
-  RunSpec spec;
-  spec.args = {"--driver=headless", "--dump-text=" + dir.file("text.dump"), "--", reply};
-  spec.workingDirectory = dir.path();
-  spec.timeout = std::chrono::seconds(60);
+  RunSpec launch;
+  launch.args = {"--driver=headless", "--dump-text=" + dir.file("text.dump"), "--", reply};
+  launch.workingDirectory = dir.path();
+  launch.timeout = std::chrono::seconds(60);
   // AddressSanitizer keeps freed blocks in quarantine; without it the peak is the viewer's own.
-  spec.environment["ASAN_OPTIONS"] = "quarantine_size_mb=0:detect_leaks=1";
-  const RunOutcome run = runViewer(spec);
+  launch.environment["ASAN_OPTIONS"] = "quarantine_size_mb=0:detect_leaks=1";
+  const RunOutcome run = runViewer(launch);
 
   ASSERT_FALSE(run.timedOut) << "no answer within 60 s";
   ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
@@ -224,11 +224,11 @@ TEST(UnreadableFile, IsNotFoundForAnOrdinaryUser) {
   ScratchDirectory dir;
   writeFile(dir.file("secret.plt"), plotFileText(repeated("-1", 91)));
   chmod(dir.file("secret.plt").c_str(), 0);
-  RunSpec spec;
-  spec.args = {"--driver=headless", "secret"};
-  spec.workingDirectory = dir.path();
-  spec.asUnprivilegedUser = true;
-  const RunOutcome run = runViewer(spec);
+  RunSpec launch;
+  launch.args = {"--driver=headless", "secret"};
+  launch.workingDirectory = dir.path();
+  launch.asUnprivilegedUser = true;
+  const RunOutcome run = runViewer(launch);
   ASSERT_FALSE(run.timedOut);
   ASSERT_TRUE(run.exited) << run.err;
   EXPECT_FALSE(reportsFault(run)) << run.err;
@@ -293,10 +293,10 @@ class HostileScriptTest : public ::testing::TestWithParam<HostileScript> {};
 
 TEST_P(HostileScriptTest, RunsToItsEndOrIsRefused) {
   const HostileScript& c = GetParam();
-  RunSpec spec;
-  spec.args = {"--driver=headless", "--keys=" + c.keys, std::string(LOBEVIEW_SOURCE_DIR) + "/examples/yagi3_20m_fs"};
-  spec.timeout = std::chrono::seconds(120);
-  const RunOutcome run = runViewer(spec);
+  RunSpec launch;
+  launch.args = {"--driver=headless", "--keys=" + c.keys, std::string(LOBEVIEW_SOURCE_DIR) + "/examples/yagi3_20m_fs"};
+  launch.timeout = std::chrono::seconds(120);
+  const RunOutcome run = runViewer(launch);
   ASSERT_FALSE(run.timedOut);
   ASSERT_TRUE(run.exited) << run.err;
   EXPECT_FALSE(reportsFault(run)) << run.err;

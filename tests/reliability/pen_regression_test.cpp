@@ -154,12 +154,12 @@ TEST_P(RelativeGainAgainstAHugePeak, DrawsEveryViewPromptly) {
   for (int i = 0; i < 91; ++i) weak.push_back(i % 2 == 0 && std::string(c.weakGain) == "-100" ? "0" : c.weakGain);
   writeFile(dir.file("strong.plt"), plotFileText(strong, strong));
   writeFile(dir.file("weak.plt"), plotFileText(weak, weak));
-  RunSpec spec;
-  spec.args = {"--driver=headless", "--keys=Aweak{Enter}NP{Enter}{Space}Y0.1{Enter}{Enter}PL{Enter}{Space}NN{Esc}",
+  RunSpec launch;
+  launch.args = {"--driver=headless", "--keys=Aweak{Enter}NP{Enter}{Space}Y0.1{Enter}{Enter}PL{Enter}{Space}NN{Esc}",
                "strong"};
-  spec.workingDirectory = dir.path();
-  spec.timeout = std::chrono::seconds(30);
-  const RunOutcome run = runViewer(spec);
+  launch.workingDirectory = dir.path();
+  launch.timeout = std::chrono::seconds(30);
+  const RunOutcome run = runViewer(launch);
   ASSERT_FALSE(run.timedOut) << "the run did not end within 30 s";
   EXPECT_TRUE(run.exited) << run.err;
   EXPECT_EQ(run.status, 0) << run.err;

@@ -23,14 +23,14 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-std::vector<std::string> childEnvironment(const RunSpec& spec) {
+std::vector<std::string> childEnvironment(const RunSpec& launch) {
   std::map<std::string, std::string> variables;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text(*entry);
     const std::size_t equals = text.find('=');
     if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
   }
-  for (const auto& [name, value] : spec.environment) {
+  for (const auto& [name, value] : launch.environment) {
     if (value) {
       variables[name] = *value;
     } else {
@@ -94,18 +94,18 @@ ScratchDirectory::ScratchDirectory() : path_(makeTemporaryDirectory("lobeview-re
 
 ScratchDirectory::~ScratchDirectory() { removeTree(path_); }
 
-RunningViewer::RunningViewer(const RunSpec& spec) : scratch_(makeTemporaryDirectory("lobeview-child")) {
+RunningViewer::RunningViewer(const RunSpec& launch) : scratch_(makeTemporaryDirectory("lobeview-child")) {
   chmod(scratch_.c_str(), 0755);
   std::vector<std::string> arguments;
-  if (spec.asUnprivilegedUser && geteuid() == 0) {
+  if (launch.asUnprivilegedUser && geteuid() == 0) {
     arguments = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody),
                  "--clear-groups", "--"};
   }
   arguments.push_back(lobeviewBinary());
-  arguments.insert(arguments.end(), spec.args.begin(), spec.args.end());
+  arguments.insert(arguments.end(), launch.args.begin(), launch.args.end());
 
   // Everything the child needs is made before the fork: after it, only async-signal-safe calls.
-  std::vector<std::string> environment = childEnvironment(spec);
+  std::vector<std::string> environment = childEnvironment(launch);
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -117,13 +117,13 @@ RunningViewer::RunningViewer(const RunSpec& spec) : scratch_(makeTemporaryDirect
   const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   int pipeEnds[2];
   if (out < 0 || err < 0 || pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("cannot set up the child");
-  const int inputFile = spec.inputPath.empty() ? -1 : open(spec.inputPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (!spec.inputPath.empty() && inputFile < 0) throw std::runtime_error("cannot open " + spec.inputPath);
+  const int inputFile = launch.inputPath.empty() ? -1 : open(launch.inputPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (!launch.inputPath.empty() && inputFile < 0) throw std::runtime_error("cannot open " + launch.inputPath);
 
   started_ = std::chrono::steady_clock::now();
   pid_ = fork();
   if (pid_ == 0) {
-    if (!spec.workingDirectory.empty() && chdir(spec.workingDirectory.c_str()) != 0) _exit(126);
+    if (!launch.workingDirectory.empty() && chdir(launch.workingDirectory.c_str()) != 0) _exit(126);
     dup2(inputFile >= 0 ? inputFile : pipeEnds[0], STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
@@ -144,13 +144,13 @@ RunningViewer::RunningViewer(const RunSpec& spec) : scratch_(makeTemporaryDirect
   // A child that ends without reading all of its input must not kill the test with SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
   std::size_t written = 0;
-  while (written < spec.input.size()) {
-    const ssize_t n = write(inputPipe_, spec.input.data() + written, spec.input.size() - written);
+  while (written < launch.input.size()) {
+    const ssize_t n = write(inputPipe_, launch.input.data() + written, launch.input.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     written += static_cast<std::size_t>(n);
   }
-  if (!spec.keepInputOpen) {
+  if (!launch.keepInputOpen) {
     close(inputPipe_);
     inputPipe_ = -1;
   }
@@ -211,9 +211,9 @@ RunOutcome RunningViewer::finish(std::chrono::milliseconds timeout) {
   return outcome;
 }
 
-RunOutcome runViewer(const RunSpec& spec) {
-  RunningViewer child(spec);
-  return child.finish(spec.timeout);
+RunOutcome runViewer(const RunSpec& launch) {
+  RunningViewer child(launch);
+  return child.finish(launch.timeout);
 }
 
 bool reportsFault(const RunOutcome& outcome) {

@@ -44,7 +44,7 @@ struct RunOutcome {
 // A running lobeview. Its standard output and error go to files that can be read while it runs.
 class RunningViewer {
  public:
-  explicit RunningViewer(const RunSpec& spec);
+  explicit RunningViewer(const RunSpec& launch);
   ~RunningViewer();  // kills the child if it still runs
   RunningViewer(const RunningViewer&) = delete;
   RunningViewer& operator=(const RunningViewer&) = delete;
@@ -65,7 +65,7 @@ class RunningViewer {
   bool ended_ = false;
 };
 
-RunOutcome runViewer(const RunSpec& spec);
+RunOutcome runViewer(const RunSpec& launch);
 
 // What the sanitizers or the C++ runtime say when something went wrong in the child.
 bool reportsFault(const RunOutcome& outcome);

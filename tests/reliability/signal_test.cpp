@@ -48,7 +48,7 @@ struct Workspace {
                                dir.file("yagi.plt"));
     before = entriesOf(dir.path());
   }
-  RunSpec spec(std::vector<std::string> args) const {
+  RunSpec launch(std::vector<std::string> args) const {
     RunSpec s;
     s.args = std::move(args);
     s.workingDirectory = dir.path();
@@ -77,7 +77,7 @@ std::string signalName(const ::testing::TestParamInfo<int>& info) { return sigab
 TEST_P(SignalTest, EndsTheRunAtTheTextModePrompt) {
   const int signalNumber = GetParam();
   Workspace w;
-  RunningViewer viewer(w.spec({"--driver=headless"}));
+  RunningViewer viewer(w.launch({"--driver=headless"}));
   ASSERT_TRUE(viewer.waitForOutput(kFilePrompt, 20s)) << viewer.outputSoFar();
   viewer.sendSignal(signalNumber);
   expectEndedBy(viewer.finish(kPromptly), signalNumber);
@@ -231,11 +231,11 @@ TEST_P(GraphicsSignalTest, EndsTheRunAndTakesTheWindowAway) {
   // "A" asks for a comparison antenna: the prompt waits on the graphics page for keys typed into the window.
   if (c.phase == GraphicsPhase::comparisonPrompt) args.push_back("--keys=A");
   args.push_back("yagi");
-  RunSpec spec = w.spec(args);
-  spec.environment["DISPLAY"] = display.name();
-  spec.environment["SDL_VIDEODRIVER"] = "x11";
-  spec.environment["WAYLAND_DISPLAY"] = std::nullopt;
-  RunningViewer viewer(spec);
+  RunSpec launch = w.launch(args);
+  launch.environment["DISPLAY"] = display.name();
+  launch.environment["SDL_VIDEODRIVER"] = "x11";
+  launch.environment["WAYLAND_DISPLAY"] = std::nullopt;
+  RunningViewer viewer(launch);
 
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (display.lobeviewWindows().empty() && std::chrono::steady_clock::now() < deadline)

@@ -78,15 +78,15 @@ class UserDirectoryTest : public ::testing::Test {
 TEST_F(UserDirectoryTest, AListingAndAWholeSessionLeaveEveryByteAndTimestamp) {
   const std::map<std::string, EntryState> before = snapshot(dir.path());
 
-  RunSpec spec;
-  spec.workingDirectory = dir.path();
+  RunSpec launch;
+  launch.workingDirectory = dir.path();
   // The text phase: a listing, then the file. The graphics phase: a listing at the comparison prompt, the second
   // antenna, relative gain, both plot kinds and scales, both cuts, a cutoff, the help panel, the flip and the exit.
-  spec.input = "\nyagi\n";
+  launch.input = "\nyagi\n";
   ScratchDirectory elsewhere;  // the dump that shows the session got to its end is no file of the user's
-  spec.args = {"--driver=headless", "--dump-text=" + elsewhere.file("text.dump"),
+  launch.args = {"--driver=headless", "--dump-text=" + elsewhere.file("text.dump"),
                "--keys=A{Enter}gp{Enter}NL{Enter}PY30{Enter}{F1} {Space}Aold/dipole{Enter}"};
-  const RunOutcome run = runViewer(spec);
+  const RunOutcome run = runViewer(launch);
   ASSERT_FALSE(run.timedOut);
   ASSERT_TRUE(run.exited) << run.err;
   EXPECT_EQ(run.status, 0) << run.err;
@@ -113,12 +113,12 @@ TEST_F(UserDirectoryTest, AListingAndAWholeSessionLeaveEveryByteAndTimestamp) {
 
 TEST_F(UserDirectoryTest, ADirectoryNobodyMayWriteToStillLists) {
   chmod(dir.path().c_str(), 0555);
-  RunSpec spec;
-  spec.workingDirectory = dir.path();
-  spec.asUnprivilegedUser = true;  // root may write anywhere
-  spec.input = "\n";               // the listing, then the end of the input at the prompt that follows it
-  spec.args = {"--driver=headless"};
-  const RunOutcome run = runViewer(spec);
+  RunSpec launch;
+  launch.workingDirectory = dir.path();
+  launch.asUnprivilegedUser = true;  // root may write anywhere
+  launch.input = "\n";               // the listing, then the end of the input at the prompt that follows it
+  launch.args = {"--driver=headless"};
+  const RunOutcome run = runViewer(launch);
   ASSERT_FALSE(run.timedOut);
   ASSERT_TRUE(run.exited) << run.err;
   EXPECT_FALSE(reportsFault(run)) << run.err;
