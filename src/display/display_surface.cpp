@@ -188,29 +188,6 @@ void DisplaySurface::lightPixel(int x, int y) {
   if (activePage_ == visiblePage_) visibleDirty_ = true;
 }
 
-void DisplaySurface::lightPixels(std::span<const LitByte> pixels) {
-  if (pixels.empty()) return;
-  PageBytes& page = pages_[activePage_];
-  for (const LitByte& p : pixels) page[p.offset] |= p.bits;
-  if (activePage_ == visiblePage_) visibleDirty_ = true;
-}
-
-PointMapping DisplaySurface::pointMapping() const {
-  PointMapping m;
-  m.left = viewport_.left;
-  m.top = viewport_.top;
-  m.right = viewport_.right;
-  m.bottom = viewport_.bottom;
-  m.hasWindow = hasWindow_;
-  if (hasWindow_) {
-    m.xmin = xmin_;
-    m.ymin = ymin_;
-    m.xmax = xmax_;
-    m.ymax = ymax_;
-  }
-  return m;
-}
-
 bool DisplaySurface::pixel(int page, int x, int y) const {
   if (page < 0 || page > 1 || x < 0 || x >= kPageWidth || y < 0 || y >= kPageHeight) return false;
   return (pages_[page][rowOffset(static_cast<unsigned>(y)) + (x >> 3)] & (0x80u >> (x & 7))) != 0;
