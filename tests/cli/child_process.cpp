@@ -12,54 +12,9 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
 
 namespace lobeview::testing {
 
-namespace {
-
-std::vector<std::string> childEnvironment(const ChildSpec& launch) {
-  std::map<std::string, std::string> variables;
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string text(*entry);
-    const std::size_t equals = text.find('=');
-    if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
-  }
-  for (const auto& [name, value] : launch.environment) {
-    if (value) {
-      variables[name] = *value;
-    } else {
-      variables.erase(name);
-    }
-  }
-  std::vector<std::string> entries;
-  for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
-  return entries;
-}
-
-}  // namespace
-
-std::string readFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-ScratchDirectory::ScratchDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lobeview-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 ChildProcess::ChildProcess(const ChildSpec& launch) {
   std::string pattern = (std::filesystem::temp_directory_path() / "lobeview-child-XXXXXX").string();
@@ -68,7 +23,7 @@ ChildProcess::ChildProcess(const ChildSpec& launch) {
   writeFile(scratch_ + "/in", launch.input);
 
   // Everything the child needs is prepared before the fork: after it, only async-signal-safe calls.
-  std::vector<std::string> environment = childEnvironment(launch);
+  std::vector<std::string> environment = environmentWith(launch.environment);
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);

@@ -2,6 +2,8 @@
 // and standard error captured, its exit status. Every wait is bounded; a child that outlives its bound is killed.
 #pragma once
 
+#include "support/test_support.h"
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -17,7 +19,7 @@ struct ChildSpec {
   std::string workingDirectory;   // empty: the test's own
   std::string input;              // the whole standard input; it ends after these bytes
   // Changes to the test's environment: a value sets the variable, nullopt removes it.
-  std::map<std::string, std::optional<std::string>> environment;
+  EnvironmentChanges environment;
   std::chrono::milliseconds timeout{20000};
 };
 
@@ -51,22 +53,5 @@ class ChildProcess {
 
 // Runs the child to its end (or its timeout).
 ChildResult runChild(const ChildSpec& launch);
-
-// A fresh empty directory under the system's temporary directory, removed with its files by the destructor.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-std::string readFileBytes(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
 
 }  // namespace lobeview::testing

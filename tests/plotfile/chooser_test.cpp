@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::string_literals;
 using testing::PlotSource;
-using testing::readFile;
+using testing::readFileBytes;
 using testing::writeFile;
 
 const std::string kPrompt = "Enter plot filename [or <Enter> to list plot files]: ";
@@ -139,7 +139,7 @@ TEST_F(Chooser, AUsersOwnPlTmpIsLeftAlone) {
   writePlot("yagi.plt", "Yagi");
   answers({"", "yagi"});
   choose();
-  EXPECT_EQ(readFile("pl.tmp"), precious);
+  EXPECT_EQ(readFileBytes("pl.tmp"), precious);
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
   EXPECT_EQ(names, (std::set<std::string>{"pl.tmp", "yagi.plt"}));

@@ -40,7 +40,7 @@ void expectCut(const std::vector<std::string>& lines, std::size_t first, const G
 class ExamplePlotFile : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ExamplePlotFile, LoadsAsItsNumbersSay) {
-  const std::string text = testing::readFile(testing::sourcePath(std::string("examples/") + GetParam() + ".plt"));
+  const std::string text = testing::readFileBytes(testing::sourcePath(std::string("examples/") + GetParam() + ".plt"));
   ASSERT_FALSE(text.empty());
   const std::vector<std::string> lines = splitLines(text);
   AntennaPlot plot;

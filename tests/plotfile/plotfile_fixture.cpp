@@ -34,33 +34,11 @@ std::string PlotSource::text() const {
   return text;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
-void writeFile(const std::string& path, const std::string& contents) {
-  std::ofstream out(path, std::ios::binary);
-  out << contents;
-  ASSERT_TRUE(out.good()) << path;
-}
-
 void TempDirTest::SetUp() {
-  char cwd[PATH_MAX];
-  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-  previousDirectory_ = cwd;
-  std::string pattern = (std::filesystem::temp_directory_path() / "lobeview_plotfile_XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  dir = pattern;
-  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  workingDirectory_.emplace();
+  dir = workingDirectory_->path();
 }
 
-void TempDirTest::TearDown() {
-  EXPECT_EQ(::chdir(previousDirectory_.c_str()), 0);
-  std::error_code ignored;
-  if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
-}
+void TempDirTest::TearDown() { workingDirectory_.reset(); }
 
 }  // namespace lobeview::testing

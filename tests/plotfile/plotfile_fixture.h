@@ -30,8 +30,6 @@ struct PlotSource {
   std::string text() const;
 };
 
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& contents);
 
 // Runs in a directory made for the test (mkdtemp), which is the working directory while the test runs; the old
 // working directory is restored and the directory removed afterwards.
@@ -45,7 +43,7 @@ class TempDirTest : public ::testing::Test {
   void TearDown() override;
 
  private:
-  std::string previousDirectory_;
+  std::optional<ScratchWorkingDirectory> workingDirectory_;
 };
 
 }  // namespace lobeview::testing

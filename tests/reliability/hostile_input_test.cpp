@@ -205,7 +205,7 @@ TEST_P(HostileFileTest, GetsTheViewersOwnMessageOrACleanResult) {
       break;
   }
   if (c.gainLine != nullptr) {
-    const std::string dump = readFile(dir.file("text.dump"));
+    const std::string dump = readFileBytes(dir.file("text.dump"));
     ASSERT_EQ(dump.size(), 4000u);
     EXPECT_EQ(textRow(dump, 0, 24).substr(0, std::string(c.gainLine).size()), c.gainLine);
   }

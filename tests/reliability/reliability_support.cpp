@@ -15,7 +15,6 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
 
 namespace lobeview::testing {
 
@@ -23,51 +22,9 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-std::vector<std::string> childEnvironment(const RunSpec& launch) {
-  std::map<std::string, std::string> variables;
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string text(*entry);
-    const std::size_t equals = text.find('=');
-    if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
-  }
-  for (const auto& [name, value] : launch.environment) {
-    if (value) {
-      variables[name] = *value;
-    } else {
-      variables.erase(name);
-    }
-  }
-  std::vector<std::string> entries;
-  for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
-  return entries;
-}
-
-std::string makeTemporaryDirectory(const char* stem) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
-void removeTree(const std::string& path) {
-  std::error_code ignored;
-  // A test may have taken the write permission away from a directory; give it back so the tree can go.
-  for (auto it = std::filesystem::recursive_directory_iterator(path, ignored);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-    if (it->is_directory(ignored) && !it->is_symlink(ignored)) chmod(it->path().c_str(), 0755);
-  }
-  chmod(path.c_str(), 0755);
-  std::filesystem::remove_all(path, ignored);
-}
-
 }  // namespace
 
 std::string lobeviewBinary() { return LOBEVIEW_BINARY; }
-
-void writeFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
 
 void writeLargeFile(const std::string& path, std::string_view head, char fill, std::size_t count,
                     std::string_view tail) {
@@ -83,17 +40,6 @@ void writeLargeFile(const std::string& path, std::string_view head, char fill, s
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-ScratchDirectory::ScratchDirectory() : path_(makeTemporaryDirectory("lobeview-rel")) {
-  chmod(path_.c_str(), 0755);  // the unprivileged user must be able to enter it
-}
-
-ScratchDirectory::~ScratchDirectory() { removeTree(path_); }
-
 RunningViewer::RunningViewer(const RunSpec& launch) : scratch_(makeTemporaryDirectory("lobeview-child")) {
   chmod(scratch_.c_str(), 0755);
   std::vector<std::string> arguments;
@@ -105,7 +51,7 @@ RunningViewer::RunningViewer(const RunSpec& launch) : scratch_(makeTemporaryDire
   arguments.insert(arguments.end(), launch.args.begin(), launch.args.end());
 
   // Everything the child needs is made before the fork: after it, only async-signal-safe calls.
-  std::vector<std::string> environment = childEnvironment(launch);
+  std::vector<std::string> environment = environmentWith(launch.environment);
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -165,7 +111,7 @@ RunningViewer::~RunningViewer() {
   removeTree(scratch_);
 }
 
-std::string RunningViewer::outputSoFar() const { return readFile(scratch_ + "/out"); }
+std::string RunningViewer::outputSoFar() const { return readFileBytes(scratch_ + "/out"); }
 
 bool RunningViewer::waitForOutput(std::string_view text, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -206,8 +152,8 @@ RunOutcome RunningViewer::finish(std::chrono::milliseconds timeout) {
     outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
   outcome.maxRssKilobytes = usage.ru_maxrss;
-  outcome.out = readFile(scratch_ + "/out");
-  outcome.err = readFile(scratch_ + "/err");
+  outcome.out = readFileBytes(scratch_ + "/out");
+  outcome.err = readFileBytes(scratch_ + "/err");
   return outcome;
 }
 

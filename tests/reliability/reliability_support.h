@@ -3,6 +3,8 @@
 // that outlives its bound is killed and reported as timed out.
 #pragma once
 
+#include "support/test_support.h"
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -26,7 +28,7 @@ struct RunSpec {
   bool keepInputOpen = false;     // the standard input stays open after the input (a user who has not typed yet)
   bool asUnprivilegedUser = false;  // run as nobody (65534) when the test runs as root
   // Changes to the environment: a value sets the variable, nullopt removes it.
-  std::map<std::string, std::optional<std::string>> environment;
+  EnvironmentChanges environment;
   std::chrono::milliseconds timeout{60000};
 };
 
@@ -70,27 +72,10 @@ RunOutcome runViewer(const RunSpec& launch);
 // What the sanitizers or the C++ runtime say when something went wrong in the child.
 bool reportsFault(const RunOutcome& outcome);
 
-// A fresh directory under the system's temporary directory that any user may enter and read (mode 0755), removed
-// with everything in it by the destructor.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-
- private:
-  std::string path_;
-};
-
-void writeFile(const std::string& path, std::string_view bytes);
 // head, then count copies of fill, then tail, written a megabyte at a time. The child's peak memory counts what
 // the test process holds when it forks, so a large file is never held whole in the test's memory.
 void writeLargeFile(const std::string& path, std::string_view head, char fill, std::size_t count,
                     std::string_view tail);
-std::string readFile(const std::string& path);
 
 // A plot file: four header lines, the azimuth values and, when given, an elevation header and its values, each
 // line ended by CR LF.

@@ -47,7 +47,7 @@ std::map<std::string, EntryState> snapshot(const std::string& directory) {
     e.size = st.st_size;
     e.modified = st.st_mtim;
     e.changed = st.st_ctim;
-    if (S_ISREG(st.st_mode)) e.bytes = readFile(path);
+    if (S_ISREG(st.st_mode)) e.bytes = readFileBytes(path);
     entries[name] = e;
   };
   record(".", directory);  // a file made or removed in it changes the directory's own times
@@ -66,7 +66,7 @@ class UserDirectoryTest : public ::testing::Test {
     writeFile(dir.file("pl.tmp"), "the user's own pl.tmp\r\nwith two lines\r\n");
     writeFile(dir.file("notes.txt"), "notes\n");
     std::filesystem::create_directory(dir.file("old"));
-    writeFile(dir.file("old/dipole.plt"), readFile(examples + "dipole_20m_fs.plt"));
+    writeFile(dir.file("old/dipole.plt"), readFileBytes(examples + "dipole_20m_fs.plt"));
     // Times far in the past, so that any write, however quick, shows.
     for (const char* name : {"yagi.plt", "GP.PLT", "pl.tmp", "notes.txt", "old/dipole.plt", "old", "."}) {
       const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
@@ -96,7 +96,7 @@ TEST_F(UserDirectoryTest, AListingAndAWholeSessionLeaveEveryByteAndTimestamp) {
   EXPECT_EQ(run.out.find("the user's own"), std::string::npos) << run.out;
   // Every key was taken: the last one loaded the dipole from the subdirectory as the first antenna, and the
   // ground plane (typed in lower case) is the second.
-  const std::string dump = readFile(elsewhere.file("text.dump"));
+  const std::string dump = readFileBytes(elsewhere.file("text.dump"));
   ASSERT_EQ(dump.size(), 4000u);
   EXPECT_NE(textRow(dump, 0, 1).find("Half-wave dipole"), std::string::npos) << textRow(dump, 0, 1);
   EXPECT_NE(textRow(dump, 1, 1).find("ground plane"), std::string::npos) << textRow(dump, 1, 1);

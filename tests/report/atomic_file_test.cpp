@@ -13,7 +13,7 @@ namespace lobeview {
 namespace {
 
 using testing::directoryNames;
-using testing::readFile;
+using testing::readFileBytes;
 using testing::writeFile;
 
 class AtomicFile : public testing::ReportDirTest {
@@ -26,7 +26,7 @@ TEST_F(AtomicFile, WritesANewFileWithTheUmasksMode) {
   const WriteResult result = writeFileAtomically("new.plt", "a\r\nb\r\n", false, error);
   ::umask(previous);
   ASSERT_EQ(result, WriteResult::written) << error;
-  EXPECT_EQ(readFile("new.plt"), "a\r\nb\r\n");
+  EXPECT_EQ(readFileBytes("new.plt"), "a\r\nb\r\n");
   struct stat st {};
   ASSERT_EQ(::stat("new.plt", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -36,9 +36,9 @@ TEST_F(AtomicFile, WritesANewFileWithTheUmasksMode) {
 TEST_F(AtomicFile, KeepsAnExistingFileUnlessToldToReplaceIt) {
   writeFile("old.plt", "old");
   EXPECT_EQ(writeFileAtomically("old.plt", "new", false, error), WriteResult::exists);
-  EXPECT_EQ(readFile("old.plt"), "old");
+  EXPECT_EQ(readFileBytes("old.plt"), "old");
   EXPECT_EQ(writeFileAtomically(dir + "/old.plt", "new", true, error), WriteResult::written) << error;
-  EXPECT_EQ(readFile("old.plt"), "new");
+  EXPECT_EQ(readFileBytes("old.plt"), "new");
   EXPECT_EQ(directoryNames("."), std::vector<std::string>{"old.plt"});
 }
 
@@ -49,7 +49,7 @@ TEST_F(AtomicFile, ReplacesOnlyRegularFiles) {
   EXPECT_EQ(writeFileAtomically("dir.plt", "x", true, error), WriteResult::notRegularFile);
   EXPECT_EQ(writeFileAtomically("link.plt", "x", true, error), WriteResult::notRegularFile);
   EXPECT_EQ(writeFileAtomically("link.plt", "x", false, error), WriteResult::exists);
-  EXPECT_EQ(readFile("target"), "kept");
+  EXPECT_EQ(readFileBytes("target"), "kept");
   EXPECT_EQ(directoryNames("."), (std::vector<std::string>{"dir.plt", "link.plt", "target"}));
 }
 

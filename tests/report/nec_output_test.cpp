@@ -14,10 +14,10 @@
 namespace lobeview {
 namespace {
 
-using testing::readFile;
+using testing::readFileBytes;
 using testing::splitLines;
 
-std::string fixtureText() { return readFile(testing::sourcePath("tests/report/fixtures/beam_15m_gnd.out")); }
+std::string fixtureText() { return readFileBytes(testing::sourcePath("tests/report/fixtures/beam_15m_gnd.out")); }
 
 // The total gains of the n-th radiation-pattern table (counted from 0), in the order nec2c prints them.
 std::vector<std::string> tableTotals(const std::string& text, int n) {
@@ -243,7 +243,7 @@ TEST_F(FromNec, WritesTheFileTheViewerFindsAndNeverOverwritesUnasked) {
   ASSERT_EQ(run(options), 0) << err;
   EXPECT_EQ(out, "Wrote beam.plt\n");
   EXPECT_EQ(err, "beam.out: patterns at 2 frequencies; converting 21.200 MHz (--frequency=MHz chooses another)\n");
-  const std::string first = readFile("beam.plt");
+  const std::string first = readFileBytes("beam.plt");
   std::string contents;
   ASSERT_TRUE(readPlotFile(derivePlotFileName("beam").fileName, contents));
   AntennaPlot plot;
@@ -253,11 +253,11 @@ TEST_F(FromNec, WritesTheFileTheViewerFindsAndNeverOverwritesUnasked) {
   options.frequencyMHz = 21.4f;
   EXPECT_EQ(run(options), 1);
   EXPECT_EQ(err, "beam.plt: exists already (--force replaces it); nothing written\n");
-  EXPECT_EQ(readFile("beam.plt"), first);
+  EXPECT_EQ(readFileBytes("beam.plt"), first);
 
   options.force = true;
   EXPECT_EQ(run(options), 0) << err;
-  EXPECT_NE(readFile("beam.plt").find("21.400 MHz"), std::string::npos);
+  EXPECT_NE(readFileBytes("beam.plt").find("21.400 MHz"), std::string::npos);
   EXPECT_EQ(testing::directoryNames("."), (std::vector<std::string>{"beam.out", "beam.plt"}));
 }
 

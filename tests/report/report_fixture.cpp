@@ -40,19 +40,6 @@ std::string plotFileText(const std::vector<std::string>& headers, const std::vec
   return text;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
-void writeFile(const std::string& path, const std::string& contents) {
-  std::ofstream out(path, std::ios::binary);
-  out << contents;
-  ASSERT_TRUE(out.good()) << path;
-}
-
 std::vector<std::string> directoryNames(const std::string& path) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename());
@@ -75,19 +62,10 @@ std::vector<std::string> splitLines(const std::string& text) {
 }
 
 void ReportDirTest::SetUp() {
-  char cwd[PATH_MAX];
-  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-  previousDirectory_ = cwd;
-  std::string pattern = (std::filesystem::temp_directory_path() / "lobeview_report_XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  dir = pattern;
-  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  workingDirectory_.emplace();
+  dir = workingDirectory_->path();
 }
 
-void ReportDirTest::TearDown() {
-  EXPECT_EQ(::chdir(previousDirectory_.c_str()), 0);
-  std::error_code ignored;
-  if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
-}
+void ReportDirTest::TearDown() { workingDirectory_.reset(); }
 
 }  // namespace lobeview::testing

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,6 @@ GainCut gainCut(const std::vector<float>& values);
 std::string plotFileText(const std::vector<std::string>& headers, const std::vector<float>& azimuth,
                          const std::string& elevationHeader = "", const std::vector<float>& elevation = {});
 
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& contents);
 // The names in a directory, sorted.
 std::vector<std::string> directoryNames(const std::string& path);
 
@@ -34,7 +33,7 @@ class ReportDirTest : public ::testing::Test {
   void TearDown() override;
 
  private:
-  std::string previousDirectory_;
+  std::optional<ScratchWorkingDirectory> workingDirectory_;
 };
 
 }  // namespace lobeview::testing

@@ -18,7 +18,7 @@ namespace lobeview {
 namespace {
 
 using testing::plotFileText;
-using testing::readFile;
+using testing::readFileBytes;
 using testing::splitLines;
 using testing::writeFile;
 
@@ -123,7 +123,7 @@ TEST(ReportOfTheExamples, FiguresAgreeWithTheFilesNumbers) {
     rows[f[0] + " " + f[2]] = f;
   }
   for (std::size_t k = 0; k < names.size(); ++k) {
-    const std::vector<std::string> lines = splitLines(readFile(files[k]));
+    const std::vector<std::string> lines = splitLines(readFileBytes(files[k]));
     const bool freeSpace = lines[1][0] == 'F';
     for (const bool azimuth : {true, false}) {
       const std::string key = files[k] + (azimuth ? " azimuth" : " elevation");

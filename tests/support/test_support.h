@@ -3,9 +3,11 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "display/plot_driver.h"
 
@@ -54,5 +56,46 @@ class NullDriver : public PlotDriver {
 
 // A path to a checked-in file of the source tree.
 std::string sourcePath(std::string_view relative);
+
+// Changes to a child's environment: a value sets the variable, nullopt removes it.
+using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
+// The test's own environment with the changes made, as "NAME=value" entries.
+std::vector<std::string> environmentWith(const EnvironmentChanges& changes);
+
+// A fresh directory "STEM-XXXXXX" under the system's temporary directory, mode 0700.
+std::string makeTemporaryDirectory(const char* stem);
+// Removes a tree, giving back the permissions a test may have taken from its directories first.
+void removeTree(const std::string& path);
+
+// A fresh directory that any user may enter and read (mode 0755), removed with everything in it by the destructor.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+// Makes a scratch directory the working directory for its lifetime; the old working directory comes back after.
+class ScratchWorkingDirectory {
+ public:
+  ScratchWorkingDirectory();
+  ~ScratchWorkingDirectory();
+  ScratchWorkingDirectory(const ScratchWorkingDirectory&) = delete;
+  ScratchWorkingDirectory& operator=(const ScratchWorkingDirectory&) = delete;
+  const std::string& path() const { return scratch_.path(); }
+
+ private:
+  std::string previous_;
+  ScratchDirectory scratch_;
+};
+
+std::string readFileBytes(const std::string& path);
+void writeFile(const std::string& path, std::string_view bytes);
 
 }  // namespace lobeview::testing
