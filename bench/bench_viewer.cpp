@@ -1,4 +1,5 @@
-// Benchmarks of the viewer's hot paths: loading, composing each kind of plot, the help panel, the Space flip,
+// Benchmarks of the viewer's hot paths: loading, composing each kind of plot (from the drawing cache, as every
+// recomposition after the first of its kind does, and with the cache off), the help panel, the Space flip,
 // plotPoint and printText.
 //
 // Two ways to run it:
@@ -97,6 +98,23 @@ BENCHMARK_CAPTURE(compose, polarLinearElevationFull, kKinds[1]);
 BENCHMARK_CAPTURE(compose, polarLinearElevationHalf, kKinds[2]);
 BENCHMARK_CAPTURE(compose, rectangular50, kKinds[3]);
 BENCHMARK_CAPTURE(compose, rectangular25, kKinds[4]);
+
+// The same compositions with the drawing cache off: every grid, radius and angle worked out afresh, as the first
+// composition of a kind does.
+void composeUncached(benchmark::State& state, const Kind& kind) {
+  Bench b(*kind.file);
+  b.v.drawCache.enabled = false;
+  setKind(b.v, kind);
+  for (auto _ : state) {
+    composePlot(b.v);
+    benchmark::DoNotOptimize(b.v.surface.page(0).data());
+  }
+}
+BENCHMARK_CAPTURE(composeUncached, polarLogAzimuth, kKinds[0]);
+BENCHMARK_CAPTURE(composeUncached, polarLinearElevationFull, kKinds[1]);
+BENCHMARK_CAPTURE(composeUncached, polarLinearElevationHalf, kKinds[2]);
+BENCHMARK_CAPTURE(composeUncached, rectangular50, kKinds[3]);
+BENCHMARK_CAPTURE(composeUncached, rectangular25, kKinds[4]);
 
 void helpPanel(benchmark::State& state) {
   Bench b;

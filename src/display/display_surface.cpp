@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,36 +19,11 @@ namespace lobeview {
 
 namespace {
 
-constexpr unsigned kBankBytes = 8192;
-constexpr unsigned kRowBytes = 90;
+using pixel_mapping::kBankBytes;
+using pixel_mapping::kRowBytes;
+using pixel_mapping::kRowOffsets;
+using pixel_mapping::rowOffset;
 constexpr int kTextAreaLastRow = 24;  // rows 1..24 scroll; row 25 lies outside the text area
-
-// Mapped points are kept within this many pixels of the page so that integer arithmetic cannot overflow; a world
-// point that far out is invisible either way, and a line to it keeps its direction to a fraction of a pixel.
-constexpr double kFarPixel = 1.0e6;
-
-// Pixel rows are four interleaved banks of 8192 bytes, 90 bytes a row. Only called with 0 <= y < 348.
-constexpr unsigned rowOffset(unsigned y) { return (y & 3u) * kBankBytes + (y >> 2) * kRowBytes; }
-
-// The same offsets as a table, for plotPoint: one load instead of the bank arithmetic.
-constexpr auto kRowOffsets = [] {
-  std::array<std::uint16_t, kPageHeight> offsets{};
-  for (unsigned y = 0; y < kPageHeight; ++y) offsets[y] = static_cast<std::uint16_t>(rowOffset(y));
-  return offsets;
-}();
-
-// Nearest integer, a half going to the even neighbour (nearbyint in the default rounding mode), of a value within
-// +-2^51: adding 1.5 * 2^52 leaves no fractional bits, so the addition itself rounds, half to even, and taking the
-// constant away again is exact. That is nearbyint without the library call plotPoint would otherwise make twice
-// per point.
-static_assert(FLT_EVAL_METHOD == 0, "the rounding below needs double arithmetic in double precision");
-inline int roundNear(double v) {
-  constexpr double kRoundingShift = 6755399441055744.0;  // 1.5 * 2^52
-  return static_cast<int>((v + kRoundingShift) - kRoundingShift);
-}
-
-// As roundNear, first holding the value within kFarPixel; NaN goes to the far left (std::max(-k, NaN) is -k).
-inline int roundPixel(double v) { return roundNear(std::min(std::max(-kFarPixel, v), kFarPixel)); }
 
 // The largest offset that rounds, half to even, to at most span: span + 0.5 itself when span is even (the half goes
 // down to it), else the double just below. Offsets from -0.5 (which goes to 0) up to this one land in the viewport.
@@ -148,35 +122,35 @@ void DisplaySurface::setWorldWindow(float x1, float y1, float x2, float y2) {
 
 // The scale factors are singles, computed once per window or viewport: the pixel extents are right - left and
 // bottom - top, not one more, so that both window edges land on viewport edges. Beside them the mapping keeps its
-// origin and factors as doubles, so that plotPoint takes (x - xmin) * Sx and (ymax - y) * Sy without a branch on
-// whether a window is set.
+// origin and factors, so that plotPoint takes (x - xmin) * Sx and (ymax - y) * Sy without a branch on whether a
+// window is set.
 void DisplaySurface::updateScale() {
-  lastInsideX_ = lastOffsetRoundingTo(viewport_.right - viewport_.left);
-  lastInsideY_ = lastOffsetRoundingTo(viewport_.bottom - viewport_.top);
+  pointMap_.left = viewport_.left;
+  pointMap_.top = viewport_.top;
+  pointMap_.lastInsideX = lastOffsetRoundingTo(viewport_.right - viewport_.left);
+  pointMap_.lastInsideY = lastOffsetRoundingTo(viewport_.bottom - viewport_.top);
   if (!hasWindow_) {
     // Without a window, world units are pixels counted from the viewport's top-left corner, y downward:
     // (0 - y) * -1 is y exactly.
     scaleX_ = 1.0f;
     scaleY_ = 1.0f;
-    mapOriginX_ = 0.0;
-    mapOriginY_ = 0.0;
-    mapFactorX_ = 1.0;
-    mapFactorY_ = -1.0;
+    pointMap_.originX = 0.0f;
+    pointMap_.originY = 0.0f;
+    pointMap_.factorX = 1.0f;
+    pointMap_.factorY = -1.0f;
     return;
   }
   scaleX_ = static_cast<float>(double(viewport_.right - viewport_.left) / (double(xmax_) - double(xmin_)));
   scaleY_ = static_cast<float>(double(viewport_.bottom - viewport_.top) / (double(ymax_) - double(ymin_)));
-  mapOriginX_ = double(xmin_);
-  mapOriginY_ = double(ymax_);
-  mapFactorX_ = double(scaleX_);
-  mapFactorY_ = double(scaleY_);
+  pointMap_.originX = xmin_;
+  pointMap_.originY = ymax_;
+  pointMap_.factorX = scaleX_;
+  pointMap_.factorY = scaleY_;
 }
 
-int DisplaySurface::mapX(float x) const {
-  return viewport_.left + roundPixel((double(x) - mapOriginX_) * mapFactorX_);
-}
+int DisplaySurface::mapX(float x) const { return pointMap_.pixelX(x); }
 
-int DisplaySurface::mapY(float y) const { return viewport_.top + roundPixel((mapOriginY_ - double(y)) * mapFactorY_); }
+int DisplaySurface::mapY(float y) const { return pointMap_.pixelY(y); }
 
 // ---- drawing ----
 
@@ -188,22 +162,44 @@ void DisplaySurface::lightPixel(int x, int y) {
   if (activePage_ == visiblePage_) visibleDirty_ = true;
 }
 
+void DisplaySurface::lightPixels(std::span<const LitByte> pixels, float cursorX, float cursorY) {
+  cursorX_ = cursorX;
+  cursorY_ = cursorY;
+  if (pixels.empty()) return;
+  PageBytes& page = pages_[activePage_];
+  for (const LitByte& p : pixels) page[p.offset] |= p.bits;
+  if (activePage_ == visiblePage_) visibleDirty_ = true;
+}
+
+ViewportAndWindow DisplaySurface::viewportAndWindow() const {
+  ViewportAndWindow m;
+  m.left = viewport_.left;
+  m.top = viewport_.top;
+  m.right = viewport_.right;
+  m.bottom = viewport_.bottom;
+  m.hasWindow = hasWindow_;
+  if (hasWindow_) {
+    m.xmin = xmin_;
+    m.ymin = ymin_;
+    m.xmax = xmax_;
+    m.ymax = ymax_;
+  }
+  return m;
+}
+
 bool DisplaySurface::pixel(int page, int x, int y) const {
   if (page < 0 || page > 1 || x < 0 || x >= kPageWidth || y < 0 || y >= kPageHeight) return false;
   return (pages_[page][rowOffset(static_cast<unsigned>(y)) + (x >> 3)] & (0x80u >> (x & 7))) != 0;
 }
 
-// The hot path of every trace and dotted grid line: two multiplications, two roundings, one bit. Whether the
-// point's pixel lies in the viewport is decided on the unrounded offsets from the viewport's top-left corner,
-// against the limits that rounding half to even implies (see updateScale), so that a point outside is turned
-// away before it is rounded, and NaN with it.
+// The hot path of every grid dot drawn afresh; the pen's segments take the same mapping through PointPlotter.
 void DisplaySurface::plotPoint(float x, float y) {
   cursorX_ = x;
   cursorY_ = y;
-  const double fx = (double(x) - mapOriginX_) * mapFactorX_;
-  const double fy = (mapOriginY_ - double(y)) * mapFactorY_;
-  if (!(fx >= -0.5 && fx <= lastInsideX_ && fy >= -0.5 && fy <= lastInsideY_)) return;
-  lightPixel(viewport_.left + roundNear(fx), viewport_.top + roundNear(fy));
+  unsigned offset = 0, bit = 0;
+  if (!pointMap_.locate(x, y, offset, bit)) return;
+  pages_[activePage_][offset] |= static_cast<std::uint8_t>(bit);
+  if (activePage_ == visiblePage_) visibleDirty_ = true;
 }
 
 // Bresenham from the end with the smaller x. Along the major axis step i (0..length) the minor offset is
@@ -354,33 +350,54 @@ void DisplaySurface::setTextColour(int colour) {
   console_.setBright(colour == 15);
 }
 
-// Writes one code into the cell at the cursor without moving the cursor. In the graphics mode the whole 9 x 14 cell
-// is replaced: glyph pixels lit, all others dark.
+// Writes one code into the cell at the cursor without moving the cursor.
 void DisplaySurface::writeCharacter(std::uint8_t code) {
+  const char c = static_cast<char>(code);
+  writeCells(std::string_view(&c, 1));
+}
+
+// Writes codes into the cells from the cursor on, on the cursor's row, without moving the cursor; codes beyond column
+// 80 are not written. In the graphics mode each cell is replaced whole: glyph pixels lit, all others dark. A pixel row
+// of the run is put together in a register, nine pixels a cell, and written a byte at a time; only the bytes at its
+// two ends keep the pixels of their neighbours.
+void DisplaySurface::writeCells(std::string_view codes) {
   const TextCursor& at = cursor();
   if (!graphicsMode_) {
-    const char c = static_cast<char>(code);
-    console_.write(std::string_view(&c, 1));
+    console_.write(codes);
     return;
   }
   const int row = std::clamp(at.row, 1, kTextRows);
   const int column = std::clamp(at.column, 1, kTextColumns);
-  const int left = (column - 1) * kCellWidth;
-  // The cell's 9 bits within the 16 of the two adjacent bytes from its left pixel's byte on, taken as one
-  // big-endian word (the leftmost pixel is the high bit).
-  const int shift = 16 - kCellWidth - (left & 7);
-  const unsigned keep = ~(0x1FFu << shift);
-  std::uint8_t* cellBytes = pages_[activePage_].data() + (left >> 3);
-  const std::uint16_t* glyph = cellGlyphs()[code].data();
+  const std::string_view cells = codes.substr(0, std::min<std::size_t>(codes.size(), kTextColumns - column + 1));
+  if (cells.empty()) return;
+  const unsigned left = unsigned(column - 1) * kCellWidth;  // the run's first pixel column
+  const unsigned keptOnTheLeft = left & 7u;                 // pixels of its first byte before it
+  const auto& glyphs = cellGlyphs();
   const int top = (row - 1) * kCellHeight;
   const int rows = std::min(kCellHeight, kPageHeight - top);
+  std::uint8_t* const page = pages_[activePage_].data();
   for (int r = 0; r < rows; ++r) {
-    std::uint8_t* p = cellBytes + kRowOffsets[static_cast<unsigned>(top + r)];
-    const unsigned word = ((unsigned(p[0]) << 8 | p[1]) & keep) | (unsigned(glyph[r]) << shift);
-    p[0] = static_cast<std::uint8_t>(word >> 8);
-    p[1] = static_cast<std::uint8_t>(word);
+    std::uint8_t* out = page + kRowOffsets[static_cast<unsigned>(top + r)] + (left >> 3);
+    // The pending pixels are the low `pending` bits of `bits`, the leftmost the highest.
+    std::uint64_t bits = unsigned(out[0]) >> (8 - keptOnTheLeft);
+    unsigned pending = keptOnTheLeft;
+    for (const char c : cells) {
+      // Nine more pixels complete one byte, and a second one when seven were pending.
+      bits = bits << kCellWidth | glyphs[static_cast<std::uint8_t>(c)][r];
+      pending += kCellWidth - 8;
+      *out++ = static_cast<std::uint8_t>(bits >> pending);
+      if (pending == 8) {
+        pending = 0;
+        *out++ = static_cast<std::uint8_t>(bits);
+      }
+    }
+    if (pending > 0) {
+      // The run ends inside a byte, whose pixels after it stay as they were.
+      const unsigned kept = 0xFFu >> pending;
+      *out = static_cast<std::uint8_t>(((bits << (8 - pending)) & ~kept) | (*out & kept));
+    }
   }
-  shadows_[activePage_][(row - 1) * kTextColumns + (column - 1)] = code;
+  std::copy(cells.begin(), cells.end(), shadows_[activePage_].begin() + (row - 1) * kTextColumns + (column - 1));
   if (activePage_ == visiblePage_) visibleDirty_ = true;
 }
 
@@ -416,7 +433,8 @@ void DisplaySurface::printText(std::string_view text, bool lineEndAfter) {
   TextCursor& at = cursor();
   // A text that does not fit on the rest of the row starts on the next one, unless it already stands at column 1.
   if (at.column != 1 && static_cast<int>(text.size()) > kTextColumns - at.column + 1) lineEnd();
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // The characters go a row's run at a time: those up to column 80, then the rest after a line end.
+  for (std::size_t i = 0; i < text.size();) {
     // Writing column 80 leaves the cursor at 81; only the next character moves on to the next row.
     if (at.column > kTextColumns) {
       // Past row 24 every row of a text goes to row 24 and scrolls up from there; once 24 more rows follow it, a row
@@ -429,8 +447,10 @@ void DisplaySurface::printText(std::string_view text, bool lineEndAfter) {
       }
       lineEnd();
     }
-    writeCharacter(static_cast<std::uint8_t>(text[i]));
-    ++at.column;
+    const std::size_t run = std::min<std::size_t>(text.size() - i, kTextColumns - at.column + 1);
+    writeCells(text.substr(i, run));
+    at.column += static_cast<int>(run);
+    i += run;
   }
   if (lineEndAfter) lineEnd();
 }

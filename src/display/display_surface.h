@@ -12,7 +12,9 @@
 // In the text mode everything goes to the text console (the terminal the viewer was started from).
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -61,6 +63,101 @@ struct Answer {
 bool parseNumberAnswer(std::string_view line, float& number);
 bool parseTextAnswer(std::string_view line, std::string& text);
 
+// The page layout and the world-to-pixel mapping, shared by plotPoint and the pen's PointPlotter so that both take
+// exactly the same steps.
+namespace pixel_mapping {
+
+inline constexpr unsigned kBankBytes = 8192;
+inline constexpr unsigned kRowBytes = 90;
+
+// Pixel rows are four interleaved banks of 8192 bytes, 90 bytes a row. Only called with 0 <= y < 348.
+constexpr unsigned rowOffset(unsigned y) { return (y & 3u) * kBankBytes + (y >> 2) * kRowBytes; }
+
+// The same offsets as a table, for plotting: one load instead of the bank arithmetic.
+inline constexpr auto kRowOffsets = [] {
+  std::array<std::uint16_t, kPageHeight> offsets{};
+  for (unsigned y = 0; y < kPageHeight; ++y) offsets[y] = static_cast<std::uint16_t>(rowOffset(y));
+  return offsets;
+}();
+
+// Nearest integer, a half going to the even neighbour (nearbyint in the default rounding mode), of a value within
+// +-2^51: adding 1.5 * 2^52 leaves no fractional bits, so the addition itself rounds, half to even, and taking the
+// constant away again is exact. That is nearbyint without the library call plotting would otherwise make twice
+// per point.
+static_assert(FLT_EVAL_METHOD == 0, "the rounding below needs double arithmetic in double precision");
+inline int roundNear(double v) {
+  constexpr double kRoundingShift = 6755399441055744.0;  // 1.5 * 2^52
+  return static_cast<int>((v + kRoundingShift) - kRoundingShift);
+}
+
+// Mapped points are kept within this many pixels of the page so that integer arithmetic cannot overflow; a world
+// point that far out is invisible either way, and a line to it keeps its direction to a fraction of a pixel.
+inline constexpr double kFarPixel = 1.0e6;
+
+// As roundNear, first holding the value within kFarPixel; NaN goes to the far left (std::max(-k, NaN) is -k).
+inline int roundPixel(double v) { return roundNear(std::min(std::max(-kFarPixel, v), kFarPixel)); }
+
+// The mapping of a world point to its pixel, as plotPoint takes it: pixel x = left + round((x - originX) *
+// factorX), pixel y = top + round((originY - y) * factorY), with the window's xmin, ymax and scale factors, or the
+// identity. Whether the pixel lies in the viewport is decided on the unrounded offsets from the viewport's top-left
+// corner, against the limits that rounding half to even implies (lastInsideX and Y, the largest offsets that still
+// round into it), so that a point outside is turned away before it is rounded, and NaN with it.
+//
+// The origin and the factors are kept as the singles they are. Kept as doubles converted from the singles, they
+// came out of g++ 12 at -O3 as the unrounded quotients whenever the viewport changed under a window, which moved
+// dots by a column in Release builds only.
+struct PointMap {
+  float originX = 0, originY = 0, factorX = 1, factorY = -1;
+  double lastInsideX = 0, lastInsideY = 0;
+  int left = 0, top = 0;
+
+  // The page byte and the bit of the pixel that world point (x, y) lights; false when it lies outside the viewport.
+  bool locate(float x, float y, unsigned& offset, unsigned& bit) const {
+    const double fx = (double(x) - double(originX)) * double(factorX);
+    const double fy = (double(originY) - double(y)) * double(factorY);
+    if (!(fx >= -0.5 && fx <= lastInsideX && fy >= -0.5 && fy <= lastInsideY)) return false;
+    const auto px = static_cast<unsigned>(left + roundNear(fx));
+    const auto py = static_cast<unsigned>(top + roundNear(fy));
+    offset = kRowOffsets[py] + (px >> 3);
+    bit = 0x80u >> (px & 7u);
+    return true;
+  }
+
+  // Whether two world x (or y) values both lie beyond the same edge of the viewport, left of it or right of it
+  // (above it or below it). The mapping is monotonic, so every value between them does too, and no point there
+  // is drawn, whatever its other coordinate. False for NaN.
+  bool beyondSameColumnEdge(float a, float b) const {
+    const double fa = (double(a) - double(originX)) * double(factorX);
+    const double fb = (double(b) - double(originX)) * double(factorX);
+    return (fa < -0.5 && fb < -0.5) || (fa > lastInsideX && fb > lastInsideX);
+  }
+  bool beyondSameRowEdge(float a, float b) const {
+    const double fa = (double(originY) - double(a)) * double(factorY);
+    const double fb = (double(originY) - double(b)) * double(factorY);
+    return (fa < -0.5 && fb < -0.5) || (fa > lastInsideY && fb > lastInsideY);
+  }
+
+  // The pixel column and row of a world coordinate, not clipped (mapX and mapY).
+  int pixelX(float x) const { return left + roundPixel((double(x) - double(originX)) * double(factorX)); }
+  int pixelY(float y) const { return top + roundPixel((double(originY) - double(y)) * double(factorY)); }
+};
+
+}  // namespace pixel_mapping
+
+// One byte of page memory and the pixels to light in it (bit 7 the leftmost): drawing that was recorded once and is
+// replayed into later pages (lightPixels).
+struct LitByte {
+  std::uint16_t offset;  // 0..kPageBytes - 1, in the adapter's layout
+  std::uint8_t bits;
+};
+
+// The viewport and the world window in force: everything that decides which pixel a world point lights.
+struct ViewportAndWindow {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool hasWindow = false;
+  float xmin = 0, ymin = 0, xmax = 0, ymax = 0;  // meaningful when hasWindow
+};
+
 // The text of a number written through a field of n integer positions and m decimals (no "#" after a point: m = -1
 // means the field has no point), exactly as printFormatted writes it, "%" overflow included.
 std::string formatNumberField(float value, int integerPositions, int decimals);
@@ -83,7 +180,14 @@ class DisplaySurface {
   void setViewport(int left, int top, int right, int bottom);  // corners in either order, inside the page
   void setWorldWindow(float x1, float y1, float x2, float y2);  // corners in either order, x1 != x2, y1 != y2
   void plotPoint(float x, float y);
+  class PointPlotter;  // plotPoint for a run of points (below)
   void drawLine(float x1, float y1, float x2, float y2);
+  // Lights recorded pixels on the active page as the plotPoint and drawLine calls that lit them would have, and
+  // leaves the graphics cursor where those calls left it.
+  void lightPixels(std::span<const LitByte> pixels, float cursorX, float cursorY);
+  ViewportAndWindow viewportAndWindow() const;
+  float graphicsCursorX() const { return cursorX_; }
+  float graphicsCursorY() const { return cursorY_; }
 
   // Both modes.
   void clearPage();
@@ -133,6 +237,7 @@ class DisplaySurface {
   };
 
   void writeCharacter(std::uint8_t code);
+  void writeCells(std::string_view codes);
   void lineEnd();
   void scrollTextArea();
   void lightPixel(int x, int y);
@@ -155,11 +260,7 @@ class DisplaySurface {
   bool hasWindow_ = false;
   float xmin_ = 0, ymin_ = 0, xmax_ = 1, ymax_ = 1;
   float scaleX_ = 1, scaleY_ = 1;
-  // The mapping as plotPoint takes it: pixel x = left + round((x - mapOriginX_) * mapFactorX_), pixel y = top +
-  // round((mapOriginY_ - y) * mapFactorY_); the window's xmin, ymax and scale factors, or the identity.
-  double mapOriginX_ = 0, mapOriginY_ = 0, mapFactorX_ = 1, mapFactorY_ = -1;
-  // The largest unrounded offsets from the viewport's top-left corner, in pixels, that still round into it.
-  double lastInsideX_ = 0, lastInsideY_ = 0;  // set by updateScale, first in the constructor
+  pixel_mapping::PointMap pointMap_;  // set by updateScale, first in the constructor
   float cursorX_ = 0, cursorY_ = 0;  // graphics cursor, world units
   bool visibleDirty_ = true;
   int presentCount_ = 0;
@@ -168,6 +269,45 @@ class DisplaySurface {
   bool finalOutputsWritten_ = false;
   std::function<void()> finalOutputHook_;
   int textColour_ = 7;
+};
+
+// plotPoint for a run of points that nothing else draws between (the pen's segments). The mapping and the page are
+// taken once, so that the compiler can keep them in registers across the page writes. plot() lights exactly the
+// pixel plotPoint would; when the plotter goes, the graphics cursor is left on the last point, as plotPoint leaves
+// it, and the page counts as changed if a pixel was lit.
+class DisplaySurface::PointPlotter {
+ public:
+  explicit PointPlotter(DisplaySurface& surface)
+      : surface_(surface), map_(surface.pointMap_), page_(surface.pages_[surface.activePage_].data()) {}
+  PointPlotter(const PointPlotter&) = delete;
+  PointPlotter& operator=(const PointPlotter&) = delete;
+  ~PointPlotter() {
+    if (plotted_) {
+      surface_.cursorX_ = lastX_;
+      surface_.cursorY_ = lastY_;
+    }
+    if (lit_ && surface_.activePage_ == surface_.visiblePage_) surface_.visibleDirty_ = true;
+  }
+
+  void plot(float x, float y) {
+    lastX_ = x;
+    lastY_ = y;
+    plotted_ = true;
+    unsigned offset = 0, bit = 0;
+    if (!map_.locate(x, y, offset, bit)) return;
+    page_[offset] |= static_cast<std::uint8_t>(bit);
+    lit_ = true;
+  }
+
+  const pixel_mapping::PointMap& map() const { return map_; }
+
+ private:
+  DisplaySurface& surface_;
+  const pixel_mapping::PointMap map_;
+  std::uint8_t* const page_;
+  float lastX_ = 0, lastY_ = 0;
+  bool plotted_ = false;
+  bool lit_ = false;
 };
 
 }  // namespace lobeview

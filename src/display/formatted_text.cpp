@@ -205,12 +205,14 @@ void DisplaySurface::printFormatted(std::string_view picture, std::span<const Fo
     if (p >= picture.size() && (!sawField || next >= items.size())) itemsLeft = false;
   }
 
-  // Written as printText writes its characters, without the fit test.
+  // Written as printText writes its characters, without the fit test: up to column 80, then on after a line end.
   TextCursor& at = cursor();
-  for (const char c : out) {
+  for (std::size_t i = 0; i < out.size();) {
     if (at.column > kTextColumns) lineEnd();
-    writeCharacter(static_cast<std::uint8_t>(c));
-    ++at.column;
+    const std::size_t run = std::min<std::size_t>(out.size() - i, kTextColumns - at.column + 1);
+    writeCells(std::string_view(out).substr(i, run));
+    at.column += static_cast<int>(run);
+    i += run;
   }
   if (lineEndAfter) lineEnd();
 }

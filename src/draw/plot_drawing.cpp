@@ -7,15 +7,13 @@
 
 #include "control/viewer.h"
 #include "draw/draw_branches.h"
+#include "draw/draw_cache.h"
 
 namespace lobeview {
 
+// The grid does not depend on the antenna: it is drawn once per key and replayed after that (draw_cache.cpp).
 void drawGrid(Viewer& v) {
-  if (v.view.polarPlot != kFalse) {
-    drawPolarGrid(v);
-  } else {
-    drawRectangularGrid(v);
-  }
+  drawGridThroughCache(v, v.view.polarPlot != kFalse ? drawPolarGrid : drawRectangularGrid);
 }
 
 void drawAzimuthTrace(Viewer& v) {

@@ -23,20 +23,9 @@ constexpr float kPenStepFraction = 0.995f;
 
 double sgn(float value) { return value > 0.0f ? 1.0 : (value < 0.0f ? -1.0 : 0.0); }
 
-// How often the pen looks whether the rest of a segment can still be seen: often enough to stop within a pixel row
-// or two of the page's edge, seldom enough to cost nothing on the way.
-constexpr int kOffPageCheckSteps = 64;
-
-// The cursor and the end point both map beyond the same edge of the page, so every point between them does too
-// (the mapping is monotonic): nothing the segment still has to plot can light a pixel.
-bool restIsOffPage(const DisplaySurface& surface, bool alongY, float cur, float end) {
-  if (alongY) {
-    const int a = surface.mapY(cur), b = surface.mapY(end);
-    return (a < 0 && b < 0) || (a >= kPageHeight && b >= kPageHeight);
-  }
-  const int a = surface.mapX(cur), b = surface.mapX(end);
-  return (a < 0 && b < 0) || (a >= kPageWidth && b >= kPageWidth);
-}
+// How often the pen looks whether the rest of a segment can still be seen: often enough that a segment into a
+// deep null stops within a few pixel rows of the frame's edge, seldom enough to cost nothing on the way.
+constexpr int kOutsideCheckSteps = 8;
 
 }  // namespace
 
@@ -124,49 +113,56 @@ void penMoveTo(Viewer& v, float x, float y) {
 // Precondition: a frame has been selected (its pen steps are set) and the trace began with penMoveTo.
 void penLineTo(Viewer& v, float x, float y) {
   PlotFrame& f = v.frame;
-  const float dx = static_cast<float>(double(x) - double(f.penX));
-  const float dy = static_cast<float>(double(y) - double(f.penY));
-  const float stepsY = static_cast<float>(double(dy) / double(f.stepY));
-  const float stepsX = static_cast<float>(double(dx) / double(f.stepX));
+  // The pen and its steps as locals: the points go into page memory, which the compiler must otherwise assume
+  // may hold them.
+  const float penX = f.penX, penY = f.penY, stepX = f.stepX, stepY = f.stepY;
+  const float dx = static_cast<float>(double(x) - double(penX));
+  const float dy = static_cast<float>(double(y) - double(penY));
+  const float stepsY = static_cast<float>(double(dy) / double(stepY));
+  const float stepsX = static_cast<float>(double(dx) / double(stepX));
 
-  if (std::fabs(stepsY) > std::fabs(stepsX)) {
-    // Steps along y; the x of every point is taken afresh from the pen position at entry.
-    const float slope = static_cast<float>(double(dx) / double(dy));
-    const float step = static_cast<float>(sgn(dy) * double(f.stepY));
-    float cur = f.penY;
-    for (int n = 1; std::fabs(static_cast<float>(double(cur) - double(y))) >= f.stepY; ++n) {
-      const float next = static_cast<float>(double(cur) + double(step));
-      if (next == cur) break;  // see below: a cursor that no longer moves
-      cur = next;
-      v.surface.plotPoint(static_cast<float>(double(f.penX) + (double(cur) - double(f.penY)) * double(slope)), cur);
-      if (n % kOffPageCheckSteps == 0 && restIsOffPage(v.surface, true, cur, y)) break;
+  {
+    DisplaySurface::PointPlotter plot(v.surface);
+    if (std::fabs(stepsY) > std::fabs(stepsX)) {
+      // Steps along y; the x of every point is taken afresh from the pen position at entry.
+      const float slope = static_cast<float>(double(dx) / double(dy));
+      const float step = static_cast<float>(sgn(dy) * double(stepY));
+      float cur = penY;
+      for (int n = 1; std::fabs(static_cast<float>(double(cur) - double(y))) >= stepY; ++n) {
+        const float next = static_cast<float>(double(cur) + double(step));
+        if (next == cur) break;  // see below: a cursor that no longer moves
+        cur = next;
+        plot.plot(static_cast<float>(double(penX) + (double(cur) - double(penY)) * double(slope)), cur);
+        if (n % kOutsideCheckSteps == 0 && plot.map().beyondSameRowEdge(cur, y)) break;
+      }
+    } else if (dx != 0.0f) {
+      // Steps along x, ties included.
+      const float slope = static_cast<float>(double(dy) / double(dx));
+      const float step = static_cast<float>(sgn(dx) * double(stepX));
+      float cur = penX;
+      for (int n = 1; std::fabs(static_cast<float>(double(x) - double(cur))) >= stepX; ++n) {
+        const float next = static_cast<float>(double(cur) + double(step));
+        if (next == cur) break;
+        cur = next;
+        plot.plot(cur, static_cast<float>(double(penY) + (double(cur) - double(penX)) * double(slope)));
+        if (n % kOutsideCheckSteps == 0 && plot.map().beyondSameColumnEdge(cur, x)) break;
+      }
     }
-  } else if (dx != 0.0f) {
-    // Steps along x, ties included.
-    const float slope = static_cast<float>(double(dy) / double(dx));
-    const float step = static_cast<float>(sgn(dx) * double(f.stepX));
-    float cur = f.penX;
-    for (int n = 1; std::fabs(static_cast<float>(double(x) - double(cur))) >= f.stepX; ++n) {
-      const float next = static_cast<float>(double(cur) + double(step));
-      if (next == cur) break;
-      cur = next;
-      v.surface.plotPoint(cur, static_cast<float>(double(f.penY) + (double(cur) - double(f.penX)) * double(slope)));
-      if (n % kOffPageCheckSteps == 0 && restIsOffPage(v.surface, false, cur, x)) break;
-    }
+    // (dx and dy both 0: a segment to the pen's own position has no points between its ends.)
+    //
+    // Two ends to the stepping besides reaching the end point, neither of which changes a pixel of any plot:
+    // - The rest of the segment lies beyond an edge of the viewport, where plotPoint draws nothing (a gain below the
+    //   cutoff, an infinite end point).
+    // - The cursor no longer moves: a step below half a single's spacing at the cursor is lost in the rounding.
+    //   Relative gain can lower a cut by as much as a single holds; at a -50 dB cutoff the 0.18 dB step is lost
+    //   beyond 4.2 * 10^6 dB, some 80,000 window heights below the plot (at any cutoff more than 40,000), where a
+    //   segment (100 dB at most) has nothing to show. A frame never selected has steps of 0 and stops here too.
+    //   Only the end point is plotted.
+    plot.plot(x, y);
   }
-  // (dx and dy both 0: a segment to the pen's own position has no points between its ends.)
-  //
-  // Two ends to the stepping besides reaching the end point, neither of which changes a pixel of any plot:
-  // - The rest of the segment lies beyond the page's edge (an infinite end point, or a gain far below the cutoff).
-  // - The cursor no longer moves: a step below half a single's spacing at the cursor is lost in the rounding.
-  //   Relative gain can lower a cut by as much as a single holds; at a -50 dB cutoff the 0.18 dB step is lost
-  //   beyond 4.2 * 10^6 dB, some 80,000 window heights below the plot (at any cutoff more than 40,000), where a
-  //   segment (100 dB at most) has nothing to show. A frame never selected has steps of 0 and stops here too.
-  //   Only the end point is plotted.
 
   f.penX = x;
   f.penY = y;
-  v.surface.plotPoint(x, y);
 }
 
 }  // namespace lobeview

@@ -4,59 +4,49 @@
 // the right half from the top and comes back up the left half through the mirror images, closing at the top. The
 // elevation trace runs counter-clockwise over the upper half from the right; a full-circle elevation cut is closed
 // through its mirror image below the horizon, a half plot ends on the left horizon.
-#include <cmath>
-
 #include "control/viewer.h"
 #include "draw/draw_branches.h"
+#include "draw/draw_cache.h"
 #include "draw/plot_frame.h"
 
 namespace lobeview {
 
-namespace {
-
-// The angle of sample i, 2 degrees apart from 0.
-float sampleAngle(const Viewer& v, int i) {
-  return static_cast<float>(double(i - 1) * double(v.degreesToRadians) * 2.0);
-}
-
-}  // namespace
-
+// The radii and the sample angles' sines and cosines come from the drawing cache: a cut's radii change only with
+// its gains, the scale and the frame, and the angles never.
 void drawPolarAzimuthTrace(Viewer& v) {
-  const GainCut& gain = v.working.azimuthGain;
+  const GainCut& radius = cutRadii(v, v.working.azimuthGain);
+  const SampleAngles& angle = sampleAngles(v);
   for (int i = 1; i <= kCutPoints; ++i) {
-    const float r = radiusForGain(v, gain[i]);
-    const double a = sampleAngle(v, i);
+    const float r = radius[i];
     if (i == 1) {
       penMoveTo(v, 0.0f, r);
     } else {
-      penLineTo(v, static_cast<float>(double(r) * std::sin(a)), static_cast<float>(double(r) * std::cos(a)));
+      penLineTo(v, static_cast<float>(double(r) * angle.sin[i]), static_cast<float>(double(r) * angle.cos[i]));
     }
   }
-  // The left half is the mirror image; each radius is taken again from its gain.
+  // The left half is the mirror image; each radius is the same one its gain gave on the way down.
   for (int i = kCutPoints - 1; i >= 1; --i) {
-    const float r = radiusForGain(v, gain[i]);
-    const double a = sampleAngle(v, i);
-    penLineTo(v, static_cast<float>(-double(r) * std::sin(a)), static_cast<float>(double(r) * std::cos(a)));
+    const float r = radius[i];
+    penLineTo(v, static_cast<float>(-double(r) * angle.sin[i]), static_cast<float>(double(r) * angle.cos[i]));
   }
 }
 
 void drawPolarElevationTrace(Viewer& v) {
-  const GainCut& gain = v.working.elevationGain;
+  const GainCut& radius = cutRadii(v, v.working.elevationGain);
+  const SampleAngles& angle = sampleAngles(v);
   for (int i = 1; i <= kCutPoints; ++i) {
-    const float r = radiusForGain(v, gain[i]);
-    const double a = sampleAngle(v, i);
+    const float r = radius[i];
     if (i == 1) {
       penMoveTo(v, r, 0.0f);
     } else {
-      penLineTo(v, static_cast<float>(double(r) * std::cos(a)), static_cast<float>(double(r) * std::sin(a)));
+      penLineTo(v, static_cast<float>(double(r) * angle.cos[i]), static_cast<float>(double(r) * angle.sin[i]));
     }
   }
   if (v.view.sweepDegrees == 180) return;
   // A full-circle cut: the lower half is the upper one reflected in the horizon.
   for (int i = kCutPoints - 1; i >= 1; --i) {
-    const float r = radiusForGain(v, gain[i]);
-    const double a = sampleAngle(v, i);
-    penLineTo(v, static_cast<float>(double(r) * std::cos(a)), static_cast<float>(-double(r) * std::sin(a)));
+    const float r = radius[i];
+    penLineTo(v, static_cast<float>(double(r) * angle.cos[i]), static_cast<float>(-double(r) * angle.sin[i]));
   }
 }
 

@@ -10,8 +10,10 @@
 #include "pldriver/window_driver.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -27,7 +29,52 @@ namespace {
 std::string gLastError;
 bool gVideoRunning = false;
 
-void recordSdlError(std::string_view what) { gLastError = std::string(what) + ": " + SDL_GetError(); }
+// SDL is opened only when a window is asked for: a headless run or a report never pays for loading it and the
+// forty-odd libraries of the window system, audio and input that come with it (half of a headless run's time).
+// The driver calls SDL through these pointers, looked up once; a library that is missing or lacks one of them
+// is no display, as a display that cannot be reached is.
+#define LOBEVIEW_SDL_FUNCTIONS(F)                                                                                  \
+  F(SDL_CreateRenderer) F(SDL_CreateTexture) F(SDL_CreateWindow) F(SDL_DestroyRenderer) F(SDL_DestroyTexture)      \
+  F(SDL_DestroyWindow) F(SDL_GetError) F(SDL_GetHint) F(SDL_GetNumVideoDrivers) F(SDL_GetRendererOutputSize)       \
+  F(SDL_GetVideoDriver) F(SDL_InitSubSystem) F(SDL_PollEvent) F(SDL_PumpEvents) F(SDL_RenderClear)                 \
+  F(SDL_RenderCopy) F(SDL_RenderPresent) F(SDL_SetHint) F(SDL_SetRenderDrawColor) F(SDL_StartTextInput)            \
+  F(SDL_StopTextInput) F(SDL_UpdateTexture) F(SDL_WaitEventTimeout) F(SDL_getenv)
+
+struct SdlLibrary {
+#define LOBEVIEW_SDL_POINTER(name) decltype(&::name) name = nullptr;
+  LOBEVIEW_SDL_FUNCTIONS(LOBEVIEW_SDL_POINTER)
+#undef LOBEVIEW_SDL_POINTER
+};
+
+constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+SdlLibrary gSdl;
+bool gSdlLoaded = false;
+
+// Opens SDL once; it stays loaded until the program ends.
+bool loadSdl() {
+  if (gSdlLoaded) return true;
+  void* library = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    const char* why = dlerror();
+    gLastError = std::string("cannot load ") + kSdlLibrary + (why ? std::string(": ") + why : std::string());
+    return false;
+  }
+  SdlLibrary sdl;
+#define LOBEVIEW_SDL_LOOKUP(name)                                                          \
+  sdl.name = reinterpret_cast<decltype(sdl.name)>(dlsym(library, #name));                  \
+  if (!sdl.name) {                                                                         \
+    gLastError = std::string(kSdlLibrary) + " has no " #name;                              \
+    dlclose(library);                                                                      \
+    return false;                                                                          \
+  }
+  LOBEVIEW_SDL_FUNCTIONS(LOBEVIEW_SDL_LOOKUP)
+#undef LOBEVIEW_SDL_LOOKUP
+  gSdl = sdl;
+  gSdlLoaded = true;
+  return true;
+}
+
+void recordSdlError(std::string_view what) { gLastError = std::string(what) + ": " + gSdl.SDL_GetError(); }
 
 // Starts SDL's video once; it then runs until the program ends, since unloading the window system's libraries in
 // the middle of a run buys nothing. Left to itself, SDL falls back to its offscreen driver when no display is
@@ -36,17 +83,18 @@ void recordSdlError(std::string_view what) { gLastError = std::string(what) + ":
 // compositor can be found, where libwayland would only complain on standard error.
 bool startVideo() {
   if (gVideoRunning) return true;
+  if (!loadSdl()) return false;
   // Ctrl-C and SIGTERM keep their usual effect: SDL would turn them into a quit event, which a text-mode prompt
   // waiting on standard input never sees.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  gSdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const char* asked = gSdl.SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (!asked || *asked == '\0') {
-    const char* runtimeDir = SDL_getenv("XDG_RUNTIME_DIR");
-    const char* waylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
+    const char* runtimeDir = gSdl.SDL_getenv("XDG_RUNTIME_DIR");
+    const char* waylandDisplay = gSdl.SDL_getenv("WAYLAND_DISPLAY");
     const bool waylandReachable = runtimeDir || (waylandDisplay && waylandDisplay[0] == '/');
     std::string drivers;
-    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-      const std::string_view name = SDL_GetVideoDriver(i);
+    for (int i = 0; i < gSdl.SDL_GetNumVideoDrivers(); ++i) {
+      const std::string_view name = gSdl.SDL_GetVideoDriver(i);
       if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
       if (name == "wayland" && !waylandReachable) continue;
       if (!drivers.empty()) drivers += ',';
@@ -56,9 +104,9 @@ bool startVideo() {
       gLastError = "SDL has no video driver for a display";
       return false;
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    gSdl.SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (gSdl.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     recordSdlError("SDL");
     return false;
   }
@@ -179,19 +227,26 @@ class WindowDriver : public PlotDriver {
  public:
   explicit WindowDriver(const WindowOptions& options) : options_(options), colour_(phosphorColour(options.phosphor)) {
     options_.scale = std::max(1, options_.scale);
+    // The eight texture pixels of every page byte, bit 7 the leftmost: a page is turned into the texture a byte at a
+    // time.
+    const std::uint32_t lit = 0xff000000u | std::uint32_t(colour_.r) << 16 | std::uint32_t(colour_.g) << 8 | colour_.b;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      for (unsigned bit = 0; bit < 8; ++bit) octets_[byte][bit] = (byte >> (7 - bit)) & 1u ? lit : 0xff000000u;
+    }
   }
   ~WindowDriver() override { close(); }
 
   bool open(std::string_view title) override {
     if (window_) return true;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour: sharp pixels, no blur
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (!loadSdl()) return false;
+    gSdl.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour: sharp pixels, no blur
+    gSdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // The software renderer draws into the window system's own framebuffer (MIT-SHM on X11); without this SDL
     // would probe OpenGL with a hidden test window first.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    gSdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!startVideo()) return false;
     const std::string name(title);
-    window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, windowWidth(),
+    window_ = gSdl.SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, windowWidth(),
                                windowHeight(), SDL_WINDOW_RESIZABLE);
     if (!window_) {
       recordSdlError("SDL_CreateWindow");
@@ -200,20 +255,20 @@ class WindowDriver : public PlotDriver {
     }
     // SDL's software renderer: one nearest-neighbour blit per changed page needs no graphics card, and so no GL
     // library comes into the process (none of its threads, start-up time or driver quirks).
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    renderer_ = gSdl.SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
       recordSdlError("SDL_CreateRenderer");
       close();
       return false;
     }
-    texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPageWidth, kPageHeight);
+    texture_ = gSdl.SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPageWidth,
+                                      kPageHeight);
     if (!texture_) {
       recordSdlError("SDL_CreateTexture");
       close();
       return false;
     }
-    SDL_StartTextInput();
+    gSdl.SDL_StartTextInput();
     keys_.clear();
     closed_ = false;
     pixels_.assign(std::size_t(kPageWidth) * kPageHeight, 0xff000000u);
@@ -222,27 +277,26 @@ class WindowDriver : public PlotDriver {
   }
 
   void close() override {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    if (texture_) gSdl.SDL_DestroyTexture(texture_);
+    if (renderer_) gSdl.SDL_DestroyRenderer(renderer_);
+    if (window_) gSdl.SDL_DestroyWindow(window_);
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
     if (gVideoRunning) {
-      SDL_StopTextInput();
-      SDL_PumpEvents();  // lets the window system take the window off the screen now
+      gSdl.SDL_StopTextInput();
+      gSdl.SDL_PumpEvents();  // lets the window system take the window off the screen now
     }
   }
 
   void present(const PageBytes& page) override {
     if (!texture_) return;
-    const std::uint32_t lit = 0xff000000u | std::uint32_t(colour_.r) << 16 | std::uint32_t(colour_.g) << 8 | colour_.b;
     for (int y = 0; y < kPageHeight; ++y) {
       const std::uint8_t* row = page.data() + (y % 4) * 8192 + (y / 4) * 90;
       std::uint32_t* out = pixels_.data() + std::size_t(y) * kPageWidth;
-      for (int x = 0; x < kPageWidth; ++x) out[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? lit : 0xff000000u;
+      for (int b = 0; b < kPageWidth / 8; ++b) std::copy_n(octets_[row[b]].begin(), 8, out + 8 * b);
     }
-    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kPageWidth * int(sizeof(std::uint32_t)));
+    gSdl.SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kPageWidth * int(sizeof(std::uint32_t)));
     render();
   }
 
@@ -263,7 +317,7 @@ class WindowDriver : public PlotDriver {
   void waitForInput(int maxMilliseconds) override {
     if (!keys_.empty() || closed_ || !window_) return;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, std::max(0, maxMilliseconds)) == 1) {
+    if (gSdl.SDL_WaitEventTimeout(&event, std::max(0, maxMilliseconds)) == 1) {
       handle(event);
       drainEvents();
     }
@@ -277,7 +331,7 @@ class WindowDriver : public PlotDriver {
   void drainEvents() {
     if (!gVideoRunning) return;
     SDL_Event event;
-    while (SDL_PollEvent(&event) == 1) handle(event);
+    while (gSdl.SDL_PollEvent(&event) == 1) handle(event);
   }
 
   void handle(const SDL_Event& event) {
@@ -311,7 +365,7 @@ class WindowDriver : public PlotDriver {
   void render() {
     if (!renderer_) return;
     int outputWidth = 0, outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    gSdl.SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
     SDL_Rect target{0, 0, windowWidth(), windowHeight()};
     if (outputWidth != target.w || outputHeight != target.h) {
       const double fit =
@@ -321,14 +375,15 @@ class WindowDriver : public PlotDriver {
       target.x = (outputWidth - target.w) / 2;
       target.y = (outputHeight - target.h) / 2;
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    gSdl.SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    gSdl.SDL_RenderClear(renderer_);
+    gSdl.SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    gSdl.SDL_RenderPresent(renderer_);
   }
 
   WindowOptions options_;
   Rgb colour_;
+  std::array<std::array<std::uint32_t, 8>, 256> octets_{};
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

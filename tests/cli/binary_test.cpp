@@ -38,7 +38,8 @@ class UserDirectory : public ::testing::Test {
     std::filesystem::copy_file(testing::sourcePath("examples/" + name), dir.file(name));
   }
 
-  ChildResult run(std::vector<std::string> args, const std::string& input = "") {
+  ChildResult run(std::vector<std::string> args, const std::string& input = "",
+                  const testing::EnvironmentChanges& environment = {}) {
     ChildSpec launch;
     launch.argv.push_back(LOBEVIEW_BINARY);
     launch.argv.insert(launch.argv.end(), args.begin(), args.end());
@@ -47,6 +48,7 @@ class UserDirectory : public ::testing::Test {
     // No display of any kind can be reached, whatever the machine running the tests has.
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"})
       launch.environment[name] = std::nullopt;
+    for (const auto& [name, value] : environment) launch.environment[name] = value;
     ChildResult result = testing::runChild(launch);
     EXPECT_FALSE(result.timedOut) << "lobeview did not end; its output:\n" << result.out;
     return result;
@@ -126,6 +128,32 @@ TEST_F(UserDirectory, WithoutADisplayTheFileIsLoadedAndTheMissingDriverReported)
   const ChildResult r = run({"nosuch"});
   EXPECT_EQ(r.out, "File not found\n" + kPrompt + "\n" + banner());
   EXPECT_EQ(r.err, "");
+}
+
+// SDL is loaded only for a window. Where the library the loader finds first is not one, a window is no display,
+// and a headless run does not notice.
+TEST_F(UserDirectory, ABrokenSdlLibraryIsNoDisplayAndHeadlessRunsDoNotLoadIt) {
+  copyExample("yagi3_20m_fs.plt");
+  ScratchDirectory libraries;
+  writeFile(libraries.file("libSDL2-2.0.so.0"), "not a shared library\n");
+  const testing::EnvironmentChanges brokenSdl = {{"LD_LIBRARY_PATH", libraries.path()}, {"DISPLAY", ":0"}};
+
+  for (const char* driver : {"--driver=window", "--driver=auto"}) {
+    SCOPED_TRACE(driver);
+    const ChildResult r = run({driver, "yagi3_20m_fs"}, "", brokenSdl);
+    EXPECT_EQ(r.out, kDriverMessage);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("libSDL2-2.0.so.0"), std::string::npos) << r.err;
+  }
+
+  const ChildResult headless = run({"--driver=headless", "--snapshot=shown.png", "yagi3_20m_fs"}, "", brokenSdl);
+  EXPECT_EQ(headless.status, 0) << headless.err;
+  EXPECT_EQ(headless.out, banner());
+  EXPECT_EQ(headless.err, "");
+  PageBytes shown{};
+  const std::string png = readFileBytes(dir.file("shown.png"));
+  EXPECT_TRUE(decodePagePng(std::vector<unsigned char>(png.begin(), png.end()), shown));
 }
 
 TEST_F(UserDirectory, UsageErrorsRunNothing) {

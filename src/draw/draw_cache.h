@@ -1,0 +1,81 @@
+// What the drawing code keeps from one composition to the next, so that a recomposition does not work out again
+// what cannot have changed: the pixels of each grid, the polar radii of each cut, and the sine and cosine of the
+// 91 sample angles.
+//
+// Everything here is computed by the very code that draws without it, and every entry is keyed by all that decides
+// its contents, so a page composed from the cache is byte for byte the page composed without it. The cache belongs
+// to one Viewer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "display/display_surface.h"
+#include "plotfile/antenna_plot.h"
+
+namespace lobeview {
+
+struct Viewer;
+
+// Everything that decides the pixels of a grid. A polar grid follows the scale, the sweep, the frame's x step (the
+// floor of every radius) and pi/180; a rectangular one the cutoff alone. Both follow the viewport and world window.
+// Fields the grid of the kind does not read are left at 0.
+struct GridKey {
+  bool polar = false;
+  std::int16_t logScale = 0;
+  std::int16_t sweepDegrees = 0;
+  float stepX = 0;
+  float degreesToRadians = 0;
+  float cutoffDb = 0;
+  ViewportAndWindow mapping;
+};
+
+struct RecordedGrid {
+  GridKey key;
+  std::vector<LitByte> pixels;  // the bytes the grid lit on a blank page, in page order
+  float cursorX = 0, cursorY = 0;  // where the grid left the graphics cursor
+  std::uint64_t lastUse = 0;  // 0: the slot is empty
+};
+
+struct CutRadii {
+  bool logScale = false;
+  float stepX = 0;
+  GainCut gains{};
+  GainCut radii{};  // radiusForGain of each gain, indices 1..91
+  std::uint64_t lastUse = 0;  // 0: the slot is empty
+};
+
+// std::sin and std::cos of the angle of each sample i (1..91), (i - 1) * 2 degrees, taken as a single in radians.
+struct SampleAngles {
+  std::array<double, kCutPoints + 1> sin{};
+  std::array<double, kCutPoints + 1> cos{};
+};
+
+struct DrawCache {
+  // Off: every grid, radius and angle is worked out afresh (tests compare the pages of both ways).
+  bool enabled = true;
+  std::uint64_t uses = 0;
+  // Two plot kinds on two scales and two sweeps, and a few cutoffs.
+  std::array<RecordedGrid, 8> grids;
+  // Both cuts of both antennas.
+  std::array<CutRadii, 4> radii;
+  // The sample angles' sines and cosines, and the pi/180 they were taken with.
+  bool anglesKnown = false;
+  float anglesDegreesToRadians = 0;
+  SampleAngles angles;
+};
+
+// Draws the grid of the plot kind in force with drawUncached, or lights the pixels it lit the last time it was
+// drawn with the same key. Precondition: drawUncached draws only through plotPoint and drawLine.
+void drawGridThroughCache(Viewer& v, void (*drawUncached)(Viewer&));
+
+// radiusForGain of gains[1..91] on the scale and frame in force. The reference stays valid until the next call.
+const GainCut& cutRadii(Viewer& v, const GainCut& gains);
+
+// The angle of sample i, 2 degrees apart from 0, in radians as a single.
+float sampleAngle(const Viewer& v, int i);
+// The sines and cosines of every sampleAngle. The reference stays valid until the next call.
+const SampleAngles& sampleAngles(Viewer& v);
+
+}  // namespace lobeview

@@ -1,0 +1,63 @@
+// Text is written a row's run of cells at a time. Over a page of scattered dots, runs of every length from every
+// column replace exactly their cells with the glyphs, the box-drawing codes' ninth column filled in, and leave every
+// other pixel as it was, the pixels that share a byte with the run's first and last cell included.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "display/display_fixture.h"
+
+namespace lobeview::testing {
+namespace {
+
+// The pixel of a cell as its glyph has it: columns 0..7 from the glyph row, column 8 dark but for the box-drawing
+// codes C0h..DFh, which repeat column 7.
+bool glyphPixel(std::uint8_t code, int row, int column) {
+  const unsigned bits = kGlyphTable[code][row];
+  if (column < 8) return (bits >> (7 - column)) & 1u;
+  return code >= 0xC0 && code <= 0xDF && (bits & 1u);
+}
+
+TEST(TextRuns, ReplaceTheirCellsAndNothingElse) {
+  GraphicsSurface g;
+  DisplaySurface& s = g.surface;
+  std::mt19937 random(4711);
+  std::uniform_int_distribution<int> anyX(0, kPageWidth - 1), anyY(0, kPageHeight - 1), anyCode(1, 255);
+  std::uniform_int_distribution<int> anyRow(1, kTextRows);
+
+  for (int round = 0; round < 60; ++round) {
+    for (int i = 0; i < 20000; ++i) s.plotPoint(static_cast<float>(anyX(random)), static_cast<float>(anyY(random)));
+    std::vector<std::vector<bool>> before(kPageHeight, std::vector<bool>(kPageWidth));
+    for (int y = 0; y < kPageHeight; ++y)
+      for (int x = 0; x < kPageWidth; ++x) before[y][x] = s.pixel(0, x, y);
+
+    const int row = anyRow(random);
+    const int column = std::uniform_int_distribution<int>(1, kTextColumns)(random);
+    const int length = std::uniform_int_distribution<int>(1, kTextColumns - column + 1)(random);
+    std::string text;
+    for (int i = 0; i < length; ++i) text += static_cast<char>(anyCode(random));
+    s.moveCursor(row, column);
+    s.printText(text, false);
+    SCOPED_TRACE("row " + std::to_string(row) + ", column " + std::to_string(column) + ", " +
+                 std::to_string(length) + " characters");
+
+    const int top = (row - 1) * kCellHeight, left = (column - 1) * kCellWidth;
+    int wrong = 0;
+    for (int y = 0; y < kPageHeight; ++y) {
+      for (int x = 0; x < kPageWidth; ++x) {
+        const bool inRun = y >= top && y < top + kCellHeight && x >= left && x < left + length * kCellWidth;
+        const auto code = inRun ? static_cast<std::uint8_t>(text[(x - left) / kCellWidth]) : std::uint8_t{0};
+        const bool expected = inRun ? glyphPixel(code, y - top, (x - left) % kCellWidth) : before[y][x];
+        if (s.pixel(0, x, y) != expected && ++wrong <= 3) ADD_FAILURE() << "pixel " << x << ", " << y;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(shadowRow(s, 0, row).substr(column - 1, length), text);
+    EXPECT_EQ(s.cursorColumn(), column + length);
+  }
+}
+
+}  // namespace
+}  // namespace lobeview::testing

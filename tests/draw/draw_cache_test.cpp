@@ -1,0 +1,140 @@
+// The drawing cache changes no pixel. Two viewers take the same keys side by side, one drawing every grid, radius
+// and angle afresh, the other from its cache; after every key both pages and both text shadows are the same bytes.
+// The keys go through every view of every example, with a second antenna of another kind (free space beside
+// ground, so that full and half plots share one cache), relative gain, and cutoff changes that come back to where
+// they started, and then all of it once more, when everything comes from the cache.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control/command_loop.h"
+#include "control/composition.h"
+#include "draw/draw_fixture.h"
+#include "draw/plot_drawing.h"
+#include "draw/plot_frame.h"
+#include "plotfile/loader.h"
+
+namespace lobeview::testing {
+namespace {
+
+constexpr const char* kExamples[] = {"dipole_20m_fs", "gp_40m_gnd", "invv_40m_gnd", "yagi2_10m_fs_az",
+                                     "yagi3_20m_fs"};
+
+AntennaPlot example(const std::string& name) {
+  std::ifstream in(sourcePath("examples/" + name + ".plt"), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  AntennaPlot plot;
+  parsePlotFile(text.str(), plot);
+  return plot;
+}
+
+// A viewer in the graphics mode with two antennas loaded and drawn.
+struct Side {
+  StringConsole console;
+  NullDriver driver;
+  Viewer v{console};
+
+  Side(bool cached, const AntennaPlot& first, const AntennaPlot& second) {
+    v.drawCache.enabled = cached;
+    v.degreesToRadians = singleDegreesToRadians();
+    v.surface.attachDriver(&driver);
+    v.surface.enterGraphicsMode(0, 0);
+    v.first = first;
+    v.second = second;
+    v.view.comparisonLoaded = kTrue;
+    selectFrame(v);
+    redrawPlots(v);
+  }
+
+  void key(const std::string& key) {
+    if (key.rfind("Y", 0) == 0) {
+      // Y and the cutoff typed at its prompt: "Y 25" answers 25.
+      std::vector<std::string> typed;
+      for (const char c : key.substr(2)) typed.emplace_back(1, c);
+      typed.emplace_back("\r");
+      v.surface.setKeyScript(typed);
+      dispatchKey(v, "Y");
+    } else {
+      dispatchKey(v, key);
+    }
+  }
+};
+
+// The first byte where the two viewers' pages or text shadows differ, or "" when they are the same.
+std::string firstDifference(const Viewer& a, const Viewer& b) {
+  for (int page = 0; page < 2; ++page) {
+    for (int i = 0; i < kPageBytes; ++i) {
+      if (a.surface.page(page)[i] != b.surface.page(page)[i])
+        return "page " + std::to_string(page) + " byte " + std::to_string(i);
+    }
+    for (std::size_t i = 0; i < a.surface.textShadow(page).size(); ++i) {
+      if (a.surface.textShadow(page)[i] != b.surface.textShadow(page)[i])
+        return "text shadow " + std::to_string(page) + " cell " + std::to_string(i);
+    }
+  }
+  return "";
+}
+
+// Polar: linear, elevation, logarithmic, a flip, relative gain, azimuth. Rectangular: cutoffs -25, -29 (half-dB
+// verticals), -20.5 (tenths that do not add up to 0), elevation, a flip, more cutoffs than the cache has room for
+// grids, -50 again, relative gain off; then polar again.
+const std::vector<std::string> kKeys = {"L",    "\r",   "L",    " ",    "N",    "\r",   "P",    "Y 25",
+                                        "Y 29", "\r",   "Y 20.5", " ",  "Y 40", "Y 60", "Y 35", "Y 50",
+                                        "\r",   "N",    "P",    "L",    " ",    "\r"};
+
+TEST(DrawCache, CachedPagesAreTheUncachedPagesAfterEveryKey) {
+  constexpr int kExampleCount = sizeof kExamples / sizeof kExamples[0];
+  for (int i = 0; i < kExampleCount; ++i) {
+    const std::string firstName = kExamples[i];
+    const std::string secondName = kExamples[(i + 1) % kExampleCount];
+    SCOPED_TRACE(firstName + " beside " + secondName);
+    const AntennaPlot first = example(firstName);
+    const AntennaPlot second = example(secondName);
+    Side uncached(false, first, second);
+    Side cached(true, first, second);
+    ASSERT_EQ(firstDifference(uncached.v, cached.v), "") << "after the first plots";
+    for (int round = 1; round <= 2; ++round) {
+      for (const std::string& key : kKeys) {
+        uncached.key(key);
+        cached.key(key);
+        ASSERT_EQ(firstDifference(uncached.v, cached.v), "") << "round " << round << ", key \"" << key << "\"";
+      }
+    }
+    EXPECT_GT(cached.v.drawCache.uses, 0u);
+  }
+}
+
+// A grid replayed onto a page that is not blank lights its pixels over what is there, as drawing it would.
+TEST(DrawCache, AGridFromTheCacheAddsItsPixelsToWhatThePageHolds) {
+  for (const bool polar : {true, false}) {
+    SCOPED_TRACE(polar ? "polar" : "rectangular");
+    StringConsole console;
+    NullDriver driver;
+    Viewer reference(console), cached(console);
+    reference.drawCache.enabled = false;
+    for (Viewer* v : {&reference, &cached}) {
+      v->degreesToRadians = singleDegreesToRadians();
+      v->surface.attachDriver(&driver);
+      v->surface.enterGraphicsMode(0, 0);
+      v->view.polarPlot = polar ? kTrue : kFalse;
+      v->view.sweepDegrees = 360;
+      selectFrame(*v);
+      clearPlotPage(*v);
+      setPlotWindow(*v);
+      drawGrid(*v);  // the cached viewer records the grid here
+      clearPlotPage(*v);
+      v->surface.moveCursor(12, 30);
+      v->surface.printText("\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB", false);  // solid blocks under the grid
+      v->surface.drawLine(-1.0f, -1.0f, 1.0f, 1.0f);
+      drawGrid(*v);
+    }
+    EXPECT_EQ(firstDifference(reference, cached), "");
+  }
+}
+
+}  // namespace
+}  // namespace lobeview::testing
