@@ -4,15 +4,20 @@
 
 LOBEVIEW_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# The packages of the given lists (scripts/NAME.txt); building needs "packages", the tests also "test-packages".
 lobeview_packages() {
-  grep -v -e '^#' -e '^[[:space:]]*$' "$LOBEVIEW_ROOT/scripts/packages.txt"
+  local list
+  for list in "$@"; do
+    grep -v -e '^#' -e '^[[:space:]]*$' "$LOBEVIEW_ROOT/scripts/$list.txt"
+  done
 }
 
-# Installs the packages of scripts/packages.txt that are missing, with apt-get (through sudo when not root).
+# Installs the missing packages of the lists named (default: scripts/packages.txt), with apt-get (through sudo
+# when not root).
 # Nothing is asked for when all are there.
 install_packages() {
   local missing=() package
-  for package in $(lobeview_packages); do
+  for package in $(lobeview_packages "${@:-packages}"); do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$package")
     fi
