@@ -196,13 +196,21 @@ std::string waitForWindow(const std::string& xdotool, const std::string& display
   return found.out.substr(0, found.out.find('\n'));
 }
 
-TEST(WindowOnXvfb, ShowsTheHeadlessPageScaledTakesKeysAndEndsOnEsc) {
-  const std::string xvfb = findProgram("Xvfb");
-  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  const std::string xdotool = findProgram("xdotool");
-  const std::string import = findProgram("import");
-  ASSERT_FALSE(xdotool.empty()) << "xdotool is needed with Xvfb";
-  ASSERT_FALSE(import.empty()) << "ImageMagick's import is needed with Xvfb";
+// The X tools every window test needs; the tests skip only where there is no Xvfb at all.
+class WindowOnXvfb : public ::testing::Test {
+ protected:
+  std::string xvfb, xdotool, import;
+  void SetUp() override {
+    xvfb = findProgram("Xvfb");
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
+    xdotool = findProgram("xdotool");
+    import = findProgram("import");
+    ASSERT_FALSE(xdotool.empty()) << "xdotool is needed with Xvfb";
+    ASSERT_FALSE(import.empty()) << "ImageMagick's import is needed with Xvfb";
+  }
+};
+
+TEST_F(WindowOnXvfb, ShowsTheHeadlessPageScaledTakesKeysAndEndsOnEsc) {
 
   ScratchDirectory scratch;
   // P makes a rectangular plot, so the page is not the start-up picture; a typed p turns it back into a polar one.
@@ -249,13 +257,7 @@ namespace {
 
 // A comparison typed into the window as a user would: after every step the window shows exactly the page that a
 // headless run with the same keys ends on.
-TEST(WindowOnXvfb, ComparisonTypedIntoTheWindowShowsWhatTheHeadlessRunShows) {
-  const std::string xvfb = findProgram("Xvfb");
-  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  const std::string xdotool = findProgram("xdotool");
-  const std::string import = findProgram("import");
-  ASSERT_FALSE(xdotool.empty()) << "xdotool is needed with Xvfb";
-  ASSERT_FALSE(import.empty()) << "ImageMagick's import is needed with Xvfb";
+TEST_F(WindowOnXvfb, ComparisonTypedIntoTheWindowShowsWhatTheHeadlessRunShows) {
 
   struct Step {
     const char* what;
