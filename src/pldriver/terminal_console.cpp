@@ -3,11 +3,11 @@
 // show their glyphs, as on the old screen, and so can never reach the terminal as control characters).
 #include "pldriver/terminal_console.h"
 
+#include "display/code_page_437.h"
 #include "pldriver/signals.h"
 
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <string>
 
@@ -15,41 +15,6 @@ namespace lobeview {
 
 namespace {
 
-// Code 0 is a blank cell.
-constexpr std::array<std::string_view, 256> kCp437Utf8{{
-    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•",  // 00
-    "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",  // 08
-    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨",  // 10
-    "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",  // 18
-    " ", "!", "\"", "#", "$", "%", "&", "'",  // 20
-    "(", ")", "*", "+", ",", "-", ".", "/",  // 28
-    "0", "1", "2", "3", "4", "5", "6", "7",  // 30
-    "8", "9", ":", ";", "<", "=", ">", "?",  // 38
-    "@", "A", "B", "C", "D", "E", "F", "G",  // 40
-    "H", "I", "J", "K", "L", "M", "N", "O",  // 48
-    "P", "Q", "R", "S", "T", "U", "V", "W",  // 50
-    "X", "Y", "Z", "[", "\\", "]", "^", "_",  // 58
-    "`", "a", "b", "c", "d", "e", "f", "g",  // 60
-    "h", "i", "j", "k", "l", "m", "n", "o",  // 68
-    "p", "q", "r", "s", "t", "u", "v", "w",  // 70
-    "x", "y", "z", "{", "|", "}", "~", "⌂",  // 78
-    "Ç", "ü", "é", "â", "ä", "à", "å", "ç",  // 80
-    "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",  // 88
-    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù",  // 90
-    "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",  // 98
-    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º",  // A0
-    "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",  // A8
-    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖",  // B0
-    "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",  // B8
-    "└", "┴", "┬", "├", "─", "┼", "╞", "╟",  // C0
-    "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",  // C8
-    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫",  // D0
-    "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",  // D8
-    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ",  // E0
-    "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",  // E8
-    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈",  // F0
-    "°", "∙", "·", "√", "ⁿ", "²", "■", "\xc2\xa0",  // F8
-}};
 
 // The longest answer line kept: PATH_MAX, a CR included.
 constexpr std::size_t kLongestLine = 4097;
@@ -116,8 +81,6 @@ class TerminalConsole : public TextConsole {
 };
 
 }  // namespace
-
-std::string_view cp437ToUtf8(unsigned char code) { return kCp437Utf8[code]; }
 
 std::unique_ptr<TextConsole> makeTerminalConsole() { return std::make_unique<TerminalConsole>(); }
 

@@ -9,7 +9,4 @@ namespace lobeview {
 
 std::unique_ptr<TextConsole> makeTerminalConsole();
 
-// The UTF-8 form of one code page 437 character.
-std::string_view cp437ToUtf8(unsigned char code);
-
 }  // namespace lobeview

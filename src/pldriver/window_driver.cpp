@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "display/display_surface.h"
-#include "pldriver/terminal_console.h"
+#include "display/code_page_437.h"
 
 namespace lobeview {
 
@@ -128,28 +128,6 @@ Rgb phosphorColour(Phosphor p) {
       break;
   }
   return {255, 255, 255};
-}
-
-// Code page 437 code of a Unicode code point, for the printable codes only: the glyphs of the control codes
-// (smileys, arrows, the note of code 13) must not turn into Enter or Esc when somebody types them.
-int cp437CodeOf(char32_t codePoint) {
-  if (codePoint >= 32 && codePoint < 127) return static_cast<int>(codePoint);
-  static const std::vector<std::pair<char32_t, int>> highHalf = [] {
-    std::vector<std::pair<char32_t, int>> table;
-    for (int code = 128; code < 256; ++code) {
-      const std::string_view utf8 = cp437ToUtf8(static_cast<unsigned char>(code));
-      char32_t cp = 0;
-      const auto lead = static_cast<unsigned char>(utf8[0]);
-      if (utf8.size() == 2) cp = char32_t(lead & 0x1f) << 6 | char32_t(utf8[1] & 0x3f);
-      if (utf8.size() == 3) cp = char32_t(lead & 0x0f) << 12 | char32_t(utf8[1] & 0x3f) << 6 | char32_t(utf8[2] & 0x3f);
-      table.emplace_back(cp, code);
-    }
-    std::sort(table.begin(), table.end());
-    return table;
-  }();
-  const auto it = std::lower_bound(highHalf.begin(), highHalf.end(), std::pair<char32_t, int>{codePoint, 0});
-  if (it != highHalf.end() && it->first == codePoint) return it->second;
-  return -1;
 }
 
 // The key string of an SDL key that types no character; empty for the keys the viewer does not know.
@@ -394,30 +372,19 @@ class WindowDriver : public PlotDriver {
 
 }  // namespace
 
+// Only the printable codes are typed: the glyphs of the control codes (smileys, arrows, the note of code 13) must not
+// turn into Enter or Esc when somebody types them. A malformed byte is skipped.
 std::string textInputToCp437(std::string_view utf8) {
   std::string codes;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
-    if (length == 0 || i + length > utf8.size()) {
-      ++i;  // not the start of a whole character: skip the byte
-      continue;
-    }
-    char32_t cp = length == 1 ? lead : length == 2 ? lead & 0x1f : length == 3 ? lead & 0x0f : lead & 0x07;
-    bool valid = true;
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xc0) != 0x80) valid = false;
-      cp = cp << 6 | (next & 0x3f);
-    }
-    if (!valid) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Utf8Character c = decodeUtf8(utf8, i);
+    if (c.length == 0) {
       ++i;
       continue;
     }
-    i += length;
-    const int code = cp437CodeOf(cp);
-    if (code >= 0) codes.push_back(static_cast<char>(code));
+    i += c.length;
+    const int code = cp437CodeOf(c.codePoint);
+    if (code >= 32 && code != 127) codes.push_back(static_cast<char>(code));
   }
   return codes;
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "display/code_page_437.h"
 #include "plotfile/loader.h"
 #include "plotfile/text_reader.h"
 #include "report/pattern_figures.h"
@@ -54,57 +55,6 @@ std::string twoDecimals(double value) {
   std::string text = (value < 0 && !zero ? "-" : "") + digits.substr(0, digits.size() - 2) + "." +
                      digits.substr(digits.size() - 2);
   return text;
-}
-
-// The characters 128..255 of code page 437, the character set the viewer shows its texts in.
-constexpr const char* kCp437High[128] = {
-    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",  //
-    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",  //
-    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",  //
-    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",  //
-    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",  //
-    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",  //
-    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",  //
-    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00A0"};
-
-// A plot file's text as UTF-8: its bytes are code page 437 characters.
-std::string cp437Text(std::string_view text) {
-  std::string utf8;
-  for (const char c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 128)
-      utf8 += c;
-    else
-      utf8 += kCp437High[code - 128];
-  }
-  return utf8;
-}
-
-// A file name as UTF-8: valid UTF-8 stays, any other byte becomes U+FFFD.
-std::string utf8FileName(std::string_view name) {
-  std::string utf8;
-  std::size_t i = 0;
-  while (i < name.size()) {
-    const auto lead = static_cast<unsigned char>(name[i]);
-    const std::size_t length =
-        lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    bool valid = length > 0 && i + length <= name.size() && !(length == 2 && lead < 0xC2);
-    for (std::size_t k = 1; valid && k < length; ++k) valid = (static_cast<unsigned char>(name[i + k]) >> 6) == 0x2;
-    if (valid && length >= 3) {
-      // No overlong forms, no surrogates, nothing above U+10FFFF.
-      const auto second = static_cast<unsigned char>(name[i + 1]);
-      valid = !(lead == 0xE0 && second < 0xA0) && !(lead == 0xED && second >= 0xA0) &&
-              !(lead == 0xF0 && second < 0x90) && !(lead == 0xF4 && second >= 0x90) && lead <= 0xF4;
-    }
-    if (valid) {
-      utf8.append(name.substr(i, length));
-      i += length;
-    } else {
-      utf8 += "\uFFFD";
-      ++i;
-    }
-  }
-  return utf8;
 }
 
 std::string jsonString(std::string_view utf8) {
@@ -205,8 +155,8 @@ void writeCsv(const std::vector<CutRow>& rows, std::ostream& out) {
          "front_to_rear_db,take_off_deg,elevation_low_deg,elevation_high_deg\n";
   for (const CutRow& row : rows) {
     const CutFigures& f = row.figures;
-    out << csvField(utf8FileName(row.fileName)) << ',' << csvField(cp437Text(row.title)) << ','
-        << (row.azimuth ? "azimuth" : "elevation") << ',' << csvField(cp437Text(row.caption)) << ','
+    out << csvField(utf8WithReplacements(row.fileName)) << ',' << csvField(cp437TextToUtf8(row.title)) << ','
+        << (row.azimuth ? "azimuth" : "elevation") << ',' << csvField(cp437TextToUtf8(row.caption)) << ','
         << twoDecimals(f.peakDbi) << ',' << twoDecimals(f.peakDbd) << ',' << twoDecimals(f.peakAngleDeg) << ','
         << f.peakLabel << ',' << beamwidthText(row) << ',';
     if (row.azimuth)
@@ -229,13 +179,13 @@ void writeJson(const std::vector<CutRow>& rows, std::ostream& out) {
     const CutFigures& f = row.figures;
     // A file's azimuth row opens its object; its elevation row follows in the same list of cuts.
     if (row.azimuth) {
-      out << (i == 0 ? "\n" : "]},\n") << "  {\"file\": " << jsonString(utf8FileName(row.fileName))
-          << ", \"title\": " << jsonString(cp437Text(row.title)) << ", \"cuts\": [\n";
+      out << (i == 0 ? "\n" : "]},\n") << "  {\"file\": " << jsonString(utf8WithReplacements(row.fileName))
+          << ", \"title\": " << jsonString(cp437TextToUtf8(row.title)) << ", \"cuts\": [\n";
     } else {
       out << ",\n";
     }
     out << "    {\"cut\": " << (row.azimuth ? "\"azimuth\"" : "\"elevation\"")
-        << ", \"caption\": " << jsonString(cp437Text(row.caption)) << ", \"peakDbi\": " << twoDecimals(f.peakDbi)
+        << ", \"caption\": " << jsonString(cp437TextToUtf8(row.caption)) << ", \"peakDbi\": " << twoDecimals(f.peakDbi)
         << ", \"peakDbd\": " << twoDecimals(f.peakDbd) << ", \"peakDeg\": " << twoDecimals(f.peakAngleDeg)
         << ", \"peakLabel\": " << jsonString(f.peakLabel) << ", \"beamwidthDeg\": "
         << (f.halfPower ? twoDecimals(f.halfPower->widthDeg()) : "null");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pldriver/terminal_console.h"
+#include "display/code_page_437.h"
 #include "pldriver/window_driver.h"
 
 namespace lobeview {
@@ -129,16 +129,6 @@ TEST_F(WindowDriverKeys, PresentingAPageKeepsTheDriverUsable) {
   driver->close();
   driver->close();  // closing twice is harmless
   EXPECT_TRUE(driver->open("lobeview - again"));
-}
-
-TEST(Cp437Text, TheGlyphsTheViewerPrintsHaveTheirUnicodeCharacters) {
-  const std::vector<std::pair<int, std::string_view>> cases = {
-      {16, "\xe2\x96\xba"},  {176, "\xe2\x96\x91"}, {248, "\xc2\xb0"},     {179, "\xe2\x94\x82"},
-      {191, "\xe2\x94\x90"}, {192, "\xe2\x94\x94"}, {196, "\xe2\x94\x80"}, {217, "\xe2\x94\x98"},
-      {218, "\xe2\x94\x8c"}, {65, "A"},             {0, " "},              {13, "\xe2\x99\xaa"},
-      {27, "\xe2\x86\x90"},  {225, "\xc3\x9f"},     {255, "\xc2\xa0"},     {127, "\xe2\x8c\x82"},
-  };
-  for (auto [code, utf8] : cases) EXPECT_EQ(cp437ToUtf8(static_cast<unsigned char>(code)), utf8) << code;
 }
 
 TEST(Cp437Text, EveryPrintableCodeTypesBackAsItself) {
