@@ -12,6 +12,7 @@
 #include "pldriver/command_line.h"
 #include "pldriver/headless_driver.h"
 #include "pldriver/page_output.h"
+#include "pldriver/picture.h"
 #include "pldriver/signals.h"
 #include "pldriver/terminal_console.h"
 #include "pldriver/window_driver.h"
@@ -33,7 +34,7 @@ std::unique_ptr<PlotDriver> makeDriver(const CommandLineOptions& options) {
   return nullptr;
 }
 
-// Writes the snapshot and dumps asked for; false when one of them could not be written (said on standard error).
+// Writes the snapshot, picture and dumps asked for; false when one of them could not be written (said on standard error).
 bool writeOutputs(const Viewer& v, const CommandLineOptions& options) {
   bool written = true;
   auto write = [&](const std::string& path, auto makeBytes) {
@@ -44,6 +45,7 @@ bool writeOutputs(const Viewer& v, const CommandLineOptions& options) {
     }
   };
   write(options.snapshotPath, [&] { return encodePagePng(v.surface.page(v.surface.visiblePage())); });
+  write(options.picturePath, [&] { return encodePicturePng(v.surface.page(v.surface.visiblePage()), options.window); });
   write(options.dumpPath, [&] { return dumpPages(v.surface); });
   write(options.dumpTextPath, [&] { return dumpTextShadows(v.surface); });
   return written;

@@ -1,5 +1,6 @@
-// Parsing of the lobeview command line. Options take their values after "=" (--keys=AB); the words that are not
-// options are the plot-file text, handed to the viewer as the old program got its command tail.
+// Parsing of the lobeview command line. Options take their values after "=" (--keys=AB) or, as getopt_long has
+// people used to, as the next word (--keys AB); the words that are not options are the plot-file text, handed to
+// the viewer as the old program got its command tail.
 #include "pldriver/command_line.h"
 
 #include <charconv>
@@ -35,12 +36,15 @@ std::optional<int> scaleNamed(std::string_view text) {
   return scale;
 }
 
-// One option word: "--name" or "--name=value". False (with error) when it is not a known option.
-bool applyOption(std::string_view word, CommandLineOptions& options, CommandLineAction& action, std::string& error) {
+// One option word: "--name" or "--name=value". An option that needs a value and has none after "=" takes the next
+// word, whatever it looks like (so "--output -" is standard output), and sets tookNext. False (with error) when it
+// is not a known option.
+bool applyOption(std::string_view word, const std::string_view* next, CommandLineOptions& options,
+                 CommandLineAction& action, bool& tookNext, std::string& error) {
   const std::size_t equals = word.find('=');
   const std::string_view name = word.substr(0, equals);
-  const bool hasValue = equals != std::string_view::npos;
-  const std::string_view value = hasValue ? word.substr(equals + 1) : std::string_view{};
+  bool hasValue = equals != std::string_view::npos;
+  std::string_view value = hasValue ? word.substr(equals + 1) : std::string_view{};
 
   if (name == "--report" || name == "--from-nec" || name == "--force") {
     if (hasValue) {
@@ -79,7 +83,7 @@ bool applyOption(std::string_view word, CommandLineOptions& options, CommandLine
       {"--dump-text", "--dump-text=FILE"},           {"--scale", "--scale=N"},
       {"--phosphor", "--phosphor=white|green|amber"}, {"--format", "--format=text|csv|json"},
       {"--elevation", "--elevation=DEG"},            {"--frequency", "--frequency=MHz"},
-      {"--output", "--output=FILE.plt"},
+      {"--output", "--output=FILE.plt|-"},          {"--picture", "--picture=FILE.png"},
   };
   const ValueOption* known = nullptr;
   for (const ValueOption& option : kValueOptions) {
@@ -90,6 +94,11 @@ bool applyOption(std::string_view word, CommandLineOptions& options, CommandLine
     return false;
   }
   const std::string shape(known->shape);
+  if (!hasValue && next) {
+    value = *next;
+    hasValue = true;
+    tookNext = true;
+  }
   if (!hasValue) {
     error = "option '" + std::string(name) + "' needs a value: " + shape;
     return false;
@@ -149,10 +158,11 @@ bool applyOption(std::string_view word, CommandLineOptions& options, CommandLine
       error = "option '" + std::string(name) + "' needs a file name: " + shape;
       return false;
     }
-    std::string& path = name == "--snapshot" ? options.snapshotPath
-                        : name == "--dump"   ? options.dumpPath
-                        : name == "--output" ? options.fromNec.output
-                                             : options.dumpTextPath;
+    std::string& path = name == "--snapshot"  ? options.snapshotPath
+                        : name == "--picture" ? options.picturePath
+                        : name == "--dump"    ? options.dumpPath
+                        : name == "--output"  ? options.fromNec.output
+                                              : options.dumpTextPath;
     path = std::string(value);
   }
   return true;
@@ -164,13 +174,17 @@ CommandLineAction parseCommandLine(std::span<const std::string_view> args, Comma
                                    std::string& error) {
   std::vector<std::string_view> words;
   bool optionsEnded = false;
-  for (const std::string_view arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
     if (!optionsEnded && arg == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       CommandLineAction action = CommandLineAction::run;
-      if (!applyOption(arg, options, action, error)) return CommandLineAction::usageError;
+      bool tookNext = false;
+      const std::string_view* next = i + 1 < args.size() ? &args[i + 1] : nullptr;
+      if (!applyOption(arg, next, options, action, tookNext, error)) return CommandLineAction::usageError;
       if (action != CommandLineAction::run) return action;
+      if (tookNext) ++i;
     } else {
       words.push_back(arg);
     }
@@ -198,7 +212,7 @@ CommandLineAction parseCommandLine(std::span<const std::string_view> args, Comma
 std::string usageText() {
   return "Usage: lobeview [OPTIONS] [PLOTFILE ...]\n"
          "       lobeview --report [--format=text|csv|json] PLOTFILE...\n"
-         "       lobeview --from-nec NEC_OUTPUT [--elevation=DEG] [--frequency=MHz] [--output=FILE.plt] [--force]\n"
+         "       lobeview --from-nec NEC_OUTPUT [--elevation=DEG] [--frequency=MHz] [--output=FILE.plt|-] [--force]\n"
          "Shows the antenna radiation pattern of a plot file (.plt). The PLOTFILE words, joined with blanks, name\n"
          "the file; without them lobeview asks for one. A comma in the name (yagi,q) leaves out the exit banner.\n"
          "\n"
@@ -211,15 +225,20 @@ std::string usageText() {
          "                                 {Bksp} {Tab} {F1}..{F12} {Up} {Down} {Left} {Right} {Home} {End}\n"
          "                                 {PgUp} {PgDn} {Ins} {Del} for other keys, {{ for a '{'\n"
          "  --snapshot=FILE.png            write the shown page as a 720 x 348 grey PNG\n"
+         "  --picture=FILE.png             write the shown page as the window shows it: 720 N x 522 N at --scale N,\n"
+         "                                 in the --phosphor colour (RGB)\n"
          "  --dump=FILE                    write the memory of both graphics pages (65,536 bytes)\n"
          "  --dump-text=FILE               write the text cells of both pages (4,000 bytes)\n"
          "  --report                       print peak gain, beamwidth, front-to-back and take-off angle of each\n"
          "                                 PLOTFILE and cut instead of showing them (--format=text|csv|json)\n"
          "  --from-nec                     write the plot file for an nec2c output file (--elevation=DEG of the\n"
-         "                                 azimuth cut, --frequency=MHz, --output=FILE.plt, --force to replace)\n"
+         "                                 azimuth cut, --frequency=MHz, --output=FILE.plt or - for standard\n"
+         "                                 output, --force to replace)\n"
          "  --help, --version              print this help or the version and exit\n"
          "  --                             end of the options\n"
-         "Snapshot and dumps are written when the key script runs out or when the plot is left.\n"
+         "An option's value may also be the next word: --keys P, --output yagi.plt.\n"
+         "Snapshot, picture and dumps are written when the key script runs out or when the plot is left.\n"
+         "In the window, Print Screen saves the picture as lobeview-YYYYMMDD-HHMMSS.png in the current directory.\n"
          "\n"
          "Keys at the plot: F1 help, Enter azimuth/elevation, P polar/rectangular, L log/linear scale,\n"
          "Y gain cutoff, A load a comparison antenna, Space switch antennas, N relative gain, Esc quit.\n";

@@ -22,6 +22,7 @@ struct CommandLineOptions {
   WindowOptions window;
   std::vector<std::string> keys;  // pollKey strings of the --keys script
   std::string snapshotPath;       // empty: not asked for
+  std::string picturePath;        // the shown page as the window shows it
   std::string dumpPath;
   std::string dumpTextPath;
   std::string plotFileText;  // the PLOTFILE words joined with single blanks
@@ -34,8 +35,8 @@ struct CommandLineOptions {
 
 enum class CommandLineAction { run, help, version, usageError };
 
-// Parses the arguments after the program name. Options may stand anywhere before "--"; every other word is a
-// PLOTFILE word. usageError leaves the reason in error.
+// Parses the arguments after the program name. Options may stand anywhere before "--" and take their values as
+// "--name=value" or "--name value"; every other word is a PLOTFILE word. usageError leaves the reason in error.
 CommandLineAction parseCommandLine(std::span<const std::string_view> args, CommandLineOptions& options,
                                    std::string& error);
 

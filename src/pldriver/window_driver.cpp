@@ -6,7 +6,8 @@
 //
 // Keys arrive in two streams: SDL_TEXTINPUT for every key that types a character (so the keyboard layout and shift
 // state are the system's), SDL_KEYDOWN for the keys that type none (Enter, Esc, Backspace, Tab, function and cursor
-// keys). Printable keys are taken from the text stream only, so no key is delivered twice.
+// keys). Printable keys are taken from the text stream only, so no key is delivered twice. Print Screen is the
+// driver's own: it saves the picture of the shown page in the current directory and never reaches the viewer.
 #include "pldriver/window_driver.h"
 
 #include <SDL.h>
@@ -15,12 +16,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "display/display_surface.h"
 #include "display/code_page_437.h"
+#include "pldriver/picture.h"
+#include "report/atomic_file.h"
 
 namespace lobeview {
 
@@ -112,22 +117,6 @@ bool startVideo() {
   }
   gVideoRunning = true;
   return true;
-}
-
-struct Rgb {
-  std::uint8_t r, g, b;
-};
-
-Rgb phosphorColour(Phosphor p) {
-  switch (p) {
-    case Phosphor::green:
-      return {51, 255, 51};
-    case Phosphor::amber:
-      return {255, 176, 0};
-    case Phosphor::white:
-      break;
-  }
-  return {255, 255, 255};
 }
 
 // The key string of an SDL key that types no character; empty for the keys the viewer does not know.
@@ -269,6 +258,7 @@ class WindowDriver : public PlotDriver {
 
   void present(const PageBytes& page) override {
     if (!texture_) return;
+    shown_ = page;
     for (int y = 0; y < kPageHeight; ++y) {
       const std::uint8_t* row = page.data() + (y % 4) * 8192 + (y / 4) * 90;
       std::uint32_t* out = pixels_.data() + std::size_t(y) * kPageWidth;
@@ -302,9 +292,8 @@ class WindowDriver : public PlotDriver {
   }
 
  private:
-  int windowWidth() const { return kPageWidth * options_.scale; }
-  // 348 * 1.5 N rows: 522 N, whole for every N.
-  int windowHeight() const { return kPageHeight * options_.scale * 3 / 2; }
+  int windowWidth() const { return pictureWidth(options_.scale); }
+  int windowHeight() const { return pictureHeight(options_.scale); }
 
   void drainEvents() {
     if (!gVideoRunning) return;
@@ -330,6 +319,10 @@ class WindowDriver : public PlotDriver {
         for (const char c : textInputToCp437(event.text.text)) keys_.emplace_back(1, c);
         break;
       case SDL_KEYDOWN: {
+        if (event.key.keysym.sym == SDLK_PRINTSCREEN) {
+          if (event.key.repeat == 0) saveScreenshot();
+          break;
+        }
         std::string key = keyForKeycode(event.key.keysym.sym, event.key.keysym.mod);
         if (!key.empty()) keys_.push_back(std::move(key));
         break;
@@ -337,6 +330,36 @@ class WindowDriver : public PlotDriver {
       default:
         break;
     }
+  }
+
+  // Saves the picture --picture would write of the shown page as lobeview-YYYYMMDD-HHMMSS.png in the current
+  // directory. A second one within the same second gets "-2", "-3", ... rather than replacing the first; the file
+  // appears whole or not at all.
+  void saveScreenshot() {
+    const std::vector<unsigned char> png = encodePicturePng(shown_, options_);
+    if (png.empty()) {
+      std::fputs("lobeview: the screenshot could not be encoded\n", stderr);
+      return;
+    }
+    const std::string_view contents(reinterpret_cast<const char*>(png.data()), png.size());
+    const std::string name = screenshotFileName(std::time(nullptr));
+    const std::string stem = name.substr(0, name.size() - 4);
+    for (int n = 1; n < 100; ++n) {
+      const std::string path = n == 1 ? name : stem + "-" + std::to_string(n) + ".png";
+      std::string error;
+      switch (writeFileAtomically(path, contents, false, error)) {
+        case WriteResult::written:
+          std::fprintf(stderr, "lobeview: saved %s\n", path.c_str());
+          return;
+        case WriteResult::exists:
+          continue;
+        case WriteResult::notRegularFile:
+        case WriteResult::failed:
+          std::fprintf(stderr, "lobeview: cannot save the screenshot: %s\n", error.empty() ? path.c_str() : error.c_str());
+          return;
+      }
+    }
+    std::fprintf(stderr, "lobeview: cannot save the screenshot: %s and 98 more exist already\n", name.c_str());
   }
 
   // Draws the texture into the largest rectangle of the window's shape that fits, centred on black.
@@ -366,6 +389,7 @@ class WindowDriver : public PlotDriver {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::vector<std::uint32_t> pixels_;
+  PageBytes shown_{};  // the page last presented, for Print Screen
   std::deque<std::string> keys_;
   bool closed_ = false;
 };

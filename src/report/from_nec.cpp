@@ -2,7 +2,7 @@
 //
 // The output is read whole, its pattern tables are turned into a plot file's text, and that text is written
 // atomically, by default under the name the viewer derives from the output's own name ("yagi.out" gives
-// "yagi.plt", so that "lobeview yagi" shows it). Every message goes to err, prefixed with the name it is about.
+// "yagi.plt", so that "lobeview yagi" shows it), or to standard output for "--output=-". Every message goes to err, prefixed with the name it is about.
 #include <ostream>
 
 #include "plotfile/loader.h"
@@ -33,6 +33,16 @@ int runFromNec(const FromNecOptions& options, std::ostream& out, std::ostream& e
     return 1;
   }
 
+  // "-" is standard output, for a pipe: the plot text and nothing else goes there.
+  if (options.output == "-") {
+    out.write(conversion.plotText.data(), std::streamsize(conversion.plotText.size()));
+    out.flush();
+    if (!out) {
+      err << "standard output: cannot be written\n";
+      return 1;
+    }
+    return 0;
+  }
   const std::string target =
       options.output.empty() ? derivePlotFileName(options.necOutput).fileName : options.output;
   if (target == options.necOutput) {

@@ -21,7 +21,7 @@ struct FromNecOptions {
   std::string necOutput;                     // the nec2c output file
   std::optional<float> elevationDeg;         // of the azimuth cut; default 0 in free space, else that of the peak
   std::optional<float> frequencyMHz;         // default: the first frequency of the output
-  std::string output;                        // the plot file; empty: the output's base name plus ".plt"
+  std::string output;                        // the plot file; empty: the output's base name plus ".plt"; "-": stdout
   bool force = false;                        // replace an existing plot file
 };
 

@@ -79,6 +79,64 @@ TEST(CommandLine, OptionsTakeTheirValues) {
   EXPECT_TRUE(green.keys.empty());
 }
 
+TEST(CommandLine, ValuesMayAlsoBeTheNextWord) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string plotFileText;
+  };
+  // Each case gives the same options as the "=" forms of OptionsTakeTheirValues, the next word taken whatever it
+  // looks like; words after the values stay plot-file words.
+  const std::vector<Case> cases = {
+      {{"--driver", "headless", "--keys", "P{Esc}", "--snapshot", "s.png", "--picture", "p.png", "--dump", "d.bin",
+        "--dump-text", "t.bin", "--scale", "3", "--phosphor", "amber", "yagi"},
+       "yagi"},
+      {{"--driver=headless", "--keys", "P{Esc}", "--snapshot=s.png", "--picture", "p.png", "--dump", "d.bin",
+        "--dump-text=t.bin", "--scale=3", "--phosphor", "amber", "my", "yagi"},
+       "my yagi"},
+  };
+  for (const Case& c : cases) {
+    CommandLineOptions options;
+    std::string error;
+    ASSERT_EQ(parse(c.args, options, error), CommandLineAction::run) << error;
+    EXPECT_EQ(options.driver, DriverChoice::headless);
+    EXPECT_EQ(options.keys, (std::vector<std::string>{"P", "\x1b"}));
+    EXPECT_EQ(options.snapshotPath, "s.png");
+    EXPECT_EQ(options.picturePath, "p.png");
+    EXPECT_EQ(options.dumpPath, "d.bin");
+    EXPECT_EQ(options.dumpTextPath, "t.bin");
+    EXPECT_EQ(options.window.scale, 3);
+    EXPECT_EQ(options.window.phosphor, Phosphor::amber);
+    EXPECT_EQ(options.plotFileText, c.plotFileText);
+  }
+
+  CommandLineOptions nec;
+  std::string error;
+  ASSERT_EQ(parse({"--from-nec", "--output", "-", "y.out", "--elevation", "-5", "--frequency", "7.1", "--format",
+                   "csv"},
+                  nec, error),
+            CommandLineAction::run)
+      << error;
+  EXPECT_EQ(nec.fromNec.output, "-");  // standard output
+  EXPECT_EQ(nec.fromNec.necOutput, "y.out");
+  EXPECT_EQ(nec.fromNec.elevationDeg, -5.0f);
+  EXPECT_EQ(nec.fromNec.frequencyMHz, 7.1f);
+  EXPECT_EQ(nec.reportFormat, ReportFormat::csv);
+
+  // The next word is a value even when it looks like an option; after "--" it is not taken.
+  CommandLineOptions keys;
+  ASSERT_EQ(parse({"--keys", "--help", "yagi"}, keys, error), CommandLineAction::run) << error;
+  EXPECT_EQ(keys.keys.size(), 6u);
+  EXPECT_EQ(keys.plotFileText, "yagi");
+  EXPECT_EQ(parse({"--keys", "--", "x"}, keys, error), CommandLineAction::run);
+  EXPECT_EQ(keys.plotFileText, "x");
+  // A bad value is refused in either form.
+  for (const std::vector<std::string_view>& bad : std::vector<std::vector<std::string_view>>{
+           {"--scale", "9"}, {"--driver", "tv"}, {"--snapshot", ""}, {"--phosphor"}}) {
+    CommandLineOptions o;
+    EXPECT_NE(parse(bad, o, error), CommandLineAction::run) << bad[0];
+  }
+}
+
 TEST(CommandLine, HelpAndVersionWin) {
   CommandLineOptions options;
   std::string error;

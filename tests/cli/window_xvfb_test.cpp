@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -304,6 +306,61 @@ TEST_F(WindowOnXvfb, ComparisonTypedIntoTheWindowShowsWhatTheHeadlessRunShows) {
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
   ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
   EXPECT_EQ(viewer.result().status, 0);
+}
+
+}  // namespace
+}  // namespace lobeview
+
+namespace lobeview {
+namespace {
+
+// Print Screen in the window saves the picture --picture writes, under a name with the date and time, in the
+// viewer's working directory, and names it on the error output. The key is the driver's own: the viewer never
+// sees it, so the page stays as it was (any key the viewer took would bring up its hint).
+TEST_F(WindowOnXvfb, PrintScreenSavesThePictureAndNeverReachesTheViewer) {
+  ScratchDirectory scratch;
+  ChildSpec reference;
+  reference.argv = {LOBEVIEW_BINARY, "--driver=headless", "--keys=P", "--phosphor=green",
+                    "--picture=" + scratch.file("reference.png"), "--snapshot=" + scratch.file("reference-page.png"),
+                    "examples/yagi3_20m_fs.plt"};
+  reference.workingDirectory = LOBEVIEW_SOURCE_DIR;
+  ASSERT_EQ(testing::runChild(reference).status, 0);
+  const std::string expectedPicture = readFileBytes(scratch.file("reference.png"));
+  const PageBytes rectangular = snapshotPage(scratch.file("reference-page.png"));
+
+  const std::string shots = scratch.file("shots");
+  std::filesystem::create_directory(shots);
+  XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  ChildSpec launch =
+      windowedViewer(server.display(), {"--keys=P", std::string(LOBEVIEW_SOURCE_DIR) + "/examples/yagi3_20m_fs.plt"});
+  launch.workingDirectory = shots;
+  ChildProcess viewer(launch);
+  const std::string window = waitForWindow(xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  ASSERT_EQ(windowMismatch(import, server.display(), window, rectangular), 0) << "before Print Screen";
+
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Print"}));
+  std::vector<std::string> saved;
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  while (saved.empty() && std::chrono::steady_clock::now() < deadline) {
+    for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+      const std::string name = entry.path().filename().string();
+      // Only the finished file has the final name; the temporary one it is written under does not end in .png.
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) saved.push_back(name);
+    }
+    if (saved.empty()) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_EQ(saved.size(), 1u) << "no picture was saved";
+  EXPECT_TRUE(std::regex_match(saved[0], std::regex(R"(lobeview-\d{8}-\d{6}\.png)"))) << saved[0];
+  EXPECT_EQ(readFileBytes(shots + "/" + saved[0]), expectedPicture) << "not the picture --picture writes";
+  EXPECT_EQ(windowMismatch(import, server.display(), window, rectangular), 0) << "Print Screen changed the page";
+
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
+  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
+  const ChildResult run = viewer.result();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "lobeview: saved " + saved[0] + "\n");
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ void expectSameCut(const GainCut& got, float gotPeak, const GainCut& want, float
 }
 
 class NecRoundTrip : public testing::ReportDirTest, public ::testing::WithParamInterface<const char*> {};
+class NecRoundTripOutput : public testing::ReportDirTest {};
 
 TEST_P(NecRoundTrip, ConvertedOutputHasTheExamplesGains) {
   if (!necInstalled()) GTEST_SKIP() << "nec2c is not installed";
@@ -59,6 +60,24 @@ TEST_P(NecRoundTrip, ConvertedOutputHasTheExamplesGains) {
   ASSERT_EQ(got.elevationHeader.empty(), want.elevationHeader.empty());
   if (!want.elevationHeader.empty())
     expectSameCut(got.elevationGain, got.elevationPeakDb, want.elevationGain, want.elevationPeakDb, "elevation");
+}
+
+// "--output -" sends the plot file down a pipe: standard output carries exactly the bytes the file would hold,
+// and no file is written.
+TEST_F(NecRoundTripOutput, DashIsStandardOutput) {
+  if (!necInstalled()) GTEST_SKIP() << "nec2c is not installed";
+  const std::string deck = testing::sourcePath("examples/gp_40m_gnd.nec");
+  ASSERT_EQ(std::system(("nec2c -i '" + deck + "' -o gp.out > /dev/null 2>&1").c_str()), 0);
+  const std::string lobeview = LOBEVIEW_BINARY;
+  ASSERT_EQ(std::system((lobeview + " --from-nec gp.out --output - > piped 2> said").c_str()), 0);
+  EXPECT_EQ(testing::directoryNames(dir), (std::vector<std::string>{"gp.out", "piped", "said"}));
+  EXPECT_EQ(testing::readFileBytes("said"), "");
+  ASSERT_EQ(std::system((lobeview + " --from-nec gp.out --output=gp.plt > /dev/null").c_str()), 0);
+  const std::string piped = testing::readFileBytes("piped");
+  EXPECT_GT(piped.size(), 1000u);
+  EXPECT_EQ(piped, testing::readFileBytes("gp.plt"));
+  EXPECT_EQ(std::system((lobeview + " --from-nec gp.out --output=- > /dev/full 2> said").c_str()) >> 8, 1);
+  EXPECT_NE(testing::readFileBytes("said").find("standard output"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, NecRoundTrip,

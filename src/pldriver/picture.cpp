@@ -1,0 +1,118 @@
+// The picture of a page as the window shows it. Every page row becomes one RGB picture row, which is handed to
+// libpng once for each time it repeats; with the "up" filter a repeated row is all zeros, so repeats cost zlib next
+// to nothing and a 1440 x 1044 picture of a plot stays a few tens of kilobytes.
+#include "pldriver/picture.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <csetjmp>
+#include <ctime>
+
+#include "display/display_surface.h"
+
+namespace lobeview {
+
+namespace {
+
+void appendPngBytes(png_structp png, png_bytep data, std::size_t length) {
+  auto* bytes = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+  bool appended = true;
+  try {
+    bytes->insert(bytes->end(), data, data + length);
+  } catch (...) {
+    appended = false;
+  }
+  // Outside the handler: the error jumps away and must not unwind through libpng's C frames.
+  if (!appended) png_error(png, "out of memory");
+}
+
+void flushNothing(png_structp) {}
+
+// libpng reports an error by a long jump back to the setjmp; the row buffer is owned by the caller, so nothing here
+// has a destructor the jump could skip.
+bool writePicturePng(const PageBytes& page, int scale, Rgb lit, std::vector<unsigned char>& row,
+                     std::vector<unsigned char>& bytes) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  const int width = pictureWidth(scale);
+  const int height = pictureHeight(scale);
+  png_set_write_fn(png, &bytes, appendPngBytes, flushNothing);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  png_set_compression_level(png, 6);
+  png_write_info(png, info);
+  int rowShown = -1;
+  for (int y = 0; y < height; ++y) {
+    const int pageRow = pageRowOfPictureRow(y, scale);
+    if (pageRow != rowShown) {
+      rowShown = pageRow;
+      const std::uint8_t* bits = page.data() + pixel_mapping::rowOffset(unsigned(pageRow));
+      unsigned char* out = row.data();
+      for (int x = 0; x < kPageWidth; ++x) {
+        const bool on = (bits[x / 8] >> (7 - x % 8)) & 1;
+        for (int k = 0; k < scale; ++k) {
+          *out++ = on ? lit.r : 0;
+          *out++ = on ? lit.g : 0;
+          *out++ = on ? lit.b : 0;
+        }
+      }
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+Rgb phosphorColour(Phosphor phosphor) {
+  switch (phosphor) {
+    case Phosphor::green:
+      return {51, 255, 51};
+    case Phosphor::amber:
+      return {255, 176, 0};
+    case Phosphor::white:
+      break;
+  }
+  return {255, 255, 255};
+}
+
+int pictureWidth(int scale) { return kPageWidth * scale; }
+
+// 348 * 1.5 N rows: 522 N, whole for every N.
+int pictureHeight(int scale) { return kPageHeight * scale * 3 / 2; }
+
+int pageRowOfPictureRow(int y, int scale) { return y * 2 / (3 * scale); }
+
+std::vector<unsigned char> encodePicturePng(const PageBytes& page, const WindowOptions& options) {
+  const int scale = std::max(1, options.scale);
+  std::vector<unsigned char> row(std::size_t(pictureWidth(scale)) * 3);
+  std::vector<unsigned char> bytes;
+  if (!writePicturePng(page, scale, phosphorColour(options.phosphor), row, bytes)) return {};
+  return bytes;
+}
+
+std::string screenshotFileName(std::int64_t t) {
+  const std::time_t time = static_cast<std::time_t>(t);
+  std::tm local{};
+  localtime_r(&time, &local);
+  char name[64];
+  std::strftime(name, sizeof name, "lobeview-%Y%m%d-%H%M%S.png", &local);
+  return name;
+}
+
+}  // namespace lobeview
