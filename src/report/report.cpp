@@ -7,10 +7,10 @@
 #include "report/report.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "display/code_page_437.h"
 #include "plotfile/loader.h"
@@ -24,6 +24,9 @@ namespace {
 struct CutRow {
   std::string fileName;
   std::string title;
+  std::string line2;      // header line 2: free space or the ground
+  std::string line3;      // header line 3: usually the frequency
+  std::string frequency;  // MHz, for NEC output; empty for a plot file
   bool azimuth = true;
   bool halfPlot = false;  // an elevation cut over ground
   std::string caption;
@@ -94,80 +97,128 @@ std::string beamwidthText(const CutRow& row) {
   return row.figures.halfPower ? twoDecimals(row.figures.halfPower->widthDeg()) : std::string(noBeamwidth(row));
 }
 
+// An angle of the elevation cut (0 at the forward horizon, 90 overhead, 180 at the rear horizon) as hams state it:
+// the elevation above the horizon, 0..90, and the side it lies on.
+struct Elevation {
+  std::string deg;
+  std::string_view direction;
+};
+Elevation aboveHorizon(double cutDeg) {
+  if (cutDeg < 90.0) return {twoDecimals(cutDeg), "forward"};
+  if (cutDeg > 90.0) return {twoDecimals(180.0 - cutDeg), "rear"};
+  return {twoDecimals(90.0), "overhead"};
+}
+
+std::string elevationText(double cutDeg) {
+  const Elevation e = aboveHorizon(cutDeg);
+  return e.deg + " " + std::string(e.direction);
+}
+
+// The -3 dB limits of an elevation lobe over ground, the lower elevation first where both lie on one side.
+std::pair<Elevation, Elevation> elevationLimits(const HalfPowerEdges& edges) {
+  const Elevation low = aboveHorizon(edges.lowDeg);
+  const Elevation high = aboveHorizon(edges.highDeg);
+  if (low.direction == "rear" && high.direction == "rear") return {high, low};
+  return {low, high};
+}
+
+// "14.00..44.00 forward", or with a side for each limit when the lobe passes overhead.
+std::string elevationRangeText(const HalfPowerEdges& edges) {
+  const auto [low, high] = elevationLimits(edges);
+  if (low.direction == high.direction) return low.deg + ".." + high.deg + " " + std::string(low.direction);
+  return low.deg + " " + std::string(low.direction) + ".." + high.deg + " " + std::string(high.direction);
+}
+
 void writeText(const std::vector<CutRow>& rows, std::ostream& out) {
   struct Column {
     std::string_view heading;
     bool rightAligned;
   };
-  static constexpr Column kColumns[] = {
-      {"File", false},        {"Cut", false},     {"Peak dBi", true}, {"Peak dBd", true},
-      {"Peak deg", true},     {"Label", false},   {"-3 dB deg", true}, {"F/B dB", true},
-      {"F/R dB", true},       {"Take-off deg", true}, {"-3 dB elevation deg", true}};
-  constexpr std::size_t kCount = std::size(kColumns);
-  std::vector<std::array<std::string, kCount>> table;
+  // The frequency column appears when a row comes from NEC output.
+  const bool withFrequency =
+      std::any_of(rows.begin(), rows.end(), [](const CutRow& row) { return !row.frequency.empty(); });
+  std::vector<Column> columns = {{"File", false}};
+  if (withFrequency) columns.push_back({"MHz", true});
+  const std::size_t first = columns.size();
+  columns.insert(columns.end(), {{"Cut", false},
+                                 {"Peak dBi", true},
+                                 {"Peak dBd", true},
+                                 {"Peak deg", true},
+                                 {"Label", false},
+                                 {"-3 dB deg", true},
+                                 {"F/B dB", true},
+                                 {"F/R dB", true},
+                                 {"Take-off deg", true},
+                                 {"-3 dB elevation deg", true}});
+  const std::size_t count = columns.size();
+  std::vector<std::vector<std::string>> table;
   for (const CutRow& row : rows) {
     const CutFigures& f = row.figures;
-    std::array<std::string, kCount> cells{row.fileName,
-                                          row.azimuth ? "azimuth" : "elevation",
-                                          twoDecimals(f.peakDbi),
-                                          twoDecimals(f.peakDbd),
-                                          twoDecimals(f.peakAngleDeg),
-                                          f.peakLabel,
-                                          beamwidthText(row),
-                                          "-",
-                                          "-",
-                                          "-",
-                                          "-"};
+    std::vector<std::string> cells = {row.fileName};
+    if (withFrequency) cells.push_back(row.frequency.empty() ? "-" : row.frequency);
+    cells.insert(cells.end(), {row.azimuth ? "azimuth" : "elevation", twoDecimals(f.peakDbi),
+                               twoDecimals(f.peakDbd), "-", f.peakLabel, beamwidthText(row), "-", "-", "-", "-"});
+    std::string* cell = cells.data() + first;
     if (row.azimuth) {
-      cells[7] = twoDecimals(row.frontToBack);
-      cells[8] = twoDecimals(row.frontToRear);
+      cell[3] = twoDecimals(f.peakAngleDeg);
+      cell[6] = twoDecimals(row.frontToBack);
+      cell[7] = twoDecimals(row.frontToRear);
     } else {
-      cells[9] = twoDecimals(f.peakAngleDeg);
-      if (row.halfPlot)
-        cells[10] = f.halfPower ? twoDecimals(f.halfPower->lowDeg) + ".." + twoDecimals(f.halfPower->highDeg)
-                                : std::string(noBeamwidth(row));
+      cell[8] = elevationText(f.peakAngleDeg);
+      if (row.halfPlot) cell[9] = f.halfPower ? elevationRangeText(*f.halfPower) : std::string(noBeamwidth(row));
     }
     table.push_back(std::move(cells));
   }
-  std::array<std::size_t, kCount> width{};
-  for (std::size_t c = 0; c < kCount; ++c) {
-    width[c] = kColumns[c].heading.size();
+  if (table.empty()) return;
+  std::vector<std::size_t> width(count);
+  for (std::size_t c = 0; c < count; ++c) {
+    width[c] = columns[c].heading.size();
     for (const auto& cells : table) width[c] = std::max(width[c], cells[c].size());
   }
-  if (table.empty()) return;
   auto writeLine = [&](auto cell) {
     std::string line;
-    for (std::size_t c = 0; c < kCount; ++c) {
+    for (std::size_t c = 0; c < count; ++c) {
       const std::string text(cell(c));
       const std::string pad(width[c] - text.size(), ' ');
       if (c > 0) line += "  ";
-      line += kColumns[c].rightAligned ? pad + text : text + pad;
+      line += columns[c].rightAligned ? pad + text : text + pad;
     }
     line.erase(line.find_last_not_of(' ') + 1);
     out << line << '\n';
   };
-  writeLine([](std::size_t c) { return kColumns[c].heading; });
+  writeLine([&](std::size_t c) { return columns[c].heading; });
   for (const auto& cells : table) writeLine([&](std::size_t c) { return std::string_view(cells[c]); });
 }
 
+// Every numeric column holds a number or nothing, so that a spreadsheet reads it as numbers; the words go into
+// columns of their own.
 void writeCsv(const std::vector<CutRow>& rows, std::ostream& out) {
-  out << "file,title,cut,caption,peak_dbi,peak_dbd,peak_deg,peak_label,beamwidth_deg,front_to_back_db,"
-         "front_to_rear_db,take_off_deg,elevation_low_deg,elevation_high_deg\n";
+  out << "file,title,line2,line3,frequency_mhz,cut,caption,peak_dbi,peak_dbd,peak_deg,peak_label,beamwidth_deg,"
+         "beamwidth_note,front_to_back_db,front_to_rear_db,take_off_deg,take_off_direction,elevation_low_deg,"
+         "elevation_low_direction,elevation_high_deg,elevation_high_direction\n";
   for (const CutRow& row : rows) {
     const CutFigures& f = row.figures;
     out << csvField(utf8WithReplacements(row.fileName)) << ',' << csvField(cp437TextToUtf8(row.title)) << ','
+        << csvField(cp437TextToUtf8(row.line2)) << ',' << csvField(cp437TextToUtf8(row.line3)) << ',' << row.frequency << ','
         << (row.azimuth ? "azimuth" : "elevation") << ',' << csvField(cp437TextToUtf8(row.caption)) << ','
-        << twoDecimals(f.peakDbi) << ',' << twoDecimals(f.peakDbd) << ',' << twoDecimals(f.peakAngleDeg) << ','
-        << f.peakLabel << ',' << beamwidthText(row) << ',';
-    if (row.azimuth)
-      out << twoDecimals(row.frontToBack) << ',' << twoDecimals(row.frontToRear) << ",,,";
-    else if (row.halfPlot && f.halfPower)
-      out << ",," << twoDecimals(f.peakAngleDeg) << ',' << twoDecimals(f.halfPower->lowDeg) << ','
-          << twoDecimals(f.halfPower->highDeg);
-    else if (row.halfPlot)
-      out << ",," << twoDecimals(f.peakAngleDeg) << ',' << noBeamwidth(row) << ',' << noBeamwidth(row);
+        << twoDecimals(f.peakDbi) << ',' << twoDecimals(f.peakDbd) << ','
+        << (row.azimuth ? twoDecimals(f.peakAngleDeg) : std::string()) << ',' << f.peakLabel << ',';
+    if (f.halfPower)
+      out << twoDecimals(f.halfPower->widthDeg()) << ',' << ',';
     else
-      out << ",," << twoDecimals(f.peakAngleDeg) << ",,";
+      out << ',' << noBeamwidth(row) << ',';
+    if (row.azimuth) {
+      out << twoDecimals(row.frontToBack) << ',' << twoDecimals(row.frontToRear) << ",,,,,,";
+    } else {
+      const Elevation takeOff = aboveHorizon(f.peakAngleDeg);
+      out << ",," << takeOff.deg << ',' << takeOff.direction << ',';
+      if (row.halfPlot && f.halfPower) {
+        const auto [low, high] = elevationLimits(*f.halfPower);
+        out << low.deg << ',' << low.direction << ',' << high.deg << ',' << high.direction;
+      } else {
+        out << ",,,";
+      }
+    }
     out << '\n';
   }
 }
@@ -180,26 +231,35 @@ void writeJson(const std::vector<CutRow>& rows, std::ostream& out) {
     // A file's azimuth row opens its object; its elevation row follows in the same list of cuts.
     if (row.azimuth) {
       out << (i == 0 ? "\n" : "]},\n") << "  {\"file\": " << jsonString(utf8WithReplacements(row.fileName))
-          << ", \"title\": " << jsonString(cp437TextToUtf8(row.title)) << ", \"cuts\": [\n";
+          << ", \"title\": " << jsonString(cp437TextToUtf8(row.title)) << ", \"line2\": " << jsonString(cp437TextToUtf8(row.line2))
+          << ", \"line3\": " << jsonString(cp437TextToUtf8(row.line3));
+      if (!row.frequency.empty()) out << ", \"frequencyMhz\": " << row.frequency;
+      out << ", \"cuts\": [\n";
     } else {
       out << ",\n";
     }
     out << "    {\"cut\": " << (row.azimuth ? "\"azimuth\"" : "\"elevation\"")
         << ", \"caption\": " << jsonString(cp437TextToUtf8(row.caption)) << ", \"peakDbi\": " << twoDecimals(f.peakDbi)
-        << ", \"peakDbd\": " << twoDecimals(f.peakDbd) << ", \"peakDeg\": " << twoDecimals(f.peakAngleDeg)
-        << ", \"peakLabel\": " << jsonString(f.peakLabel) << ", \"beamwidthDeg\": "
+        << ", \"peakDbd\": " << twoDecimals(f.peakDbd);
+    if (row.azimuth) out << ", \"peakDeg\": " << twoDecimals(f.peakAngleDeg);
+    out << ", \"peakLabel\": " << jsonString(f.peakLabel) << ", \"beamwidthDeg\": "
         << (f.halfPower ? twoDecimals(f.halfPower->widthDeg()) : "null");
+    if (!f.halfPower) out << ", \"beamwidthNote\": \"" << noBeamwidth(row) << '"';
     if (row.azimuth) {
       out << ", \"frontToBackDb\": " << twoDecimals(row.frontToBack)
           << ", \"frontToRearDb\": " << twoDecimals(row.frontToRear);
     } else {
-      out << ", \"takeOffDeg\": " << twoDecimals(f.peakAngleDeg);
+      const Elevation takeOff = aboveHorizon(f.peakAngleDeg);
+      out << ", \"takeOffDeg\": " << takeOff.deg << ", \"takeOffDirection\": \"" << takeOff.direction << '"';
       if (row.halfPlot) {
-        out << ", \"halfPowerElevationDeg\": ";
-        if (f.halfPower)
-          out << '[' << twoDecimals(f.halfPower->lowDeg) << ", " << twoDecimals(f.halfPower->highDeg) << ']';
-        else
-          out << "null";
+        if (f.halfPower) {
+          const auto [low, high] = elevationLimits(*f.halfPower);
+          out << ", \"elevationLowDeg\": " << low.deg << ", \"elevationLowDirection\": \"" << low.direction
+              << "\", \"elevationHighDeg\": " << high.deg << ", \"elevationHighDirection\": \"" << high.direction
+              << '"';
+        } else {
+          out << ", \"elevationLowDeg\": null, \"elevationHighDeg\": null";
+        }
       }
     }
     out << '}';
@@ -211,6 +271,8 @@ void addRows(const std::string& fileName, const AntennaPlot& plot, std::vector<C
   CutRow azimuth;
   azimuth.fileName = fileName;
   azimuth.title = plot.headerLine1;
+  azimuth.line2 = plot.headerLine2;
+  azimuth.line3 = plot.headerLine3;
   azimuth.caption = plot.headerLine4;
   azimuth.figures = cutFigures(plot.azimuthGain, plot.azimuthPeakDb, plot.azimuthPeakLabel, CutShape::mirrored);
   azimuth.frontToBack = frontToBackDb(plot.azimuthGain);
@@ -218,9 +280,7 @@ void addRows(const std::string& fileName, const AntennaPlot& plot, std::vector<C
   rows.push_back(azimuth);
   // An empty elevation header means the viewer has no elevation cut to show.
   if (plot.elevationHeader.empty()) return;
-  CutRow elevation;
-  elevation.fileName = fileName;
-  elevation.title = plot.headerLine1;
+  CutRow elevation = azimuth;
   elevation.azimuth = false;
   elevation.caption = plot.elevationHeader;
   // The viewer draws a full circle exactly when header line 2 starts with "F": the plot is in free space.

@@ -119,9 +119,14 @@ TEST(ReportOfTheExamples, FiguresAgreeWithTheFilesNumbers) {
   std::map<std::string, std::vector<std::string>> rows;  // by file and cut
   for (const std::string& line : splitLines(r.out)) {
     const std::vector<std::string> f = csvFields(line);
-    ASSERT_EQ(f.size(), 14u) << line;
-    rows[f[0] + " " + f[2]] = f;
+    ASSERT_EQ(f.size(), 21u) << line;
+    rows[f[0] + " " + f[5]] = f;
   }
+  // An angle of the elevation cut as the elevation above the horizon and its side.
+  auto expectElevation = [](const std::vector<std::string>& f, std::size_t at, double cutDeg, const std::string& what) {
+    expectNumber(f[at], cutDeg <= 90.0 ? cutDeg : 180.0 - cutDeg, what);
+    EXPECT_EQ(f[at + 1], cutDeg < 90.0 ? "forward" : cutDeg > 90.0 ? "rear" : "overhead") << what;
+  };
   for (std::size_t k = 0; k < names.size(); ++k) {
     const std::vector<std::string> lines = splitLines(readFileBytes(files[k]));
     const bool freeSpace = lines[1][0] == 'F';
@@ -135,37 +140,43 @@ TEST(ReportOfTheExamples, FiguresAgreeWithTheFilesNumbers) {
       const std::vector<std::string>& f = rows[key];
       const Expected e = expectedFigures(numbers(lines, azimuth ? 4 : 5 + kCutPoints), azimuth || freeSpace);
       EXPECT_EQ(f[1], lines[0]) << key;
-      EXPECT_EQ(f[3], lines[azimuth ? 3 : 4 + kCutPoints]) << key;
-      expectNumber(f[4], e.peakDbi, key + " dBi");
-      expectNumber(f[5], e.peakDbi - 2.14, key + " dBd");
-      expectNumber(f[6], e.peakDeg, key + " peak angle");
-      EXPECT_EQ(f[7], e.label) << key;
-      if (e.edges)
-        expectNumber(f[8], e.edges->second - e.edges->first, key + " beamwidth");
-      else
-        EXPECT_EQ(f[8], azimuth || freeSpace ? "omni" : "none") << key;
-      if (azimuth) {
-        expectNumber(f[9], e.frontToBack, key + " F/B");
-        expectNumber(f[10], e.frontToRear, key + " F/R");
-        EXPECT_EQ(f[11] + f[12] + f[13], "") << key;
+      EXPECT_EQ(f[2], lines[1]) << key;
+      EXPECT_EQ(f[3], lines[2].substr(lines[2].find_first_not_of(' '))) << key;
+      EXPECT_EQ(f[4], "") << key << ": a plot file states no frequency";
+      EXPECT_EQ(f[6], lines[azimuth ? 3 : 4 + kCutPoints]) << key;
+      expectNumber(f[7], e.peakDbi, key + " dBi");
+      expectNumber(f[8], e.peakDbi - 2.14, key + " dBd");
+      EXPECT_EQ(f[10], e.label) << key;
+      if (e.edges) {
+        expectNumber(f[11], e.edges->second - e.edges->first, key + " beamwidth");
+        EXPECT_EQ(f[12], "") << key;
       } else {
-        EXPECT_EQ(f[9] + f[10], "") << key;
-        expectNumber(f[11], e.peakDeg, key + " take-off");
+        EXPECT_EQ(f[11], "") << key;
+        EXPECT_EQ(f[12], azimuth || freeSpace ? "omni" : "none") << key;
+      }
+      if (azimuth) {
+        expectNumber(f[9], e.peakDeg, key + " peak angle");
+        expectNumber(f[13], e.frontToBack, key + " F/B");
+        expectNumber(f[14], e.frontToRear, key + " F/R");
+        EXPECT_EQ(f[15] + f[16] + f[17] + f[18] + f[19] + f[20], "") << key;
+      } else {
+        EXPECT_EQ(f[9] + f[13] + f[14], "") << key;
+        expectElevation(f, 15, e.peakDeg, key + " take-off");
         if (freeSpace) {
-          EXPECT_EQ(f[12] + f[13], "") << key;
+          EXPECT_EQ(f[17] + f[18] + f[19] + f[20], "") << key;
         } else {
           ASSERT_TRUE(e.edges) << key;
-          expectNumber(f[12], e.edges->first, key + " low");
-          expectNumber(f[13], e.edges->second, key + " high");
+          expectElevation(f, 17, e.edges->first, key + " low");
+          expectElevation(f, 19, e.edges->second, key + " high");
         }
       }
     }
   }
   // The examples show every kind of row: an omnidirectional azimuth, an elevation cut without -3 dB points, a
   // take-off over ground; otherwise the check above would not reach them.
-  EXPECT_EQ(rows[files[1] + " azimuth"][8], "omni");
-  EXPECT_EQ(rows[files[0] + " elevation"][8], "omni");
-  EXPECT_EQ(rows[files[2] + " elevation"][6], "62.00");
+  EXPECT_EQ(rows[files[1] + " azimuth"][12], "omni");
+  EXPECT_EQ(rows[files[0] + " elevation"][12], "omni");
+  EXPECT_EQ(rows[files[2] + " elevation"][15], "62.00");
 }
 
 class ReportFiles : public testing::ReportDirTest {
@@ -186,51 +197,105 @@ class ReportFiles : public testing::ReportDirTest {
     writeFile("beam.plt", plotFileText({"Beam", "Free space", "28 MHz", "Azimuth"}, beam));
     writeFile("vert.plt", plotFileText({"Vertical, \"short\"", "Over ground", "7 MHz", "Azimuth at 20"}, omni,
                                        "Elevation \xF8", takeOff));
+    // A beam fired toward the rear over ground: take-off at 150 degrees of the cut, 30 above the rear horizon;
+    // its -3 dB lobe runs from 32 to 24 degrees above it. And a lobe straight up, whose limits lie on both sides.
+    std::vector<float> rear(kCutPoints, -20.0f);
+    for (int i = 70; i < 83; ++i) rear[i] = 5.0f - 0.75f * float(std::abs(i - 75));
+    std::vector<float> up(kCutPoints, -20.0f);
+    for (int i = 40; i <= 50; ++i) up[i] = 3.0f - 0.5f * float(std::abs(i - 45));
+    writeFile("rear.plt", plotFileText({"Rear", "Real ground", "21 MHz", "Az"}, omni, "El", rear));
+    writeFile("up.plt", plotFileText({"Up", "Real ground", "3.6 MHz", "Az"}, omni, "El", up));
   }
 };
 
 TEST_F(ReportFiles, TextIsAlignedColumns) {
-  const Report r = report({"beam", "vert.xyz"}, ReportFormat::text);
+  const Report r = report({"beam", "vert.xyz", "rear", "up"}, ReportFormat::text);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
-            "File      Cut        Peak dBi  Peak dBd  Peak deg  Label    -3 dB deg  F/B dB  F/R dB  Take-off deg"
-            "  -3 dB elevation deg\n"
-            "beam.plt  azimuth       10.13      7.98      0.00  Forward       6.00  100.00   12.50             -"
-            "                    -\n"
-            "vert.plt  azimuth        1.00     -1.14      0.00  Forward       omni    0.00    0.00             -"
-            "                    -\n"
-            "vert.plt  elevation      1.00     -1.14     20.00  Maximum      30.00       -       -         20.00"
-            "         14.00..44.00\n");
+            "File      Cut        Peak dBi  Peak dBd  Peak deg  Label    -3 dB deg  F/B dB  F/R dB    Take-off deg"
+            "        -3 dB elevation deg\n"
+            "beam.plt  azimuth       10.13      7.98      0.00  Forward       6.00  100.00   12.50               -"
+            "                          -\n"
+            "vert.plt  azimuth        1.00     -1.14      0.00  Forward       omni    0.00    0.00               -"
+            "                          -\n"
+            "vert.plt  elevation      1.00     -1.14         -  Maximum      30.00       -       -   20.00 forward"
+            "       14.00..44.00 forward\n"
+            "rear.plt  azimuth        1.00     -1.14      0.00  Forward       omni    0.00    0.00               -"
+            "                          -\n"
+            "rear.plt  elevation      5.00      2.86         -  Maximum      16.00       -       -      30.00 rear"
+            "          22.00..38.00 rear\n"
+            "up.plt    azimuth        1.00     -1.14      0.00  Forward       omni    0.00    0.00               -"
+            "                          -\n"
+            "up.plt    elevation      3.00      0.86         -  Maximum      20.10       -       -  90.00 overhead"
+            "  79.95 forward..79.95 rear\n");
 }
 
-TEST_F(ReportFiles, CsvQuotesAndLeavesInapplicableFieldsEmpty) {
-  const Report r = report({"beam", "vert"}, ReportFormat::csv);
+TEST_F(ReportFiles, CsvHoldsNumbersOrNothingInItsNumericColumns) {
+  const Report r = report({"beam", "vert", "rear"}, ReportFormat::csv);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
-            "file,title,cut,caption,peak_dbi,peak_dbd,peak_deg,peak_label,beamwidth_deg,front_to_back_db,"
-            "front_to_rear_db,take_off_deg,elevation_low_deg,elevation_high_deg\n"
-            "beam.plt,Beam,azimuth,Azimuth,10.13,7.98,0.00,Forward,6.00,100.00,12.50,,,\n"
-            "vert.plt,\"Vertical, \"\"short\"\"\",azimuth,Azimuth at 20,1.00,-1.14,0.00,Forward,omni,0.00,0.00,,,\n"
-            "vert.plt,\"Vertical, \"\"short\"\"\",elevation,Elevation °,1.00,-1.14,20.00,Maximum,30.00,,,20.00,"
-            "14.00,44.00\n");
+            "file,title,line2,line3,frequency_mhz,cut,caption,peak_dbi,peak_dbd,peak_deg,peak_label,beamwidth_deg,"
+            "beamwidth_note,front_to_back_db,front_to_rear_db,take_off_deg,take_off_direction,elevation_low_deg,"
+            "elevation_low_direction,elevation_high_deg,elevation_high_direction\n"
+            "beam.plt,Beam,Free space,28 MHz,,azimuth,Azimuth,10.13,7.98,0.00,Forward,6.00,,100.00,12.50,,,,,,\n"
+            "vert.plt,\"Vertical, \"\"short\"\"\",Over ground,7 MHz,,azimuth,Azimuth at 20,1.00,-1.14,0.00,Forward,,"
+            "omni,0.00,0.00,,,,,,\n"
+            "vert.plt,\"Vertical, \"\"short\"\"\",Over ground,7 MHz,,elevation,Elevation °,1.00,-1.14,,Maximum,30.00,"
+            ",,,20.00,forward,14.00,forward,44.00,forward\n"
+            "rear.plt,Rear,Real ground,21 MHz,,azimuth,Az,1.00,-1.14,0.00,Forward,,omni,0.00,0.00,,,,,,\n"
+            "rear.plt,Rear,Real ground,21 MHz,,elevation,El,5.00,2.86,,Maximum,16.00,,,,30.00,rear,22.00,rear,38.00,"
+            "rear\n");
+}
+
+TEST_F(ReportFiles, CsvReadsBackIntoNumbers) {
+  // What a spreadsheet user does with it: Python's csv module, every numeric column a float or empty.
+  writeFile("report.csv", report({"beam", "vert", "rear", "up"}, ReportFormat::csv).out);
+  writeFile("check.py", R"(import csv
+numeric = {'frequency_mhz', 'peak_dbi', 'peak_dbd', 'peak_deg', 'beamwidth_deg', 'front_to_back_db',
+           'front_to_rear_db', 'take_off_deg', 'elevation_low_deg', 'elevation_high_deg'}
+rows = list(csv.DictReader(open('report.csv', newline='', encoding='utf-8')))
+assert len(rows) == 7, len(rows)
+for row in rows:
+    for name in numeric:
+        if row[name] != '':
+            float(row[name])
+    assert row['beamwidth_note'] in ('', 'omni', 'none'), row
+assert float(rows[4]['take_off_deg']) == 30.0 and rows[4]['take_off_direction'] == 'rear', rows[4]
+assert rows[1]['beamwidth_deg'] == '' and rows[1]['beamwidth_note'] == 'omni', rows[1]
+assert rows[0]['line2'] == 'Free space' and rows[0]['line3'] == '28 MHz', rows[0]
+print('ok')
+)");
+  EXPECT_EQ(std::system("python3 check.py > out.txt 2>&1"), 0) << readFileBytes("out.txt");
 }
 
 TEST_F(ReportFiles, JsonHoldsOneObjectPerFile) {
-  const Report r = report({"beam", "vert"}, ReportFormat::json);
+  const Report r = report({"beam", "vert", "up"}, ReportFormat::json);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
             "[\n"
-            "  {\"file\": \"beam.plt\", \"title\": \"Beam\", \"cuts\": [\n"
+            "  {\"file\": \"beam.plt\", \"title\": \"Beam\", \"line2\": \"Free space\", \"line3\": \"28 MHz\", "
+            "\"cuts\": [\n"
             "    {\"cut\": \"azimuth\", \"caption\": \"Azimuth\", \"peakDbi\": 10.13, \"peakDbd\": 7.98, "
             "\"peakDeg\": 0.00, \"peakLabel\": \"Forward\", \"beamwidthDeg\": 6.00, \"frontToBackDb\": 100.00, "
             "\"frontToRearDb\": 12.50}]},\n"
-            "  {\"file\": \"vert.plt\", \"title\": \"Vertical, \\\"short\\\"\", \"cuts\": [\n"
+            "  {\"file\": \"vert.plt\", \"title\": \"Vertical, \\\"short\\\"\", \"line2\": \"Over ground\", "
+            "\"line3\": \"7 MHz\", \"cuts\": [\n"
             "    {\"cut\": \"azimuth\", \"caption\": \"Azimuth at 20\", \"peakDbi\": 1.00, \"peakDbd\": -1.14, "
-            "\"peakDeg\": 0.00, \"peakLabel\": \"Forward\", \"beamwidthDeg\": null, \"frontToBackDb\": 0.00, "
-            "\"frontToRearDb\": 0.00},\n"
+            "\"peakDeg\": 0.00, \"peakLabel\": \"Forward\", \"beamwidthDeg\": null, \"beamwidthNote\": \"omni\", "
+            "\"frontToBackDb\": 0.00, \"frontToRearDb\": 0.00},\n"
             "    {\"cut\": \"elevation\", \"caption\": \"Elevation °\", \"peakDbi\": 1.00, \"peakDbd\": -1.14, "
-            "\"peakDeg\": 20.00, \"peakLabel\": \"Maximum\", \"beamwidthDeg\": 30.00, \"takeOffDeg\": 20.00, "
-            "\"halfPowerElevationDeg\": [14.00, 44.00]}]}\n"
+            "\"peakLabel\": \"Maximum\", \"beamwidthDeg\": 30.00, \"takeOffDeg\": 20.00, \"takeOffDirection\": "
+            "\"forward\", \"elevationLowDeg\": 14.00, \"elevationLowDirection\": \"forward\", \"elevationHighDeg\": "
+            "44.00, \"elevationHighDirection\": \"forward\"}]},\n"
+            "  {\"file\": \"up.plt\", \"title\": \"Up\", \"line2\": \"Real ground\", \"line3\": \"3.6 MHz\", "
+            "\"cuts\": [\n"
+            "    {\"cut\": \"azimuth\", \"caption\": \"Az\", \"peakDbi\": 1.00, \"peakDbd\": -1.14, "
+            "\"peakDeg\": 0.00, \"peakLabel\": \"Forward\", \"beamwidthDeg\": null, \"beamwidthNote\": \"omni\", "
+            "\"frontToBackDb\": 0.00, \"frontToRearDb\": 0.00},\n"
+            "    {\"cut\": \"elevation\", \"caption\": \"El\", \"peakDbi\": 3.00, \"peakDbd\": 0.86, "
+            "\"peakLabel\": \"Maximum\", \"beamwidthDeg\": 20.10, \"takeOffDeg\": 90.00, \"takeOffDirection\": "
+            "\"overhead\", \"elevationLowDeg\": 79.95, \"elevationLowDirection\": \"forward\", \"elevationHighDeg\": "
+            "79.95, \"elevationHighDirection\": \"rear\"}]}\n"
             "]\n");
   EXPECT_EQ(report({}, ReportFormat::json).out, "[]\n");
 }
@@ -240,7 +305,7 @@ TEST_F(ReportFiles, JsonIsValidUtf8WhateverTheBytes) {
   writeFile("odd\xFF.plt", plotFileText({"Gain \xE6\x01", "F", "", "\x90\xC9"}, std::vector<float>(kCutPoints, 0.0f)));
   const Report r = report({"odd\xFF"}, ReportFormat::json);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("{\"file\": \"odd\uFFFD.plt\", \"title\": \"Gain µ\\u0001\", \"cuts\": [\n"
+  EXPECT_NE(r.out.find("{\"file\": \"odd\uFFFD.plt\", \"title\": \"Gain µ\\u0001\", \"line2\": \"F\", \"line3\": \"\", \"cuts\": [\n"
                        "    {\"cut\": \"azimuth\", \"caption\": \"É╔\""),
             std::string::npos)
       << r.out;
@@ -264,8 +329,8 @@ TEST_F(ReportFiles, RoundsHalvesAwayFromZeroAsTheViewerShowsThem) {
   const Report r = report({"tie", "tie2"}, ReportFormat::csv);
   const std::vector<std::string> lines = splitLines(r.out);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(csvFields(lines[1])[4], "1.13");
-  EXPECT_EQ(csvFields(lines[2])[4], "-2.38");
+  EXPECT_EQ(csvFields(lines[1])[7], "1.13");
+  EXPECT_EQ(csvFields(lines[2])[7], "-2.38");
 }
 
 }  // namespace
