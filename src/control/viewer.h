@@ -12,6 +12,7 @@
 #include "draw/draw_cache.h"
 #include "draw/plot_frame.h"
 #include "plotfile/antenna_plot.h"
+#include "plotfile/plot_file_name.h"
 
 namespace lobeview {
 
@@ -58,6 +59,7 @@ struct Viewer {
   std::string banner = "lobeview " LOBEVIEW_VERSION " - antenna radiation pattern viewer";
   std::string loadedFileName;             // the file name of the last successful load (set by loadPlotFile)
   std::function<void()> onMissingDriver;  // tells the user how to get a plot driver (the platform's words)
+  PlotFileFinder finder;                  // name resolution, with the directories it has read
   DrawCache drawCache;                    // grids, radii and angles kept between compositions
 
   // Observation for tests and benchmarks: the number of compositions, and when drawLog is on, the name of every

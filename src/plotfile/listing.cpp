@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plotfile/chooser.h"
+#include "plotfile/plot_file_name.h"
 
 namespace lobeview {
 
@@ -19,14 +20,6 @@ namespace {
 constexpr char kLineEnd[] = "\r\n";
 constexpr std::size_t kListingWidth = 80;
 constexpr std::size_t kNarrowestColumn = 16;  // an 8.3 name and its padding, as the old layout had it
-
-bool hasPlotExtension(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string tail = name.substr(name.size() - 4);
-  for (char& c : tail)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return tail == ".plt";
-}
 
 // CR, LF and Ctrl-Z would split a listing line or end the listing early when it is read back.
 std::string printable(std::string text) {

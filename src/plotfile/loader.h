@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "plotfile/antenna_plot.h"
+#include "plotfile/plot_file_name.h"
 
 namespace lobeview {
 
@@ -12,17 +13,12 @@ struct Viewer;
 
 enum class LoadResult { loaded, notFound };
 
-// The file name a reply names: the reply up to its first "," (which also asks for the quiet exit) or up to a "."
-// in its last path component, followed by ".plt".
-struct PlotFileName {
-  std::string fileName;
-  bool quietExit = false;
-};
-PlotFileName derivePlotFileName(std::string_view reply);
-
 // Parses a whole plot file into plot (header lines, cuts, peaks, labels, gains relative to the peaks, -100 floor).
 // Fields of a missing elevation block keep their values. Throws PlotFileError.
 void parsePlotFile(std::string_view contents, AntennaPlot& plot);
+
+// Reads an opened plot file whole. Throws PlotFileError when reading fails or the file is too large for one.
+void readOpenedFile(const OpenedPlotFile& file, std::string& contents);
 
 // Opens a regular file for reading, never blocking, with a case-insensitive fallback in its directory.
 // False when it cannot be opened. Throws PlotFileError when reading fails after the open.

@@ -296,16 +296,19 @@ void addRows(const std::string& fileName, const AntennaPlot& plot, std::vector<C
 int runReport(const std::vector<std::string>& files, ReportFormat format, std::ostream& out, std::ostream& err) {
   int status = 0;
   std::vector<CutRow> rows;
+  PlotFileFinder finder;
   for (const std::string& reply : files) {
-    const std::string fileName = derivePlotFileName(reply).fileName;
+    PlotFileFinder::Result found = finder.find(reply);
+    std::string fileName = found.file.isOpen() ? found.file.fileName() : derivePlotFileName(reply).fileName;
     std::string contents;
     AntennaPlot plot;
     try {
-      if (!readPlotFile(fileName, contents)) {
+      if (!found.file.isOpen()) {
         err << fileName << ": File not found\n";
         status = 1;
         continue;
       }
+      readOpenedFile(found.file, contents);
       parsePlotFile(contents, plot);
     } catch (const PlotFileError&) {
       err << fileName << ": Error in plot file\n";

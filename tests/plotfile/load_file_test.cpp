@@ -100,6 +100,48 @@ TEST_F(LoadPlotFile, RepliesOpenTheFileTheyName) {
   EXPECT_EQ(v.working.headerLine1, "yagi in ant.v2");
 }
 
+TEST_F(LoadPlotFile, TheNameAsGivenComesBeforeTheOldRule) {
+  for (const char* name : {"fan_7.1.plt", "fan_7.plt", "yagi.v2.plt", "Yagi.PLT", "Loop.PLT", "dipole.plt"})
+    writeFile(name, titled(name));
+  const struct {
+    const char* reply;
+    const char* fileName;  // the file that opens
+    std::int16_t quietExit;
+  } cases[] = {
+      {"fan_7.1.plt", "fan_7.1.plt", 0},  // the name itself
+      {"fan_7.1", "fan_7.1.plt", 0},      // with ".plt" appended
+      {"fan_7.x", "fan_7.plt", 0},        // the old rule
+      {"yagi.v2.plt", "yagi.v2.plt", 0},  // not Yagi.PLT by the old rule's letter-case fallback
+      {"yagi.v2", "yagi.v2.plt", 0},
+      {"yagi", "Yagi.PLT", 0},            // the old rule in another letter case
+      {"yagi.dat", "Yagi.PLT", 0},
+      {"Loop.PLT", "Loop.PLT", 0},        // the extension in any letter case
+      {"dipole.dat", "dipole.plt", 0},
+      {"fan_7.1,q", "fan_7.1.plt", 0},    // the text before the comma; a "." before the comma: not quiet
+      {"dipole,q", "dipole.plt", 1},      // last: the quiet exit is never cleared
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    markWorking();
+    ASSERT_EQ(loadPlotFile(v, c.reply), LoadResult::loaded);
+    EXPECT_EQ(v.working.headerLine1, c.fileName);
+    EXPECT_EQ(v.loadedFileName, c.fileName);
+    EXPECT_EQ(v.view.quietExit, c.quietExit);
+  }
+}
+
+TEST_F(LoadPlotFile, EachDirectoryIsReadOnceForTheLetterCaseFallback) {
+  writeFile("Yagi.PLT", titled("yagi"));
+  std::filesystem::create_directory("sub");
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(loadPlotFile(v, "missing" + std::to_string(i)), LoadResult::notFound);
+    EXPECT_EQ(loadPlotFile(v, "sub/missing" + std::to_string(i)), LoadResult::notFound);
+  }
+  ASSERT_EQ(loadPlotFile(v, "yagi"), LoadResult::loaded);
+  EXPECT_EQ(v.working.headerLine1, "yagi");
+  EXPECT_EQ(v.finder.directoriesRead(), 2u);
+}
+
 TEST_F(LoadPlotFile, LetterCaseIsIgnoredWhenTheExactNameIsMissing) {
   writeFile("YAGI.PLT", titled("upper"));
   ASSERT_EQ(loadPlotFile(v, "yagi"), LoadResult::loaded);

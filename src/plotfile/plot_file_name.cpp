@@ -1,0 +1,147 @@
+// Name resolution for plot files: which file a reply opens. The steps and their order are in the header; each step
+// opens its candidate at once, so that what is found is what is read (no test-then-open race).
+#include "plotfile/plot_file_name.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace lobeview {
+
+namespace {
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = lowerAscii(c);
+  return lower;
+}
+
+// Opens name when it is a regular file. O_NONBLOCK keeps a FIFO or a device from holding the open; anything that is
+// not a regular file is refused after the open. missing tells whether the name does not exist at all.
+OpenedPlotFile openRegularFile(const std::string& name, bool& missing) {
+  missing = false;
+  // A NUL would cut the name short and open another file.
+  if (name.find('\0') != std::string::npos) return {};
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    missing = errno == ENOENT;
+    return {};
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return {};
+  }
+  return OpenedPlotFile(fd, st.st_size, name);
+}
+
+OpenedPlotFile openRegularFile(const std::string& name) {
+  bool missing = false;
+  return openRegularFile(name, missing);
+}
+
+}  // namespace
+
+OpenedPlotFile::OpenedPlotFile(OpenedPlotFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), fileName_(std::move(other.fileName_)) {}
+
+OpenedPlotFile& OpenedPlotFile::operator=(OpenedPlotFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    size_ = other.size_;
+    fileName_ = std::move(other.fileName_);
+  }
+  return *this;
+}
+
+OpenedPlotFile::~OpenedPlotFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool hasPlotExtension(std::string_view name) {
+  return name.size() >= 4 && lowerAscii(name.substr(name.size() - 4)) == ".plt";
+}
+
+// The scan ends at the first ","; a "." ends it too, but only in the last path component, so that "../data/yagi"
+// and "~/ant.v2/yagi" keep their directories. A "." is in the last component when no "/" follows it before the
+// first ",".
+PlotFileName derivePlotFileName(std::string_view reply) {
+  PlotFileName result;
+  const std::size_t comma = reply.find(',');
+  const std::size_t lastSlash = reply.substr(0, comma).rfind('/');
+  std::size_t end = comma == std::string_view::npos ? reply.size() : comma;
+  result.quietExit = comma != std::string_view::npos;
+  const std::size_t firstDot = reply.find('.', lastSlash == std::string_view::npos ? 0 : lastSlash + 1);
+  if (firstDot < end) {
+    end = firstDot;
+    result.quietExit = false;
+  }
+  result.fileName = std::string(reply.substr(0, end)) + ".plt";
+  return result;
+}
+
+PlotFileFinder::Result PlotFileFinder::find(std::string_view reply) {
+  Result result;
+  const PlotFileName oldRule = derivePlotFileName(reply);
+  result.quietExit = oldRule.quietExit;
+  const std::string text(reply.substr(0, reply.find(',')));
+
+  // 1. The name as given, when it is a plot file's name.
+  if (hasPlotExtension(text)) {
+    result.file = openRegularFile(text);
+    if (result.file.isOpen()) return result;
+  }
+  // (An nec2c output file named as given is tried here, before any name the viewer makes up.)
+
+  // 2. The name as given, with the extension appended.
+  result.file = openRegularFile(text + ".plt");
+  if (result.file.isOpen()) return result;
+
+  // 3. The old rule, and its name in any letter case.
+  result.file = openWithCaseFallback(oldRule.fileName);
+  return result;
+}
+
+// The old file system knew no letter case: a name typed in either case finds the file. Only the last component is
+// matched this way; of several matches the first in byte order that is a regular file wins.
+OpenedPlotFile PlotFileFinder::openWithCaseFallback(const std::string& fileName) {
+  bool missing = false;
+  OpenedPlotFile file = openRegularFile(fileName, missing);
+  if (file.isOpen() || !missing) return file;
+  const std::size_t slash = fileName.rfind('/');
+  const std::string directory = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+  if (base.empty()) return {};
+  const CaseIndex& entries = entriesOf(directory);
+  const auto it = entries.find(lowerAscii(base));
+  if (it == entries.end()) return {};
+  for (const std::string& match : it->second) {
+    file = openRegularFile(directory + match);
+    if (file.isOpen()) return file;
+  }
+  return {};
+}
+
+// A directory is read the first time a name in it needs the fallback; a later file of another letter case made in
+// it during the run is not seen, a file of the exact name always is.
+const PlotFileFinder::CaseIndex& PlotFileFinder::entriesOf(const std::string& directory) {
+  const auto known = directories_.find(directory);
+  if (known != directories_.end()) return known->second;
+  CaseIndex& entries = directories_[directory];
+  if (DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) entries[lowerAscii(entry->d_name)].emplace_back(entry->d_name);
+    ::closedir(dir);
+  }
+  for (auto& [lower, names] : entries) std::sort(names.begin(), names.end());
+  return entries;
+}
+
+}  // namespace lobeview

@@ -1,0 +1,80 @@
+// From the name the user gives to the plot file it opens.
+//
+// A reply (a command-line word, a prompt's answer, a report's argument) is taken up to its first ",", and tried in
+// this order, the first name that is an existing regular file winning:
+//   1. the text itself, when it ends in ".plt" in any letter case ("fan_7.1.plt", "Yagi.PLT");
+//   2. the text with ".plt" appended ("fan_7.1" opens "fan_7.1.plt");
+//   3. the old rule: the base name up to the first "." of the last path component, plus ".plt" ("yagi.dat" opens
+//      "yagi.plt"), and when that name does not exist, the same name in any letter case.
+// A comma asks for the quiet exit as it always did (derivePlotFileName), whichever step opens the file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lobeview {
+
+// The file name the old rule makes of a reply: the reply up to its first "," (which also asks for the quiet exit)
+// or up to a "." in its last path component, followed by ".plt".
+struct PlotFileName {
+  std::string fileName;
+  bool quietExit = false;
+};
+PlotFileName derivePlotFileName(std::string_view reply);
+
+// A plot file opened for reading: its descriptor (owned, closed on destruction), its size and the name it was opened
+// by. Not open (fd < 0) when no name of the reply led to a regular file that could be opened.
+class OpenedPlotFile {
+ public:
+  OpenedPlotFile() = default;
+  OpenedPlotFile(int fd, off_t size, std::string fileName) : fd_(fd), size_(size), fileName_(std::move(fileName)) {}
+  OpenedPlotFile(OpenedPlotFile&& other) noexcept;
+  OpenedPlotFile& operator=(OpenedPlotFile&& other) noexcept;
+  OpenedPlotFile(const OpenedPlotFile&) = delete;
+  OpenedPlotFile& operator=(const OpenedPlotFile&) = delete;
+  ~OpenedPlotFile();
+
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  off_t size() const { return size_; }
+  const std::string& fileName() const { return fileName_; }
+
+ private:
+  int fd_ = -1;
+  off_t size_ = 0;
+  std::string fileName_;
+};
+
+// Resolves replies to open plot files. It keeps the entry names of every directory the letter-case fallback has
+// looked into, so that a run reads each directory at most once however many names it resolves (a report of
+// thousands of missing names in a large directory stays fast). One finder lives as long as the run.
+class PlotFileFinder {
+ public:
+  struct Result {
+    OpenedPlotFile file;
+    bool quietExit = false;  // the reply asked for the quiet exit (also when nothing was found)
+  };
+  Result find(std::string_view reply);
+
+  // Opens a name as it is, or else the same name in another letter case.
+  OpenedPlotFile openWithCaseFallback(const std::string& fileName);
+
+  // How many directories have been read so far.
+  std::size_t directoriesRead() const { return directories_.size(); }
+
+ private:
+  // Names of a directory's entries by their lower-case form, each list in byte order.
+  using CaseIndex = std::map<std::string, std::vector<std::string>>;
+  const CaseIndex& entriesOf(const std::string& directory);
+
+  std::map<std::string, CaseIndex> directories_;
+};
+
+// True when a name ends in ".plt" in any letter case.
+bool hasPlotExtension(std::string_view name);
+
+}  // namespace lobeview
