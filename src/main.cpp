@@ -1,7 +1,6 @@
 // lobeview: the program. Parses the command line, builds the console and the plot driver the user asked for, and
 // hands the plot-file words to the viewer's start-up. Everything else is the viewer's.
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include "pldriver/page_output.h"
 #include "pldriver/picture.h"
 #include "pldriver/signals.h"
+#include "pldriver/stdio_stream.h"
 #include "pldriver/terminal_console.h"
 #include "pldriver/window_driver.h"
 
@@ -98,10 +98,14 @@ int main(int argc, char** argv) {
   }
   endRunOnSignals();
   switch (options.mode) {
-    case ProgramMode::report:
-      return runReport(options.words, options.reportFormat, std::cout, std::cerr);
-    case ProgramMode::fromNec:
-      return runFromNec(options.fromNec, std::cout, std::cerr);
+    case ProgramMode::report: {
+      StdioStream out(stdout), err(stderr);
+      return runReport(options.words, options.reportFormat, out, err);
+    }
+    case ProgramMode::fromNec: {
+      StdioStream out(stdout), err(stderr);
+      return runFromNec(options.fromNec, out, err);
+    }
     case ProgramMode::view:
       break;
   }

@@ -5,11 +5,13 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
-#include <csetjmp>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace lobeview {
 
@@ -24,82 +26,176 @@ void setPixel(PageBytes& page, int x, int y) {
 constexpr std::size_t kBitDepthOffset = 24;
 constexpr std::size_t kColourTypeOffset = 25;
 
-// Eight grey pixels for each page byte, bit 7 the leftmost: lit 255, dark 0.
-using GreyOctet = std::array<unsigned char, 8>;
-constexpr auto kGreyOctets = [] {
-  std::array<GreyOctet, 256> octets{};
-  for (unsigned byte = 0; byte < 256; ++byte) {
-    for (unsigned bit = 0; bit < 8; ++bit) octets[byte][bit] = (byte >> (7 - bit)) & 1u ? 255 : 0;
-  }
-  return octets;
-}();
+// The picture data of a snapshot is a zlib stream of the page's rows, each led by its filter byte (0: none), coded
+// with deflate's fixed Huffman codes (RFC 1951, 3.2.6). A page is a few traces and letters on black, so nearly all
+// of it is runs of one byte value, and each run goes out as a copy of the byte before it (distance 1): some 13 bits
+// for 258 bytes. That is within a fifth of what zlib's best effort gives here, at a thirtieth of its work.
+constexpr int kRowBytes = kPageWidth / 8;
+constexpr int kRawBytes = kPageHeight * (1 + kRowBytes);
+constexpr int kLongestCopy = 258;
 
-// libpng hands the encoded bytes over a chunk at a time. An allocation failure must not unwind through libpng's C
-// frames: it becomes a libpng error, which ends the write (outside the handler, since the error jumps away).
-void appendPngBytes(png_structp png, png_bytep data, std::size_t length) {
-  auto* bytes = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
-  bool appended = true;
-  try {
-    bytes->insert(bytes->end(), data, data + length);
-  } catch (...) {
-    appended = false;
-  }
-  if (!appended) png_error(png, "out of memory");
+struct HuffmanCode {
+  std::uint32_t bits;  // already in the order they are sent, least significant first, extra bits included
+  std::uint8_t length;
+};
+
+constexpr std::uint32_t reversedBits(std::uint32_t code, int length) {
+  std::uint32_t reversed = 0;
+  for (int i = 0; i < length; ++i) reversed |= ((code >> i) & 1u) << (length - 1 - i);
+  return reversed;
 }
 
-void flushNothing(png_structp) {}
+// The fixed code of a literal/length symbol 0..287, most significant bit first.
+constexpr HuffmanCode fixedCode(unsigned symbol) {
+  if (symbol < 144) return {0x30 + symbol, 8};
+  if (symbol < 256) return {0x190 + symbol - 144, 9};
+  if (symbol < 280) return {symbol - 256, 7};
+  return {0xC0 + symbol - 280, 8};
+}
 
-// libpng reports an error by a long jump back to the setjmp below; nothing in this function has a destructor that
-// the jump could skip.
-bool writePagePng(const PageBytes& page, std::vector<unsigned char>& bytes) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
+constexpr auto kLiteralCodes = [] {
+  std::array<HuffmanCode, 256> codes{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const HuffmanCode code = fixedCode(byte);
+    codes[byte] = {reversedBits(code.bits, code.length), code.length};
   }
-  unsigned char grey[kPageWidth];
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
+  return codes;
+}();
+
+// A copy of 3..258 bytes from distance 1: its length symbol, the length's extra bits and distance code 0 (five
+// zero bits, which need nothing but their count).
+constexpr auto kCopyCodes = [] {
+  constexpr int kBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                             31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+  constexpr int kExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+  std::array<HuffmanCode, kLongestCopy + 1> codes{};
+  for (int length = 3; length <= kLongestCopy; ++length) {
+    int n = 28;
+    while (kBase[n] > length) --n;
+    const HuffmanCode code = fixedCode(257 + n);
+    const std::uint32_t bits = reversedBits(code.bits, code.length) | std::uint32_t(length - kBase[n]) << code.length;
+    codes[length] = {bits, static_cast<std::uint8_t>(code.length + kExtra[n] + 5)};
   }
-  png_set_write_fn(png, &bytes, appendPngBytes, flushNothing);
-  png_set_IHDR(png, info, kPageWidth, kPageHeight, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Speed first: no row filters, and runs of equal bytes (a page is mostly dark) are all zlib looks for. Memory
-  // level 4 leaves zlib less of a hash table to slide every 32 KB, which it does whatever the strategy, while its
-  // blocks stay long; it came out fastest of the nine.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 1);
-  png_set_compression_strategy(png, Z_RLE);
-  png_set_compression_mem_level(png, 4);
-  png_write_info(png, info);
-  constexpr int kRowBytes = kPageWidth / 8;
-  for (int y = 0; y < kPageHeight; ++y) {
-    const std::uint8_t* row = page.data() + (y % 4) * 8192 + (y / 4) * kRowBytes;
-    for (int b = 0; b < kRowBytes; ++b) std::memcpy(grey + 8 * b, kGreyOctets[row[b]].data(), 8);
-    png_write_row(png, grey);
+  return codes;
+}();
+
+class BitSink {
+ public:
+  explicit BitSink(unsigned char* out) : out_(out) {}
+  void put(std::uint32_t bits, int length) {
+    pending_ |= std::uint64_t(bits) << count_;
+    count_ += length;
+    if (count_ >= 32) {
+      for (int i = 0; i < 4; ++i) *out_++ = static_cast<unsigned char>(pending_ >> (8 * i));
+      pending_ >>= 32;
+      count_ -= 32;
+    }
   }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
+  // Pads the last byte with zero bits; returns the end of what was written.
+  unsigned char* finish() {
+    for (; count_ > 0; count_ -= 8, pending_ >>= 8) *out_++ = static_cast<unsigned char>(pending_);
+    count_ = 0;
+    return out_;
+  }
+
+ private:
+  unsigned char* out_;
+  std::uint64_t pending_ = 0;
+  int count_ = 0;
+};
+
+// How many bytes from raw[at] on equal raw[at - 1], at most `limit`. raw holds 8 readable bytes beyond its end.
+int runLength(const unsigned char* raw, int at, int limit) {
+  const std::uint64_t pattern = 0x0101010101010101ull * raw[at - 1];
+  int length = 0;
+  while (length < limit) {
+    std::uint64_t word;
+    std::memcpy(&word, raw + at + length, 8);
+    const std::uint64_t differ = word ^ pattern;
+    // The first differing byte in memory order: the lowest one on a little-endian machine, the highest otherwise.
+    if (differ != 0) {
+      const int same = std::endian::native == std::endian::little ? std::countr_zero(differ) / 8
+                                                                  : std::countl_zero(differ) / 8;
+      return std::min(length + same, limit);
+    }
+    length += 8;
+  }
+  return limit;
+}
+
+// Writes the zlib stream of `raw` (kRawBytes) at `out`, which has room for the worst case; returns its end.
+unsigned char* deflateRows(const unsigned char* raw, unsigned char* out) {
+  *out++ = 0x78;  // deflate, 32 KB window
+  *out++ = 0x01;  // fastest, no dictionary; the header is a multiple of 31
+  BitSink sink(out);
+  sink.put(0b011, 3);  // the last block, fixed codes
+  sink.put(kLiteralCodes[raw[0]].bits, kLiteralCodes[raw[0]].length);
+  for (int at = 1; at < kRawBytes;) {
+    const int run = runLength(raw, at, std::min(kLongestCopy, kRawBytes - at));
+    if (run >= 3) {
+      sink.put(kCopyCodes[run].bits, kCopyCodes[run].length);
+      at += run;
+    } else {
+      sink.put(kLiteralCodes[raw[at]].bits, kLiteralCodes[raw[at]].length);
+      ++at;
+    }
+  }
+  sink.put(0, 7);  // end of block
+  out = sink.finish();
+  const auto check = static_cast<std::uint32_t>(adler32(adler32(0, nullptr, 0), raw, kRawBytes));
+  for (int i = 3; i >= 0; --i) *out++ = static_cast<unsigned char>(check >> (8 * i));
+  return out;
+}
+
+unsigned char* putBigEndian(unsigned char* out, std::uint32_t value) {
+  for (int i = 3; i >= 0; --i) *out++ = static_cast<unsigned char>(value >> (8 * i));
+  return out;
+}
+
+// Writes the chunk's length, then its type and data (already at out + 4 and out + 8), then their CRC; returns the
+// chunk's end.
+unsigned char* closeChunk(unsigned char* out, std::size_t dataLength) {
+  putBigEndian(out, static_cast<std::uint32_t>(dataLength));
+  const auto crc = static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), out + 4, unsigned(4 + dataLength)));
+  return putBigEndian(out + 8 + dataLength, crc);
 }
 
 }  // namespace
 
-// The page is encoded once, a row at a time, with zlib's speed first: a snapshot is mostly dark, so it stays a few
-// kilobytes either way.
+// One bit a pixel, the leftmost pixel in bit 7 and 1 for lit: exactly a page row's 90 bytes, so the rows go into
+// the PNG as they lie in page memory; 0 is black and 1 white for every PNG reader.
 std::vector<unsigned char> encodePagePng(const PageBytes& page) {
-  std::vector<unsigned char> bytes;
-  bytes.reserve(16384);
-  if (!writePagePng(page, bytes)) return {};
-  return bytes;
+  std::array<unsigned char, kRawBytes + 8> raw;  // every byte written below; the 8 beyond the end are only read
+  std::memset(raw.data() + kRawBytes, 0, 8);
+  for (int y = 0; y < kPageHeight; ++y) {
+    raw[y * (1 + kRowBytes)] = 0;  // filter: none
+    std::memcpy(&raw[y * (1 + kRowBytes) + 1], page.data() + (y % 4) * 8192 + (y / 4) * kRowBytes, kRowBytes);
+  }
+  // The worst case is nine bits a byte; the signature, the three chunks' framing and the zlib frame take 64 bytes.
+  constexpr std::size_t kMostBytes = 128 + kRawBytes * 9 / 8;
+  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kMostBytes]);
+  if (!buffer) return {};
+  unsigned char* out = buffer.get();
+  std::memcpy(out, "\x89PNG\r\n\x1a\n", 8);
+  out += 8;
+  std::memcpy(out + 4, "IHDR", 4);
+  putBigEndian(out + 8, kPageWidth);
+  putBigEndian(out + 12, kPageHeight);
+  const unsigned char header[5] = {1, PNG_COLOR_TYPE_GRAY, 0, 0, 0};  // depth, colour, deflate, filters, no interlace
+  std::memcpy(out + 16, header, 5);
+  out = closeChunk(out, 13);
+  std::memcpy(out + 4, "IDAT", 4);
+  const unsigned char* dataEnd = deflateRows(raw.data(), out + 8);
+  out = closeChunk(out, std::size_t(dataEnd - (out + 8)));
+  std::memcpy(out + 4, "IEND", 4);
+  out = closeChunk(out, 0);
+  return std::vector<unsigned char>(buffer.get(), out);
 }
 
 bool decodePagePng(const std::vector<unsigned char>& png, PageBytes& page) {
-  // Only an 8-bit grey image of the page's size whose pixels are all 0 or 255 is a page snapshot.
-  if (png.size() <= kColourTypeOffset || png[kBitDepthOffset] != 8 || png[kColourTypeOffset] != PNG_COLOR_TYPE_GRAY)
+  // Only a 1-bit (or 8-bit) grey image of the page's size whose pixels are all 0 or 255 is a page snapshot.
+  if (png.size() <= kColourTypeOffset || (png[kBitDepthOffset] != 1 && png[kBitDepthOffset] != 8) ||
+      png[kColourTypeOffset] != PNG_COLOR_TYPE_GRAY)
     return false;
   png_image image;
   std::memset(&image, 0, sizeof image);

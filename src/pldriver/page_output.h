@@ -8,7 +8,7 @@
 
 namespace lobeview {
 
-// The page as a 720 x 348 8-bit grey PNG, lit 255, dark 0.
+// The page as a 720 x 348 1-bit grey PNG, lit 1 (white), dark 0 (black).
 std::vector<unsigned char> encodePagePng(const PageBytes& page);
 // Decodes such a PNG back into page memory (tests); false if it is not one.
 bool decodePagePng(const std::vector<unsigned char>& png, PageBytes& page);

@@ -57,7 +57,7 @@ std::vector<unsigned char> pngOf(int width, int height, int format, const std::v
   return png;
 }
 
-TEST(PagePng, IsAnEightBitGreyImageOfThePageSize) {
+TEST(PagePng, IsAOneBitGreyImageOfThePageSize) {
   const std::vector<unsigned char> png = encodePagePng(lopsidedPage());
   ASSERT_GT(png.size(), 33u);
   EXPECT_EQ(0, std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8));
@@ -65,7 +65,7 @@ TEST(PagePng, IsAnEightBitGreyImageOfThePageSize) {
   const auto be32 = [&](int at) { return png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3]; };
   EXPECT_EQ(be32(16), 720);
   EXPECT_EQ(be32(20), 348);
-  EXPECT_EQ(png[24], 8);  // bit depth
+  EXPECT_EQ(png[24], 1);  // bit depth: 90 bytes a row
   EXPECT_EQ(png[25], 0);  // colour type: grey
 }
 
