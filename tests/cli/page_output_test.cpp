@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -96,6 +97,41 @@ TEST(PagePng, RoundTripGivesThePageBack) {
   PageBytes decoded{};
   ASSERT_TRUE(decodePagePng(encodePagePng(page), decoded));
   EXPECT_EQ(decoded, page);
+}
+
+// The encoder sends runs of equal bytes as copies of 3 to 258 bytes and everything else as literals: pages of every
+// run length, of no runs at all (its largest output) and of nothing but one run give the page back through libpng.
+TEST(PagePng, RoundTripGivesBackPagesOfEveryRunLength) {
+  struct Case {
+    const char* name;
+    PageBytes page;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"all dark", PageBytes{}});
+  PageBytes lit;
+  lit.fill(0xFF);
+  cases.push_back({"all lit", lit});
+  PageBytes noise;
+  std::uint32_t state = 12345;
+  for (auto& byte : noise) byte = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+  cases.push_back({"noise", noise});
+  // Runs of 1, 2, 3, ... bytes of alternating values, through every copy length and past 258.
+  PageBytes runs{};
+  std::size_t at = 0;
+  for (int length = 1; at < runs.size(); ++length) {
+    for (int i = 0; i < length && at < runs.size(); ++i) runs[at++] = static_cast<std::uint8_t>(length % 2 ? 0x5A : 0);
+  }
+  cases.push_back({"runs", runs});
+  for (const Case& c : cases) {
+    const std::vector<unsigned char> png = encodePagePng(c.page);
+    PageBytes decoded{};
+    ASSERT_TRUE(decodePagePng(png, decoded)) << c.name;
+    for (int y = 0; y < 348; ++y) {
+      const int row = (y % 4) * 8192 + (y / 4) * 90;
+      ASSERT_TRUE(std::equal(c.page.begin() + row, c.page.begin() + row + 90, decoded.begin() + row))
+          << c.name << ", row " << y;
+    }
+  }
 }
 
 TEST(PagePng, DecodeRefusesWhatIsNotAPageSnapshot) {
