@@ -1,0 +1,39 @@
+// Keys from a terminal in raw mode: the bytes it sends turned into the viewer's keys (pollKey strings: one code
+// page 437 character, or code 0 and a scan code for the keys that type none).
+//
+// A terminal sends a function or cursor key as an escape sequence (Esc [ ... or Esc O ...), and the Esc key as a lone
+// Esc; only the wait tells them apart, so an Esc at the end of what has arrived is held back until more bytes come or
+// the caller decides that the wait is over (flush). Esc before any other character is the Alt (Meta) form of that
+// key, which is taken as the key itself, as the window takes Alt with a letter. Answers of the terminal (device
+// attributes, reports, kitty's graphics answers) and keys the viewer does not know are dropped.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace lobeview {
+
+class TerminalKeyDecoder {
+ public:
+  // Takes the bytes read from the terminal; the keys they complete queue up.
+  void feed(std::string_view bytes);
+  // True while an Esc or an unfinished sequence or character is held back.
+  bool holdingBack() const { return !held_.empty(); }
+  // The wait for the rest is over: a lone Esc is the Esc key, Esc with one more character that character's key,
+  // anything longer and unfinished is dropped.
+  void flush();
+  bool hasKey() const { return !keys_.empty(); }
+  // The oldest decoded key. Precondition: hasKey().
+  std::string takeKey();
+
+ private:
+  // Decodes from the front of held_; false when what is held is unfinished.
+  bool decodeOne();
+  void keyOfByte(unsigned char byte);
+
+  std::string held_;
+  std::deque<std::string> keys_;
+};
+
+}  // namespace lobeview

@@ -1,0 +1,223 @@
+// Pictures for terminals. The page is two colours, so the sixel image is written by hand: two colour registers, and
+// for every band of six picture rows one pass per colour, runs of equal sixels run-length coded. Every pixel is
+// painted, dark ones too, so the picture does not depend on the terminal's background or on how it treats the
+// pixels a sixel image leaves out. A library encoder would first quantise an RGB picture that is already two colours.
+//
+// Kitty's protocol carries a PNG: a 1-bit palette image, rows repeated, filtered against the row above so that a
+// repeated row is all zeros and run-length coding shrinks it to a few bytes; then base64 in chunks of 4096.
+#include "pldriver/terminal_picture.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <array>
+#include <csetjmp>
+#include <cstdint>
+#include <vector>
+
+#include "display/display_surface.h"
+
+namespace lobeview {
+
+namespace {
+
+using pixel_mapping::rowOffset;
+
+// A sixel register's colour is given in percent; the nearest percent of each channel.
+int percentOf(std::uint8_t channel) { return (channel * 100 + 127) / 255; }
+
+// Appends a run of one sixel character: "!count" + character once that is shorter than the characters themselves.
+void appendRun(std::string& out, char sixel, int count) {
+  if (count > 3) {
+    out += '!';
+    out += std::to_string(count);
+    out += sixel;
+  } else {
+    out.append(static_cast<std::size_t>(count), sixel);
+  }
+}
+
+// One colour's pass over a band: the sixels of the given bit masks, runs coded, the empty tail left out. False when
+// the pass paints nothing.
+bool appendBandPass(std::string& out, const std::vector<std::uint8_t>& masks) {
+  std::size_t end = masks.size();
+  while (end > 0 && masks[end - 1] == 0) --end;
+  if (end == 0) return false;
+  std::size_t i = 0;
+  while (i < end) {
+    std::size_t j = i + 1;
+    while (j < end && masks[j] == masks[i]) ++j;
+    appendRun(out, static_cast<char>(63 + masks[i]), static_cast<int>(j - i));
+    i = j;
+  }
+  return true;
+}
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64(const std::string& bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned v = unsigned(std::uint8_t(bytes[i])) << 16 | unsigned(std::uint8_t(bytes[i + 1])) << 8 |
+                       unsigned(std::uint8_t(bytes[i + 2]));
+    out += kBase64[v >> 18];
+    out += kBase64[(v >> 12) & 63];
+    out += kBase64[(v >> 6) & 63];
+    out += kBase64[v & 63];
+  }
+  if (i < bytes.size()) {
+    const bool two = i + 1 < bytes.size();
+    const unsigned v = unsigned(std::uint8_t(bytes[i])) << 16 | (two ? unsigned(std::uint8_t(bytes[i + 1])) << 8 : 0u);
+    out += kBase64[v >> 18];
+    out += kBase64[(v >> 12) & 63];
+    out += two ? kBase64[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+void appendPngBytes(png_structp png, png_bytep data, std::size_t length) {
+  auto* bytes = static_cast<std::string*>(png_get_io_ptr(png));
+  bool appended = true;
+  try {
+    bytes->append(reinterpret_cast<const char*>(data), length);
+  } catch (...) {
+    appended = false;
+  }
+  if (!appended) png_error(png, "out of memory");
+}
+
+void flushNothing(png_structp) {}
+
+// A page byte's eight pixels widened to 8 N bits, most significant first.
+void widenByte(std::uint8_t byte, int scale, std::uint8_t* out) {
+  int bit = 0;
+  for (int i = 0; i < 8 * scale; ++i) out[i / 8] = 0;
+  for (int p = 0; p < 8; ++p) {
+    const bool lit = (byte >> (7 - p)) & 1;
+    for (int k = 0; k < scale; ++k, ++bit) {
+      if (lit) out[bit / 8] = static_cast<std::uint8_t>(out[bit / 8] | (0x80 >> (bit % 8)));
+    }
+  }
+}
+
+// libpng reports an error by a long jump back to the setjmp below; the vectors it could skip are made before it.
+bool writePicturePng(const PageBytes& page, int scale, Phosphor phosphor, std::string& bytes,
+                     std::vector<std::uint8_t>& row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  const PhosphorColour lit = phosphorColour(phosphor);
+  png_color palette[2] = {{0, 0, 0}, {lit.r, lit.g, lit.b}};
+  png_set_write_fn(png, &bytes, appendPngBytes, flushNothing);
+  png_set_IHDR(png, info, png_uint_32(kPictureWidth * scale), png_uint_32(kPictureHeight * scale), 1,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette, 2);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  png_set_compression_level(png, 1);
+  png_set_compression_strategy(png, Z_RLE);
+  png_write_info(png, info);
+  constexpr int kRowBytes = kPageWidth / 8;
+  int shownRow = -1;
+  for (int y = 0; y < kPictureHeight * scale; ++y) {
+    const int source = pictureSourceRow(y, scale);
+    if (source != shownRow) {
+      const std::uint8_t* pageRow = page.data() + rowOffset(static_cast<unsigned>(source));
+      for (int b = 0; b < kRowBytes; ++b) widenByte(pageRow[b], scale, row.data() + std::size_t(b) * scale);
+      shownRow = source;
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+std::string encodeSixelPicture(const PageBytes& page, int scale, Phosphor phosphor) {
+  const int width = kPictureWidth * scale;
+  const int height = kPictureHeight * scale;
+  const PhosphorColour lit = phosphorColour(phosphor);
+  std::string out;
+  out.reserve(64 * 1024);
+  // P2 = 1: pixels a pass leaves out keep what is there; every pixel is painted by one of the two passes.
+  out += "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
+  out += "#0;2;0;0;0#1;2;" + std::to_string(percentOf(lit.r)) + ";" + std::to_string(percentOf(lit.g)) + ";" +
+         std::to_string(percentOf(lit.b));
+  std::vector<std::uint8_t> litMasks(static_cast<std::size_t>(width));
+  std::vector<std::uint8_t> darkMasks(static_cast<std::size_t>(width));
+  for (int top = 0; top < height; top += 6) {
+    std::array<const std::uint8_t*, 6> rows{};
+    const int bandRows = std::min(6, height - top);
+    for (int r = 0; r < bandRows; ++r) rows[r] = page.data() + rowOffset(static_cast<unsigned>(pictureSourceRow(top + r, scale)));
+    const auto full = static_cast<std::uint8_t>((1u << bandRows) - 1);
+    for (int px = 0; px < kPageWidth; ++px) {
+      unsigned mask = 0;
+      for (int r = 0; r < bandRows; ++r) mask |= ((rows[r][px / 8] >> (7 - px % 8)) & 1u) << r;
+      for (int k = 0; k < scale; ++k) {
+        litMasks[std::size_t(px) * scale + k] = static_cast<std::uint8_t>(mask);
+        darkMasks[std::size_t(px) * scale + k] = static_cast<std::uint8_t>(full & ~mask);
+      }
+    }
+    std::string pass = "#0";
+    const bool dark = appendBandPass(pass, darkMasks);
+    if (dark) out += pass;
+    pass = "#1";
+    if (appendBandPass(pass, litMasks)) {
+      if (dark) out += '$';
+      out += pass;
+    }
+    if (top + 6 < height) out += '-';
+  }
+  out += "\x1b\\";
+  return out;
+}
+
+std::string encodePicturePng(const PageBytes& page, int scale, Phosphor phosphor) {
+  std::string bytes;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(kPictureWidth / 8 * scale));
+  if (!writePicturePng(page, scale, phosphor, bytes, row)) return {};
+  return bytes;
+}
+
+std::string encodeKittyPicture(const PageBytes& page, int scale, Phosphor phosphor, int imageId) {
+  const std::string data = base64(encodePicturePng(page, scale, phosphor));
+  constexpr std::size_t kChunk = 4096;
+  std::string out;
+  out.reserve(data.size() + data.size() / kChunk * 16 + 64);
+  for (std::size_t at = 0; at < data.size() || at == 0; at += kChunk) {
+    const bool last = at + kChunk >= data.size();
+    out += "\x1b_G";
+    if (at == 0) out += "a=T,f=100,i=" + std::to_string(imageId) + ",q=2,C=1,";
+    out += last ? "m=0;" : "m=1;";
+    out.append(data, at, kChunk);
+    out += "\x1b\\";
+  }
+  return out;
+}
+
+std::string kittyDeleteImage(int imageId) { return "\x1b_Ga=d,d=I,i=" + std::to_string(imageId) + ",q=2\x1b\\"; }
+
+std::string wrapForTmux(std::string_view sequence) {
+  std::string out = "\x1bPtmux;";
+  out.reserve(sequence.size() + 16);
+  for (const char c : sequence) {
+    if (c == '\x1b') out += '\x1b';
+    out += c;
+  }
+  out += "\x1b\\";
+  return out;
+}
+
+}  // namespace lobeview
