@@ -117,10 +117,10 @@ bool writePicturePng(const PageBytes& page, int scale, Phosphor phosphor, std::s
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  const PhosphorColour lit = phosphorColour(phosphor);
+  const Rgb lit = phosphorColour(phosphor);
   png_color palette[2] = {{0, 0, 0}, {lit.r, lit.g, lit.b}};
   png_set_write_fn(png, &bytes, appendPngBytes, flushNothing);
-  png_set_IHDR(png, info, png_uint_32(kPictureWidth * scale), png_uint_32(kPictureHeight * scale), 1,
+  png_set_IHDR(png, info, png_uint_32(pictureWidth(scale)), png_uint_32(pictureHeight(scale)), 1,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, 2);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
@@ -129,8 +129,8 @@ bool writePicturePng(const PageBytes& page, int scale, Phosphor phosphor, std::s
   png_write_info(png, info);
   constexpr int kRowBytes = kPageWidth / 8;
   int shownRow = -1;
-  for (int y = 0; y < kPictureHeight * scale; ++y) {
-    const int source = pictureSourceRow(y, scale);
+  for (int y = 0; y < pictureHeight(scale); ++y) {
+    const int source = pageRowOfPictureRow(y, scale);
     if (source != shownRow) {
       const std::uint8_t* pageRow = page.data() + rowOffset(static_cast<unsigned>(source));
       for (int b = 0; b < kRowBytes; ++b) widenByte(pageRow[b], scale, row.data() + std::size_t(b) * scale);
@@ -146,9 +146,9 @@ bool writePicturePng(const PageBytes& page, int scale, Phosphor phosphor, std::s
 }  // namespace
 
 std::string encodeSixelPicture(const PageBytes& page, int scale, Phosphor phosphor) {
-  const int width = kPictureWidth * scale;
-  const int height = kPictureHeight * scale;
-  const PhosphorColour lit = phosphorColour(phosphor);
+  const int width = pictureWidth(scale);
+  const int height = pictureHeight(scale);
+  const Rgb lit = phosphorColour(phosphor);
   std::string out;
   out.reserve(64 * 1024);
   // P2 = 1: pixels a pass leaves out keep what is there; every pixel is painted by one of the two passes.
@@ -160,7 +160,7 @@ std::string encodeSixelPicture(const PageBytes& page, int scale, Phosphor phosph
   for (int top = 0; top < height; top += 6) {
     std::array<const std::uint8_t*, 6> rows{};
     const int bandRows = std::min(6, height - top);
-    for (int r = 0; r < bandRows; ++r) rows[r] = page.data() + rowOffset(static_cast<unsigned>(pictureSourceRow(top + r, scale)));
+    for (int r = 0; r < bandRows; ++r) rows[r] = page.data() + rowOffset(static_cast<unsigned>(pageRowOfPictureRow(top + r, scale)));
     const auto full = static_cast<std::uint8_t>((1u << bandRows) - 1);
     for (int px = 0; px < kPageWidth; ++px) {
       unsigned mask = 0;
@@ -184,15 +184,15 @@ std::string encodeSixelPicture(const PageBytes& page, int scale, Phosphor phosph
   return out;
 }
 
-std::string encodePicturePng(const PageBytes& page, int scale, Phosphor phosphor) {
+std::string encodePalettePicturePng(const PageBytes& page, int scale, Phosphor phosphor) {
   std::string bytes;
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(kPictureWidth / 8 * scale));
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(pictureWidth(scale) / 8));
   if (!writePicturePng(page, scale, phosphor, bytes, row)) return {};
   return bytes;
 }
 
 std::string encodeKittyPicture(const PageBytes& page, int scale, Phosphor phosphor, int imageId) {
-  const std::string data = base64(encodePicturePng(page, scale, phosphor));
+  const std::string data = base64(encodePalettePicturePng(page, scale, phosphor));
   constexpr std::size_t kChunk = 4096;
   std::string out;
   out.reserve(data.size() + data.size() / kChunk * 16 + 64);

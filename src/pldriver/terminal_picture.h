@@ -1,23 +1,16 @@
 // The shown page as a picture a terminal draws: a sixel image, or an image of kitty's graphics protocol. Both are the
 // page in the old monitor's 4:3 shape (its pixels were about 1.5 times taller than wide): at scale N the picture is
-// 720 N pixels across and 522 N down, each page column N times, each page row 1.5 N times on average (picture row y
-// shows page row 2 y / 3 N, rounded down, so at scale 1 the even page rows are doubled), lit pixels in the phosphor's
-// colour, dark ones black.
+// 720 N pixels across and 522 N down, each page column N times, the rows repeated as pageRowOfPictureRow says (at
+// scale 1 the even page rows are doubled), lit pixels in the phosphor's colour, dark ones black, as the window.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "display/plot_driver.h"
-#include "pldriver/phosphor.h"
+#include "pldriver/picture.h"
 
 namespace lobeview {
-
-inline constexpr int kPictureWidth = 720;   // at scale 1
-inline constexpr int kPictureHeight = 522;  // at scale 1
-
-// The page row that picture row y of a picture at this scale shows. Precondition: 0 <= y < 522 * scale.
-constexpr int pictureSourceRow(int y, int scale) { return 2 * y / (3 * scale); }
 
 // A sixel image (DCS ... ST) of the page, to be drawn at the cursor. Precondition: scale >= 1.
 std::string encodeSixelPicture(const PageBytes& page, int scale, Phosphor phosphor);
@@ -34,6 +27,6 @@ std::string kittyDeleteImage(int imageId);
 std::string wrapForTmux(std::string_view sequence);
 
 // The 1-bit palette PNG of the page as the picture shows it (what the kitty commands carry).
-std::string encodePicturePng(const PageBytes& page, int scale, Phosphor phosphor);
+std::string encodePalettePicturePng(const PageBytes& page, int scale, Phosphor phosphor);
 
 }  // namespace lobeview

@@ -383,7 +383,7 @@ class WindowDriver : public PlotDriver {
   }
 
   WindowOptions options_;
-  PhosphorColour colour_;
+  Rgb colour_;
   std::array<std::array<std::uint32_t, 8>, 256> octets_{};
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

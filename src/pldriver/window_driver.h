@@ -7,9 +7,10 @@
 #include <string_view>
 
 #include "display/plot_driver.h"
-#include "pldriver/phosphor.h"
 
 namespace lobeview {
+
+enum class Phosphor { white, green, amber };
 
 struct WindowOptions {
   int scale = 2;  // N across, 1.5 N down

@@ -46,7 +46,7 @@ bool decodeRgb(const std::string& png, RgbImage& image) {
 
 // How many pixels of the image differ from the page at this scale: page pixel (x / N, 2 y / 3 N) in the lit colour or
 // black. -1 when the image has the wrong size.
-long mismatchedPixels(const RgbImage& image, const PageBytes& page, int scale, PhosphorColour lit) {
+long mismatchedPixels(const RgbImage& image, const PageBytes& page, int scale, Rgb lit) {
   if (image.width != 720 * scale || image.height != 522 * scale) return -1;
   long wrong = 0;
   for (int y = 0; y < image.height; ++y) {
@@ -142,8 +142,8 @@ PageBytes examplePage(const char* example, const View& view) {
 }
 
 // The colour a sixel image can state: each channel to the nearest percent.
-PhosphorColour sixelColour(Phosphor phosphor) {
-  const PhosphorColour c = phosphorColour(phosphor);
+Rgb sixelColour(Phosphor phosphor) {
+  const Rgb c = phosphorColour(phosphor);
   auto nearest = [](std::uint8_t channel) {
     const int percent = (channel * 100 + 127) / 255;
     return static_cast<std::uint8_t>((percent * 255 + 50) / 100);
