@@ -64,7 +64,7 @@ void setKind(Viewer& v, const Kind& kind) {
   v.view.logScale = kind.log ? kTrue : kFalse;
   v.view.elevationView = kind.elevation ? kTrue : kFalse;
   v.view.cutoffDb = kind.cutoff;
-  selectFrame(v);
+  selectFrame(v.plotter, v.view);
 }
 
 // A second antenna (a copy of the first) with both pages current, so that every Space is a flip.
@@ -103,7 +103,7 @@ BENCHMARK_CAPTURE(compose, rectangular25, kKinds[4]);
 // composition of a kind does.
 void composeUncached(benchmark::State& state, const Kind& kind) {
   Bench b(*kind.file);
-  b.v.drawCache.enabled = false;
+  b.v.plotter.cache.enabled = false;
   setKind(b.v, kind);
   for (auto _ : state) {
     composePlot(b.v);

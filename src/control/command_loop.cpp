@@ -71,7 +71,7 @@ void dispatchKey(Viewer& v, std::string_view key) {
     exitViewer(v);
   } else if (isLetter(key, 'P')) {
     s.polarPlot = toggled(s.polarPlot);
-    selectFrame(v);
+    selectFrame(v.plotter, v.view);
     redrawPlots(v);
   } else if (isLetter(key, 'N') && s.comparisonLoaded) {
     toggleRelativeGain(v);
@@ -138,7 +138,7 @@ void showHelpPanel(Viewer& v) {
 }
 
 void promptCutoff(Viewer& v) {
-  clearPlotPage(v);
+  clearPlotPage(v.plotter);
   v.surface.moveCursor(7, 10);
   const FormatItem items[] = {v.view.cutoffDb};
   v.surface.printFormatted("Enter Y-axis gain cutoff [now ### dB]: ", items, false);
@@ -152,7 +152,7 @@ void promptCutoff(Viewer& v) {
   }
   if (number != 0.0f) {
     v.view.cutoffDb = -std::fabs(number);
-    useRectangularFrame(v);
+    useRectangularFrame(v.plotter, v.view);
   }
   redrawPlots(v);
 }

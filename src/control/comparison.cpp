@@ -25,7 +25,7 @@ Antenna changedAntenna(const Viewer& v) {
 
 void showAntenna(Viewer& v, Antenna chosen) {
   if (chosen == shownAntenna(v)) {
-    clearPlotPage(v);
+    clearPlotPage(v.plotter);
     composePlot(v);
   } else {
     v.view.showingSecond = chosen == kSecondAntenna ? kTrue : kFalse;
@@ -52,7 +52,7 @@ void loadComparison(Viewer& v) {
   v.surface.setPages(s.visiblePage, s.visiblePage);
   s.showingSecond = toggled(s.showingSecond);
   s.comparisonLoaded = kTrue;
-  clearPlotPage(v);
+  clearPlotPage(v.plotter);
   v.surface.moveCursor(5, 1);
   v.surface.printText("Comparison plot", true);
   choosePlotFile(v, true);
@@ -60,21 +60,7 @@ void loadComparison(Viewer& v) {
   plotAfterLoad(v);
 }
 
-void storeWorkingPlot(Viewer& v, Antenna target) {
-  AntennaPlot& t = storedAntenna(v, target);
-  const AntennaPlot& w = v.working;
-  t.azimuthGain = w.azimuthGain;
-  t.elevationGain = w.elevationGain;
-  t.headerLine1 = w.headerLine1;
-  t.headerLine2 = w.headerLine2;
-  t.headerLine3 = w.headerLine3;
-  t.headerLine4 = w.headerLine4;
-  t.elevationHeader = w.elevationHeader;
-  t.azimuthPeakLabel = w.azimuthPeakLabel;
-  t.elevationPeakLabel = w.elevationPeakLabel;
-  t.azimuthPeakDb = w.azimuthPeakDb;
-  t.elevationPeakDb = w.elevationPeakDb;
-}
+void storeWorkingPlot(Viewer& v, Antenna target) { storedAntenna(v, target) = v.working; }
 
 void plotAfterLoad(Viewer& v) {
   if (!v.view.relativeGain) {

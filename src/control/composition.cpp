@@ -20,26 +20,10 @@ void logStep(Viewer& v, const char* step) {
   if (v.drawLogEnabled) v.drawLog.emplace_back(step);
 }
 
-// Copies the antenna on display into the working record, its gains lowered by its offsets (not clamped: an
-// offset may take them below the -100 dB floor of a load). The peaks stay the antenna's own.
+// Copies the antenna on display into the working record, its gains lowered by its offsets.
 void prepareWorkingPlot(Viewer& v, Antenna source) {
-  const AntennaPlot& from = storedAntenna(v, source);
-  AntennaPlot& to = v.working;
-  const double azimuthOffset = v.view.azimuthOffsetDb[source];
-  const double elevationOffset = v.view.elevationOffsetDb[source];
-  for (int i = 1; i <= kCutPoints; ++i) {
-    to.azimuthGain[i] = static_cast<float>(double(from.azimuthGain[i]) - azimuthOffset);
-    to.elevationGain[i] = static_cast<float>(double(from.elevationGain[i]) - elevationOffset);
-  }
-  to.headerLine1 = from.headerLine1;
-  to.headerLine2 = from.headerLine2;
-  to.headerLine3 = from.headerLine3;
-  to.headerLine4 = from.headerLine4;
-  to.elevationHeader = from.elevationHeader;
-  to.azimuthPeakLabel = from.azimuthPeakLabel;
-  to.elevationPeakLabel = from.elevationPeakLabel;
-  to.azimuthPeakDb = from.azimuthPeakDb;
-  to.elevationPeakDb = from.elevationPeakDb;
+  v.working = storedAntenna(v, source);
+  lowerGains(v.working, v.view.azimuthOffsetDb[source], v.view.elevationOffsetDb[source]);
 }
 
 void showPage(Viewer& v, int page) { v.surface.setPages(page, page); }
@@ -59,23 +43,24 @@ void composePlot(Viewer& v) {
   }
 
   logStep(v, "clearPlotPage");
-  clearPlotPage(v);
+  Plotter& p = v.plotter;
+  clearPlotPage(p);
 
   AntennaPlot& w = v.working;
   if (v.view.elevationView == kFalse) {
     v.view.sweepDegrees = 360;
     logStep(v, "setPlotWindow");
-    setPlotWindow(v);
+    setPlotWindow(p, v.view);
     logStep(v, "drawGrid");
-    drawGrid(v);
+    drawGrid(p, v.view);
     logStep(v, "drawAzimuthTrace");
-    drawAzimuthTrace(v);
+    drawAzimuthTrace(p, v.view, w);
   } else if (w.elevationHeader.empty()) {
     // No elevation cut in the file: the annotation gives the azimuth cut's peak, and nothing is plotted.
     w.elevationPeakLabel = w.azimuthPeakLabel;
     w.elevationPeakDb = w.azimuthPeakDb;
     logStep(v, "drawAnnotation");
-    drawAnnotation(v);
+    drawAnnotation(p, v.view, w);
     logStep(v, "No elevation data");
     v.surface.moveCursor(13, 33);
     v.surface.printText("No elevation data", true);
@@ -86,16 +71,16 @@ void composePlot(Viewer& v) {
     const char kind = w.headerLine2.empty() ? '\0' : w.headerLine2.front();
     v.view.sweepDegrees = (kind == 'f' || kind == 'F') ? 360 : 180;
     logStep(v, "setPlotWindow");
-    setPlotWindow(v);
+    setPlotWindow(p, v.view);
     logStep(v, "drawGrid");
-    drawGrid(v);
+    drawGrid(p, v.view);
     logStep(v, "drawElevationTrace");
-    drawElevationTrace(v);
+    drawElevationTrace(p, v.view, w);
   }
   logStep(v, "drawScaleLabels");
-  drawScaleLabels(v);
+  drawScaleLabels(p, v.view);
   logStep(v, "drawAnnotation");
-  drawAnnotation(v);
+  drawAnnotation(p, v.view, w);
 }
 
 void redrawPlots(Viewer& v) {
@@ -109,7 +94,7 @@ void redrawPlots(Viewer& v) {
 void redrawOtherPage(Viewer& v) {
   const int hidden = 1 - v.view.visiblePage;
   v.surface.setPages(hidden, v.view.visiblePage);
-  clearPlotPage(v);
+  clearPlotPage(v.plotter);
   v.view.visiblePage = static_cast<std::int16_t>(hidden);
   showPage(v, hidden);
   composePlot(v);

@@ -47,12 +47,12 @@ void startViewer(Viewer& v, std::string_view commandLine) {
 }
 
 void startToFirstPlot(Viewer& v, std::string_view commandLine) {
-  v.degreesToRadians = computeDegreesToRadians();
+  v.plotter.degreesToRadians = computeDegreesToRadians();
   v.view = ViewState{};
-  v.frame.left = 103;
-  v.frame.top = 1;
-  v.frame.right = 633;
-  v.frame.bottom = 347;
+  v.plotter.frame.left = 103;
+  v.plotter.frame.top = 1;
+  v.plotter.frame.right = 633;
+  v.plotter.frame.bottom = 347;
 
   // The first file is named and loaded in the text mode the program was started in.
   if (!commandLine.empty()) {
@@ -72,7 +72,7 @@ void startToFirstPlot(Viewer& v, std::string_view commandLine) {
     throw ExitRun{1};
   }
 
-  selectFrame(v);
+  selectFrame(v.plotter, v.view);
   storeWorkingPlot(v, kFirstAntenna);
   plotAfterLoad(v);
 }

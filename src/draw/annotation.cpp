@@ -8,20 +8,18 @@
 //
 // The peak is reported in dBd, 2.14 dB below the file's dBi. The working headerLine2 is shortened in place where
 // it does not fit; every composition refills the working record, so the stored antenna keeps its full line.
+#include "draw/annotation.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
 
-#include "control/viewer.h"
-#include "draw/draw_branches.h"
-
 namespace lobeview {
 
 namespace {
 
-constexpr float kDbiToDbd = -2.14f;
 constexpr std::string_view kSeparator = " \xB0 ";
 // The characters the rectangular picture adds around the lead-in and header line 2: a 7-character peak label,
 // " gain ", the 6-character number field and " dBd \xB0 ".
@@ -39,9 +37,8 @@ struct CutText {
   float peakDbd;
 };
 
-CutText cutOnDisplay(const Viewer& v) {
-  const AntennaPlot& w = v.working;
-  if (v.view.elevationView != kFalse) {
+CutText cutOnDisplay(const ViewState& s, const AntennaPlot& w) {
+  if (s.elevationView != kFalse) {
     return {w.elevationHeader, w.elevationPeakLabel,
             static_cast<float>(double(w.elevationPeakDb) + double(kDbiToDbd))};
   }
@@ -73,10 +70,9 @@ int centredColumn(int length) {
 
 }  // namespace
 
-void drawPolarAnnotation(Viewer& v) {
-  AntennaPlot& w = v.working;
-  DisplaySurface& s = v.surface;
-  const CutText cut = cutOnDisplay(v);
+void drawPolarAnnotation(Plotter& p, const ViewState& view, AntennaPlot& w) {
+  DisplaySurface& s = p.surface;
+  const CutText cut = cutOnDisplay(view, w);
 
   // The title, wrapped at the last blank before the 29th, 25th and 21st character of what is left.
   s.moveCursor(1, 1);
@@ -104,10 +100,9 @@ void drawPolarAnnotation(Viewer& v) {
   s.printText(cut.caption, true);
 }
 
-void drawRectangularAnnotation(Viewer& v) {
-  AntennaPlot& w = v.working;
-  DisplaySurface& s = v.surface;
-  const CutText cut = cutOnDisplay(v);
+void drawRectangularAnnotation(Plotter& p, const ViewState& view, AntennaPlot& w) {
+  DisplaySurface& s = p.surface;
+  const CutText cut = cutOnDisplay(view, w);
 
   // A title wider than the screen keeps its first 80 characters; centring would put it left of column 1.
   const int titleLength = static_cast<int>(w.headerLine1.size());

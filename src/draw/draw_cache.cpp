@@ -13,8 +13,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "control/viewer.h"
 #include "draw/plot_frame.h"
+#include "draw/plotter.h"
+#include "draw/view_state.h"
 
 namespace lobeview {
 
@@ -35,18 +36,18 @@ bool sameKey(const GridKey& a, const GridKey& b) {
          sameBits(a.cutoffDb, b.cutoffDb) && sameMapping(a.mapping, b.mapping);
 }
 
-GridKey gridKey(const Viewer& v) {
+GridKey gridKey(const Plotter& p, const ViewState& s) {
   GridKey key;
-  key.polar = v.view.polarPlot != kFalse;
+  key.polar = s.polarPlot != kFalse;
   if (key.polar) {
-    key.logScale = v.view.logScale != kFalse ? kTrue : kFalse;
-    key.sweepDegrees = v.view.sweepDegrees;
-    key.stepX = v.frame.stepX;
-    key.degreesToRadians = v.degreesToRadians;
+    key.logScale = s.logScale != kFalse ? kTrue : kFalse;
+    key.sweepDegrees = s.sweepDegrees;
+    key.stepX = p.frame.stepX;
+    key.degreesToRadians = p.degreesToRadians;
   } else {
-    key.cutoffDb = v.view.cutoffDb;
+    key.cutoffDb = s.cutoffDb;
   }
-  key.mapping = v.surface.viewportAndWindow();
+  key.mapping = p.surface.viewportAndWindow();
   return key;
 }
 
@@ -86,38 +87,38 @@ void collectLitBytes(const PageBytes& page, std::vector<LitByte>& pixels) {
 
 }  // namespace
 
-void drawGridThroughCache(Viewer& v, void (*drawUncached)(Viewer&)) {
-  DrawCache& cache = v.drawCache;
+void drawGridThroughCache(Plotter& p, const ViewState& s, void (*drawUncached)(Plotter&, const ViewState&)) {
+  DrawCache& cache = p.cache;
   if (!cache.enabled) {
-    drawUncached(v);
+    drawUncached(p, s);
     return;
   }
-  const GridKey key = gridKey(v);
+  const GridKey key = gridKey(p, s);
   for (RecordedGrid& grid : cache.grids) {
     if (grid.lastUse != 0 && sameKey(grid.key, key)) {
       grid.lastUse = ++cache.uses;
-      v.surface.lightPixels(grid.pixels, grid.cursorX, grid.cursorY);
+      p.surface.lightPixels(grid.pixels, grid.cursorX, grid.cursorY);
       return;
     }
   }
 
   // Only on a blank page are the lit bytes afterwards the grid's pixels and nothing else.
-  const PageBytes& page = v.surface.page(v.surface.activePage());
+  const PageBytes& page = p.surface.page(p.surface.activePage());
   const bool blank = pageIsBlank(page);
-  drawUncached(v);
+  drawUncached(p, s);
   if (!blank) return;
   RecordedGrid& grid = leastRecentlyUsed(cache.grids);
   grid.key = key;
   collectLitBytes(page, grid.pixels);
-  grid.cursorX = v.surface.graphicsCursorX();
-  grid.cursorY = v.surface.graphicsCursorY();
+  grid.cursorX = p.surface.graphicsCursorX();
+  grid.cursorY = p.surface.graphicsCursorY();
   grid.lastUse = ++cache.uses;
 }
 
-const GainCut& cutRadii(Viewer& v, const GainCut& gains) {
-  DrawCache& cache = v.drawCache;
-  const bool logScale = v.view.logScale != kFalse;
-  const float stepX = v.frame.stepX;
+const GainCut& cutRadii(Plotter& p, const ViewState& s, const GainCut& gains) {
+  DrawCache& cache = p.cache;
+  const bool logScale = s.logScale != kFalse;
+  const float stepX = p.frame.stepX;
   if (cache.enabled) {
     for (CutRadii& cut : cache.radii) {
       if (cut.lastUse != 0 && cut.logScale == logScale && sameBits(cut.stepX, stepX) &&
@@ -131,25 +132,25 @@ const GainCut& cutRadii(Viewer& v, const GainCut& gains) {
   cut.logScale = logScale;
   cut.stepX = stepX;
   cut.gains = gains;
-  for (int i = 1; i <= kCutPoints; ++i) cut.radii[i] = radiusForGain(v, gains[i]);
+  for (int i = 1; i <= kCutPoints; ++i) cut.radii[i] = radiusForGain(p, s, gains[i]);
   cut.lastUse = ++cache.uses;
   return cut.radii;
 }
 
-float sampleAngle(const Viewer& v, int i) {
-  return static_cast<float>(double(i - 1) * double(v.degreesToRadians) * 2.0);
+float sampleAngle(const Plotter& p, int i) {
+  return static_cast<float>(double(i - 1) * double(p.degreesToRadians) * 2.0);
 }
 
-const SampleAngles& sampleAngles(Viewer& v) {
-  DrawCache& cache = v.drawCache;
-  if (cache.enabled && cache.anglesKnown && sameBits(cache.anglesDegreesToRadians, v.degreesToRadians))
+const SampleAngles& sampleAngles(Plotter& p) {
+  DrawCache& cache = p.cache;
+  if (cache.enabled && cache.anglesKnown && sameBits(cache.anglesDegreesToRadians, p.degreesToRadians))
     return cache.angles;
   for (int i = 1; i <= kCutPoints; ++i) {
-    const double a = sampleAngle(v, i);
+    const double a = sampleAngle(p, i);
     cache.angles.sin[i] = std::sin(a);
     cache.angles.cos[i] = std::cos(a);
   }
-  cache.anglesDegreesToRadians = v.degreesToRadians;
+  cache.anglesDegreesToRadians = p.degreesToRadians;
   cache.anglesKnown = true;
   return cache.angles;
 }

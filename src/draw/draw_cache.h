@@ -4,7 +4,7 @@
 //
 // Everything here is computed by the very code that draws without it, and every entry is keyed by all that decides
 // its contents, so a page composed from the cache is byte for byte the page composed without it. The cache belongs
-// to one Viewer.
+// to one Plotter.
 #pragma once
 
 #include <array>
@@ -16,7 +16,8 @@
 
 namespace lobeview {
 
-struct Viewer;
+struct Plotter;
+struct ViewState;
 
 // Everything that decides the pixels of a grid. A polar grid follows the scale, the sweep, the frame's x step (the
 // floor of every radius) and pi/180; a rectangular one the cutoff alone. Both follow the viewport and world window.
@@ -68,14 +69,14 @@ struct DrawCache {
 
 // Draws the grid of the plot kind in force with drawUncached, or lights the pixels it lit the last time it was
 // drawn with the same key. Precondition: drawUncached draws only through plotPoint and drawLine.
-void drawGridThroughCache(Viewer& v, void (*drawUncached)(Viewer&));
+void drawGridThroughCache(Plotter& p, const ViewState& s, void (*drawUncached)(Plotter&, const ViewState&));
 
 // radiusForGain of gains[1..91] on the scale and frame in force. The reference stays valid until the next call.
-const GainCut& cutRadii(Viewer& v, const GainCut& gains);
+const GainCut& cutRadii(Plotter& p, const ViewState& s, const GainCut& gains);
 
 // The angle of sample i, 2 degrees apart from 0, in radians as a single.
-float sampleAngle(const Viewer& v, int i);
+float sampleAngle(const Plotter& p, int i);
 // The sines and cosines of every sampleAngle. The reference stays valid until the next call.
-const SampleAngles& sampleAngles(Viewer& v);
+const SampleAngles& sampleAngles(Plotter& p);
 
 }  // namespace lobeview

@@ -5,46 +5,49 @@
 // annotation comes last for the same reason.
 #include "draw/plot_drawing.h"
 
-#include "control/viewer.h"
-#include "draw/draw_branches.h"
+#include "draw/annotation.h"
 #include "draw/draw_cache.h"
+#include "draw/polar_grid.h"
+#include "draw/polar_trace.h"
+#include "draw/rect_grid.h"
+#include "draw/rect_trace.h"
 
 namespace lobeview {
 
 // The grid does not depend on the antenna: it is drawn once per key and replayed after that (draw_cache.cpp).
-void drawGrid(Viewer& v) {
-  drawGridThroughCache(v, v.view.polarPlot != kFalse ? drawPolarGrid : drawRectangularGrid);
+void drawGrid(Plotter& p, const ViewState& s) {
+  drawGridThroughCache(p, s, s.polarPlot != kFalse ? drawPolarGrid : drawRectangularGrid);
 }
 
-void drawAzimuthTrace(Viewer& v) {
-  if (v.view.polarPlot != kFalse) {
-    drawPolarAzimuthTrace(v);
+void drawAzimuthTrace(Plotter& p, const ViewState& s, const AntennaPlot& working) {
+  if (s.polarPlot != kFalse) {
+    drawPolarAzimuthTrace(p, s, working);
   } else {
-    drawRectangularTrace(v, false);
+    drawRectangularTrace(p, working.azimuthGain);
   }
 }
 
-void drawElevationTrace(Viewer& v) {
-  if (v.view.polarPlot != kFalse) {
-    drawPolarElevationTrace(v);
+void drawElevationTrace(Plotter& p, const ViewState& s, const AntennaPlot& working) {
+  if (s.polarPlot != kFalse) {
+    drawPolarElevationTrace(p, s, working);
   } else {
-    drawRectangularTrace(v, true);
+    drawRectangularTrace(p, working.elevationGain);
   }
 }
 
-void drawScaleLabels(Viewer& v) {
-  if (v.view.polarPlot != kFalse) {
-    drawPolarScaleLabels(v);
+void drawScaleLabels(Plotter& p, const ViewState& s) {
+  if (s.polarPlot != kFalse) {
+    drawPolarScaleLabels(p, s);
   } else {
-    drawRectangularScaleLabels(v);
+    drawRectangularScaleLabels(p, s);
   }
 }
 
-void drawAnnotation(Viewer& v) {
-  if (v.view.polarPlot != kFalse) {
-    drawPolarAnnotation(v);
+void drawAnnotation(Plotter& p, const ViewState& s, AntennaPlot& working) {
+  if (s.polarPlot != kFalse) {
+    drawPolarAnnotation(p, s, working);
   } else {
-    drawRectangularAnnotation(v);
+    drawRectangularAnnotation(p, s, working);
   }
 }
 

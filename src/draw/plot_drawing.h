@@ -1,18 +1,18 @@
 // The drawing steps of a composition. Each has a polar and a rectangular branch chosen by ViewState.polarPlot.
+// Precondition of every step: the graphics mode is in force and the frame of the plot kind is selected.
 #pragma once
+
+#include "draw/plotter.h"
+#include "draw/view_state.h"
+#include "plotfile/antenna_plot.h"
 
 namespace lobeview {
 
-struct Viewer;
-
-void drawGrid(Viewer& v);
-void drawAzimuthTrace(Viewer& v);
-void drawElevationTrace(Viewer& v);
-void drawScaleLabels(Viewer& v);
-void drawAnnotation(Viewer& v);
-
-// Polar pieces, exposed for tests.
-void drawPolarRing(Viewer& v, float radius);
-void drawPolarSpokes(Viewer& v);
+void drawGrid(Plotter& p, const ViewState& s);
+void drawAzimuthTrace(Plotter& p, const ViewState& s, const AntennaPlot& working);
+void drawElevationTrace(Plotter& p, const ViewState& s, const AntennaPlot& working);
+void drawScaleLabels(Plotter& p, const ViewState& s);
+// May shorten working.headerLine2 where it does not fit (see annotation.h).
+void drawAnnotation(Plotter& p, const ViewState& s, AntennaPlot& working);
 
 }  // namespace lobeview

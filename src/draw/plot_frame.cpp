@@ -12,7 +12,8 @@
 
 #include <cmath>
 
-#include "control/viewer.h"
+#include "draw/plotter.h"
+#include "draw/view_state.h"
 
 namespace lobeview {
 
@@ -29,70 +30,70 @@ constexpr int kOutsideCheckSteps = 8;
 
 }  // namespace
 
-void selectFrame(Viewer& v) {
-  if (v.view.polarPlot != kFalse) {
-    usePolarFrame(v);
+void selectFrame(Plotter& p, const ViewState& s) {
+  if (s.polarPlot != kFalse) {
+    usePolarFrame(p);
   } else {
-    useRectangularFrame(v);
+    useRectangularFrame(p, s);
   }
 }
 
-void usePolarFrame(Viewer& v) {
-  PlotFrame& f = v.frame;
+void usePolarFrame(Plotter& p) {
+  PlotFrame& f = p.frame;
   f.left = 103;
   f.right = 633;
   f.top = 1;
   f.bottom = 347;
   f.worldWidth = 2.0f;
   f.worldHeight = 2.0f;
-  applyFrame(v);
+  applyFrame(p);
 }
 
-void useRectangularFrame(Viewer& v) {
-  PlotFrame& f = v.frame;
+void useRectangularFrame(Plotter& p, const ViewState& s) {
+  PlotFrame& f = p.frame;
   f.left = 58;
   f.right = 697;
   f.top = 21;
   f.bottom = 301;
   f.worldWidth = 180.0f;
-  f.worldHeight = -v.view.cutoffDb;  // the cutoff is always negative
-  applyFrame(v);
+  f.worldHeight = -s.cutoffDb;  // the cutoff is always negative
+  applyFrame(p);
 }
 
 // Precondition: the frame's corners and world extent are set (usePolarFrame or useRectangularFrame).
-void applyFrame(Viewer& v) {
-  PlotFrame& f = v.frame;
+void applyFrame(Plotter& p) {
+  PlotFrame& f = p.frame;
   f.spanX = static_cast<float>(f.right - f.left);
   f.spanY = static_cast<float>(f.bottom - f.top);
   f.stepX = static_cast<float>(double(kPenStepFraction) * double(f.worldWidth) / double(f.spanX));
   f.stepY = static_cast<float>(double(kPenStepFraction) * double(f.worldHeight) / double(f.spanY));
-  v.surface.setViewport(f.left, f.top, f.right, f.bottom);
+  p.surface.setViewport(f.left, f.top, f.right, f.bottom);
 }
 
 // Precondition: the graphics mode is in force and a frame has been selected.
-void clearPlotPage(Viewer& v) {
+void clearPlotPage(Plotter& p) {
   // The whole page is cleared, text rows above and below the frame included; the world window stays as it was.
-  v.surface.setViewport(0, 0, kPageWidth - 1, kPageHeight - 1);
-  v.surface.clearPage();
-  v.surface.setViewport(v.frame.left, v.frame.top, v.frame.right, v.frame.bottom);
+  p.surface.setViewport(0, 0, kPageWidth - 1, kPageHeight - 1);
+  p.surface.clearPage();
+  p.surface.setViewport(p.frame.left, p.frame.top, p.frame.right, p.frame.bottom);
 }
 
 // Precondition: for a polar plot, sweepDegrees holds the sweep of the plot about to be drawn.
-void setPlotWindow(Viewer& v) {
-  if (v.view.polarPlot == kFalse) {
-    v.surface.setWorldWindow(0.0f, v.view.cutoffDb, 180.0f, 0.0f);
-  } else if (v.view.sweepDegrees == 180) {
+void setPlotWindow(Plotter& p, const ViewState& s) {
+  if (s.polarPlot == kFalse) {
+    p.surface.setWorldWindow(0.0f, s.cutoffDb, 180.0f, 0.0f);
+  } else if (s.sweepDegrees == 180) {
     // The half plot: the centre sits 0.65 above the bottom edge, leaving room for the labels under the horizon.
-    v.surface.setWorldWindow(-1.0f, -0.65f, 1.0f, 1.35f);
+    p.surface.setWorldWindow(-1.0f, -0.65f, 1.0f, 1.35f);
   } else {
-    v.surface.setWorldWindow(-1.0f, -1.0f, 1.0f, 1.0f);
+    p.surface.setWorldWindow(-1.0f, -1.0f, 1.0f, 1.0f);
   }
 }
 
 // Precondition: the polar frame is in force; its x step is the floor.
-float radiusForGain(const Viewer& v, float gainDb) {
+float radiusForGain(const Plotter& p, const ViewState& s, float gainDb) {
   float radius;
-  if (v.view.logScale != kFalse) {
+  if (s.logScale != kFalse) {
     // 10^(dB/40): the radius loses 0.891 of itself per 2 dB.
     radius = static_cast<float>(1.0 / std::pow(10.0, -double(gainDb) / 40.0));
   } else {
@@ -100,19 +101,19 @@ float radiusForGain(const Viewer& v, float gainDb) {
     radius = static_cast<float>(1.0 + double(gainDb) / 50.0);
   }
   // Deep nulls land one pen step beside the centre, never on it or beyond it.
-  if (radius < v.frame.stepX) radius = v.frame.stepX;
+  if (radius < p.frame.stepX) radius = p.frame.stepX;
   return radius;
 }
 
-void penMoveTo(Viewer& v, float x, float y) {
-  v.frame.penX = x;
-  v.frame.penY = y;
-  v.surface.plotPoint(x, y);
+void penMoveTo(Plotter& p, float x, float y) {
+  p.frame.penX = x;
+  p.frame.penY = y;
+  p.surface.plotPoint(x, y);
 }
 
 // Precondition: a frame has been selected (its pen steps are set) and the trace began with penMoveTo.
-void penLineTo(Viewer& v, float x, float y) {
-  PlotFrame& f = v.frame;
+void penLineTo(Plotter& p, float x, float y) {
+  PlotFrame& f = p.frame;
   // The pen and its steps as locals: the points go into page memory, which the compiler must otherwise assume
   // may hold them.
   const float penX = f.penX, penY = f.penY, stepX = f.stepX, stepY = f.stepY;
@@ -122,7 +123,7 @@ void penLineTo(Viewer& v, float x, float y) {
   const float stepsX = static_cast<float>(double(dx) / double(stepX));
 
   {
-    DisplaySurface::PointPlotter plot(v.surface);
+    DisplaySurface::PointPlotter plot(p.surface);
     if (std::fabs(stepsY) > std::fabs(stepsX)) {
       // Steps along y; the x of every point is taken afresh from the pen position at entry.
       const float slope = static_cast<float>(double(dx) / double(dy));

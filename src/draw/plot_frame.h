@@ -5,7 +5,8 @@
 
 namespace lobeview {
 
-struct Viewer;
+struct Plotter;
+struct ViewState;
 
 struct PlotFrame {
   std::int16_t left = 103;
@@ -22,14 +23,16 @@ struct PlotFrame {
   float penY = 0.0f;
 };
 
-void selectFrame(Viewer& v);
-void usePolarFrame(Viewer& v);
-void useRectangularFrame(Viewer& v);
-void applyFrame(Viewer& v);
-void clearPlotPage(Viewer& v);
-void setPlotWindow(Viewer& v);
-float radiusForGain(const Viewer& v, float gainDb);
-void penMoveTo(Viewer& v, float x, float y);
-void penLineTo(Viewer& v, float x, float y);
+// The frame of the plot kind in force (ViewState.polarPlot), its pen steps derived and its viewport set.
+void selectFrame(Plotter& p, const ViewState& s);
+void usePolarFrame(Plotter& p);
+// Follows ViewState.cutoffDb (precondition: negative).
+void useRectangularFrame(Plotter& p, const ViewState& s);
+void applyFrame(Plotter& p);
+void clearPlotPage(Plotter& p);
+void setPlotWindow(Plotter& p, const ViewState& s);
+float radiusForGain(const Plotter& p, const ViewState& s, float gainDb);
+void penMoveTo(Plotter& p, float x, float y);
+void penLineTo(Plotter& p, float x, float y);
 
 }  // namespace lobeview

@@ -4,13 +4,12 @@
 // every 10 degrees (every third one a full dotted spoke, the others a row of tick dots every 2 dB) and, on a half
 // plot, a dotted horizon. Every radius goes through radiusForGain, so the grid follows the scale in force. Rings
 // run counter-clockwise from the right; spokes and ticks clockwise from the top, as the azimuth trace does.
+#include "draw/polar_grid.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string_view>
 
-#include "control/viewer.h"
-#include "draw/draw_branches.h"
-#include "draw/plot_drawing.h"
 #include "draw/plot_frame.h"
 
 namespace lobeview {
@@ -35,46 +34,47 @@ constexpr RingLabel kAzimuthLogLabels[] = {{6, 40, "-10"}, {9, 40, "-20"}, {11, 
 constexpr RingLabel kAzimuthLinearLabels[] = {{3, 40, "-10"}, {8, 40, "-30"}};
 
 template <std::size_t N>
-void printLabels(Viewer& v, const RingLabel (&labels)[N]) {
+void printLabels(Plotter& p, const RingLabel (&labels)[N]) {
   for (const RingLabel& label : labels) {
-    v.surface.moveCursor(label.row, label.column);
-    v.surface.printText(label.text, true);
+    p.surface.moveCursor(label.row, label.column);
+    p.surface.printText(label.text, true);
   }
 }
 
 }  // namespace
 
-void drawPolarGrid(Viewer& v) {
-  for (int gainDb = 0; gainDb >= -40; gainDb -= 10) drawPolarRing(v, radiusForGain(v, static_cast<float>(gainDb)));
-  drawPolarSpokes(v);
+void drawPolarGrid(Plotter& p, const ViewState& s) {
+  for (int gainDb = 0; gainDb >= -40; gainDb -= 10)
+    drawPolarRing(p, s, radiusForGain(p, s, static_cast<float>(gainDb)));
+  drawPolarSpokes(p, s);
 }
 
 // Precondition: radius > 0 (radiusForGain never returns less than one pen step); sweepDegrees is 360 or 180.
-void drawPolarRing(Viewer& v, float radius) {
+void drawPolarRing(Plotter& p, const ViewState& s, float radius) {
   // An angular step of 1/radius degrees puts the dots of every ring the same distance apart along the circle.
-  const float limit = static_cast<float>(v.view.sweepDegrees);
+  const float limit = static_cast<float>(s.sweepDegrees);
   const float step = static_cast<float>(1.0 / double(radius));
-  const double toRadians = v.degreesToRadians;
+  const double toRadians = p.degreesToRadians;
   for (float a = 0.0f; a <= limit; a = static_cast<float>(double(a) + double(step))) {
-    v.surface.plotPoint(static_cast<float>(std::cos(double(a) * toRadians) * double(radius)),
+    p.surface.plotPoint(static_cast<float>(std::cos(double(a) * toRadians) * double(radius)),
                         static_cast<float>(std::sin(double(a) * toRadians) * double(radius)));
   }
 }
 
-void drawPolarSpokes(Viewer& v) {
-  const bool logScale = v.view.logScale != kFalse;
+void drawPolarSpokes(Plotter& p, const ViewState& s) {
+  const bool logScale = s.logScale != kFalse;
   // Spokes start at the innermost ring the scale labels: -30 dB logarithmic, -40 dB linear.
   const std::int16_t spokeInnerGain = logScale ? -30 : -40;
-  const float spokeInnerRadius = radiusForGain(v, spokeInnerGain);
+  const float spokeInnerRadius = radiusForGain(p, s, spokeInnerGain);
   const std::int16_t n = kSpokeDots;
   std::int16_t spokePhase = 0;
   const float spokeDotSpacing = static_cast<float>((1.0 - double(spokeInnerRadius)) / double(n - 1));
-  const bool fullCircle = v.view.sweepDegrees == 360;
+  const bool fullCircle = s.sweepDegrees == 360;
   const int firstAngle = fullCircle ? 0 : -90;
   const int lastAngle = fullCircle ? 350 : 90;
 
   for (int theta = firstAngle; theta <= lastAngle; theta += 10) {
-    const float t = static_cast<float>(double(theta) * double(v.degreesToRadians));
+    const float t = static_cast<float>(double(theta) * double(p.degreesToRadians));
     const double sinT = std::sin(double(t));
     const double cosT = std::cos(double(t));
     spokePhase = static_cast<std::int16_t>(spokePhase + 1);
@@ -83,15 +83,15 @@ void drawPolarSpokes(Viewer& v) {
       const float sx = static_cast<float>(sinT * double(spokeInnerRadius));
       const float sy = static_cast<float>(cosT * double(spokeInnerRadius));
       for (int k = 1; k <= n; ++k) {
-        v.surface.plotPoint(static_cast<float>(double(k - 1) * sinT * double(spokeDotSpacing) + double(sx)),
+        p.surface.plotPoint(static_cast<float>(double(k - 1) * sinT * double(spokeDotSpacing) + double(sx)),
                             static_cast<float>(double(k - 1) * cosT * double(spokeDotSpacing) + double(sy)));
       }
     } else {
       // A tick every 2 dB between the spoke's start and 0 dB, leaving out the rings.
       for (int g = spokeInnerGain + 2; g <= -2; g += 2) {
         if (g == -30 || g == -20 || g == -10) continue;
-        const float r = radiusForGain(v, static_cast<float>(g));
-        v.surface.plotPoint(static_cast<float>(sinT * double(r)), static_cast<float>(cosT * double(r)));
+        const float r = radiusForGain(p, s, static_cast<float>(g));
+        p.surface.plotPoint(static_cast<float>(sinT * double(r)), static_cast<float>(cosT * double(r)));
       }
     }
   }
@@ -101,29 +101,29 @@ void drawPolarSpokes(Viewer& v) {
       double(n) / (1.0 - double(spokeInnerRadius)) * 2.0 * double(spokeInnerRadius)));
   if (fullCircle) return;
   for (int k = 1; k <= baselineDotCount; ++k) {
-    v.surface.plotPoint(static_cast<float>(-double(spokeInnerRadius) + double(k) * double(spokeDotSpacing)), 0.0f);
+    p.surface.plotPoint(static_cast<float>(-double(spokeInnerRadius) + double(k) * double(spokeDotSpacing)), 0.0f);
   }
 }
 
-void drawPolarScaleLabels(Viewer& v) {
-  const bool logScale = v.view.logScale != kFalse;
-  if (v.view.sweepDegrees != 360) {
+void drawPolarScaleLabels(Plotter& p, const ViewState& s) {
+  const bool logScale = s.logScale != kFalse;
+  if (s.sweepDegrees != 360) {
     if (logScale) {
-      printLabels(v, kHalfLogLabels);
+      printLabels(p, kHalfLogLabels);
     } else {
-      printLabels(v, kHalfLinearLabels);
+      printLabels(p, kHalfLinearLabels);
     }
-  } else if (v.view.elevationView != kFalse) {
+  } else if (s.elevationView != kFalse) {
     if (logScale) {
-      printLabels(v, kElevationLogLabels);
+      printLabels(p, kElevationLogLabels);
     } else {
-      printLabels(v, kElevationLinearLabels);
+      printLabels(p, kElevationLinearLabels);
     }
   } else if (logScale) {
-    printLabels(v, kAzimuthLogLabels);
+    printLabels(p, kAzimuthLogLabels);
   } else {
     // The linear azimuth plot labels only the -10 and -30 dB rings.
-    printLabels(v, kAzimuthLinearLabels);
+    printLabels(p, kAzimuthLinearLabels);
   }
 }
 

@@ -4,8 +4,8 @@
 // the right half from the top and comes back up the left half through the mirror images, closing at the top. The
 // elevation trace runs counter-clockwise over the upper half from the right; a full-circle elevation cut is closed
 // through its mirror image below the horizon, a half plot ends on the left horizon.
-#include "control/viewer.h"
-#include "draw/draw_branches.h"
+#include "draw/polar_trace.h"
+
 #include "draw/draw_cache.h"
 #include "draw/plot_frame.h"
 
@@ -13,40 +13,40 @@ namespace lobeview {
 
 // The radii and the sample angles' sines and cosines come from the drawing cache: a cut's radii change only with
 // its gains, the scale and the frame, and the angles never.
-void drawPolarAzimuthTrace(Viewer& v) {
-  const GainCut& radius = cutRadii(v, v.working.azimuthGain);
-  const SampleAngles& angle = sampleAngles(v);
+void drawPolarAzimuthTrace(Plotter& p, const ViewState& s, const AntennaPlot& working) {
+  const GainCut& radius = cutRadii(p, s, working.azimuthGain);
+  const SampleAngles& angle = sampleAngles(p);
   for (int i = 1; i <= kCutPoints; ++i) {
     const float r = radius[i];
     if (i == 1) {
-      penMoveTo(v, 0.0f, r);
+      penMoveTo(p, 0.0f, r);
     } else {
-      penLineTo(v, static_cast<float>(double(r) * angle.sin[i]), static_cast<float>(double(r) * angle.cos[i]));
+      penLineTo(p, static_cast<float>(double(r) * angle.sin[i]), static_cast<float>(double(r) * angle.cos[i]));
     }
   }
   // The left half is the mirror image; each radius is the same one its gain gave on the way down.
   for (int i = kCutPoints - 1; i >= 1; --i) {
     const float r = radius[i];
-    penLineTo(v, static_cast<float>(-double(r) * angle.sin[i]), static_cast<float>(double(r) * angle.cos[i]));
+    penLineTo(p, static_cast<float>(-double(r) * angle.sin[i]), static_cast<float>(double(r) * angle.cos[i]));
   }
 }
 
-void drawPolarElevationTrace(Viewer& v) {
-  const GainCut& radius = cutRadii(v, v.working.elevationGain);
-  const SampleAngles& angle = sampleAngles(v);
+void drawPolarElevationTrace(Plotter& p, const ViewState& s, const AntennaPlot& working) {
+  const GainCut& radius = cutRadii(p, s, working.elevationGain);
+  const SampleAngles& angle = sampleAngles(p);
   for (int i = 1; i <= kCutPoints; ++i) {
     const float r = radius[i];
     if (i == 1) {
-      penMoveTo(v, r, 0.0f);
+      penMoveTo(p, r, 0.0f);
     } else {
-      penLineTo(v, static_cast<float>(double(r) * angle.cos[i]), static_cast<float>(double(r) * angle.sin[i]));
+      penLineTo(p, static_cast<float>(double(r) * angle.cos[i]), static_cast<float>(double(r) * angle.sin[i]));
     }
   }
-  if (v.view.sweepDegrees == 180) return;
+  if (s.sweepDegrees == 180) return;
   // A full-circle cut: the lower half is the upper one reflected in the horizon.
   for (int i = kCutPoints - 1; i >= 1; --i) {
     const float r = radius[i];
-    penLineTo(v, static_cast<float>(double(r) * angle.cos[i]), static_cast<float>(-double(r) * angle.sin[i]));
+    penLineTo(p, static_cast<float>(double(r) * angle.cos[i]), static_cast<float>(-double(r) * angle.sin[i]));
   }
 }
 

@@ -4,12 +4,11 @@
 // Two solid axes, dotted levels every tenth of the dB range with a dot every 2 degrees, dotted verticals every 10
 // degrees with a dot every dB (every half dB for shallow cutoffs). The levels are accumulated as singles, so a
 // range whose tenths do not add up exactly to 0 loses its 0 dB row.
+#include "draw/rect_grid.h"
+
 #include <array>
 #include <cmath>
 #include <string_view>
-
-#include "control/viewer.h"
-#include "draw/draw_branches.h"
 
 namespace lobeview {
 
@@ -19,48 +18,48 @@ namespace {
 constexpr std::string_view kAngleLine =
     "0\xF8     20\xF8     40\xF8     60\xF8     80\xF8    100\xF8    120\xF8    140\xF8    160\xF8    180\xF8";
 
-float levelStep(const Viewer& v) { return static_cast<float>(-double(v.view.cutoffDb) / 10.0); }
+float levelStep(const ViewState& s) { return static_cast<float>(-double(s.cutoffDb) / 10.0); }
 
 }  // namespace
 
-void drawRectangularGrid(Viewer& v) {
-  const float cutoff = v.view.cutoffDb;
-  v.surface.drawLine(0.0f, cutoff, 180.0f, cutoff);
-  v.surface.drawLine(0.0f, cutoff, 0.0f, 0.0f);
+void drawRectangularGrid(Plotter& p, const ViewState& s) {
+  const float cutoff = s.cutoffDb;
+  p.surface.drawLine(0.0f, cutoff, 180.0f, cutoff);
+  p.surface.drawLine(0.0f, cutoff, 0.0f, 0.0f);
 
   // Dotted levels; none at 0 degrees, where the left axis is.
-  const float s = levelStep(v);
+  const float levelSpacing = levelStep(s);
   for (int x = 2; x <= 180; x += 2) {
-    for (float level = cutoff; level <= 0.0f; level = static_cast<float>(double(level) + double(s))) {
-      v.surface.plotPoint(static_cast<float>(x), level);
+    for (float level = cutoff; level <= 0.0f; level = static_cast<float>(double(level) + double(levelSpacing))) {
+      p.surface.plotPoint(static_cast<float>(x), level);
     }
   }
 
   // Dotted verticals; the one at 180 degrees is the right edge.
   const float spacing = cutoff < -29.0f ? 1.0f : 0.5f;
   for (float level = cutoff; level <= 0.0f; level = static_cast<float>(double(level) + double(spacing))) {
-    for (int x = 10; x <= 180; x += 10) v.surface.plotPoint(static_cast<float>(x), level);
+    for (int x = 10; x <= 180; x += 10) p.surface.plotPoint(static_cast<float>(x), level);
   }
 }
 
-void drawRectangularScaleLabels(Viewer& v) {
-  v.surface.moveCursor(23, 7);
-  v.surface.printText(kAngleLine, true);
-  v.surface.moveCursor(23, 1);
-  v.surface.printText(v.view.elevationView != kFalse ? "Elev\x10" : "Azim\x10", false);
+void drawRectangularScaleLabels(Plotter& p, const ViewState& s) {
+  p.surface.moveCursor(23, 7);
+  p.surface.printText(kAngleLine, true);
+  p.surface.moveCursor(23, 1);
+  p.surface.printText(s.elevationView != kFalse ? "Elev\x10" : "Azim\x10", false);
 
-  const float step = levelStep(v);
-  v.surface.moveCursor(2, 3);
-  v.surface.printText(" dB", true);
+  const float step = levelStep(s);
+  p.surface.moveCursor(2, 3);
+  p.surface.printText(" dB", true);
 
   // Whole tens of dB get whole-number labels, anything else one decimal. The "-" is literal: the values are
   // positive multiples of the step.
-  const auto wholeDb = static_cast<int>(std::trunc(v.view.cutoffDb));
+  const auto wholeDb = static_cast<int>(std::trunc(s.cutoffDb));
   const std::string_view picture = wholeDb % 10 == 0 ? "  -##" : "-##.#";
   for (int i = 1; i <= 10; ++i) {
-    v.surface.moveCursor(2 * i + 2, 1);
+    p.surface.moveCursor(2 * i + 2, 1);
     const std::array<FormatItem, 1> items{static_cast<float>(double(i) * double(step))};
-    v.surface.printFormatted(picture, items, true);
+    p.surface.printFormatted(picture, items, true);
   }
 }
 

@@ -2,16 +2,15 @@
 //
 // Gains below the cutoff fall under the frame; their points are clipped away, so a segment to such a gain is
 // drawn down to the bottom edge and the trace resumes where the gains climb back.
-#include "control/viewer.h"
-#include "draw/draw_branches.h"
+#include "draw/rect_trace.h"
+
 #include "draw/plot_frame.h"
 
 namespace lobeview {
 
-void drawRectangularTrace(Viewer& v, bool elevation) {
-  const GainCut& gain = elevation ? v.working.elevationGain : v.working.azimuthGain;
-  penMoveTo(v, 0.0f, gain[1]);
-  for (int i = 2; i <= kCutPoints; ++i) penLineTo(v, static_cast<float>(2 * i - 2), gain[i]);
+void drawRectangularTrace(Plotter& p, const GainCut& gain) {
+  penMoveTo(p, 0.0f, gain[1]);
+  for (int i = 2; i <= kCutPoints; ++i) penLineTo(p, static_cast<float>(2 * i - 2), gain[i]);
 }
 
 }  // namespace lobeview

@@ -11,6 +11,10 @@ inline constexpr int kCutPoints = 91;  // 0..180 degrees in 2-degree steps
 // Gains are indexed 1..91 as the plot file counts them (index i at (i - 1) * 2 degrees); element 0 is unused.
 using GainCut = std::array<float, kCutPoints + 1>;
 
+// A peak in dBi plus this is the peak in dBd: a half-wave dipole's gain over the isotropic radiator. The annotation
+// and the report both give peaks in dBd.
+inline constexpr float kDbiToDbd = -2.14f;
+
 struct AntennaPlot {
   std::string headerLine1;  // the title
   std::string headerLine2;  // first character "F"/"f": the elevation cut is a full circle
@@ -24,5 +28,9 @@ struct AntennaPlot {
   float azimuthPeakDb = 0.0f;    // dBi
   float elevationPeakDb = 0.0f;  // dBi
 };
+
+// Lowers every gain of the azimuth and the elevation cut by its offset (not clamped: an offset may take them below
+// the -100 dB floor of a load), each gain rounded to a single once. The peaks stay the antenna's own.
+void lowerGains(AntennaPlot& plot, float azimuthOffsetDb, float elevationOffsetDb);
 
 }  // namespace lobeview

@@ -50,7 +50,6 @@ int peakIndexOf(const GainCut& gain) {
 }
 
 CutFigures cutFigures(const GainCut& gain, float peakDb, const std::string& label, CutShape shape) {
-  constexpr float kDbiToDbd = -2.14f;  // a half-wave dipole's gain over the isotropic radiator
   CutFigures figures;
   figures.peakDbi = peakDb;
   figures.peakDbd = static_cast<float>(double(peakDb) + double(kDbiToDbd));

@@ -18,10 +18,10 @@ TEST_F(CommandLoopTest, LettersActInEitherCase) {
   start(writePlot("yagi", 7.5f));
   press("p");
   EXPECT_EQ(v.view.polarPlot, kFalse);
-  EXPECT_EQ(v.frame.left, 58);  // the rectangular frame
+  EXPECT_EQ(v.plotter.frame.left, 58);  // the rectangular frame
   press("P");
   EXPECT_EQ(v.view.polarPlot, kTrue);
-  EXPECT_EQ(v.frame.left, 103);
+  EXPECT_EQ(v.plotter.frame.left, 103);
   press("l");
   EXPECT_EQ(v.view.logScale, kFalse);
   press("L");
@@ -132,7 +132,7 @@ TEST_P(CutoffTest, AnswerSetsMinusItsMagnitudeOrKeepsTheCutoffAndRedrawsAllTheSa
   const int compositions = v.compositionCount;
   press("Y");
   EXPECT_EQ(v.view.cutoffDb, c.cutoffDb);
-  EXPECT_EQ(v.frame.worldHeight, -c.cutoffDb);
+  EXPECT_EQ(v.plotter.frame.worldHeight, -c.cutoffDb);
   EXPECT_EQ(v.compositionCount, compositions + 1);
 }
 

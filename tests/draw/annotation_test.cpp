@@ -47,7 +47,7 @@ TEST_P(PolarTitleTest, TitleIsWrappedBesideTheCircle) {
   const TitleCase& c = GetParam();
   polarPlot();
   v.working.headerLine1 = c.title;
-  drawAnnotation(v);
+  drawAnnotation(v.plotter, v.view, v.working);
   for (std::size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(rowText(static_cast<int>(i) + 1), c.rows[i]) << i + 1;
   for (int row = static_cast<int>(c.rows.size()) + 1; row <= 22; ++row) EXPECT_EQ(rowText(row), "") << row;
 }
@@ -72,7 +72,7 @@ TEST_F(AnnotationTest, PolarCornersAndPeakLine) {
   polarPlot();
   v.working.headerLine2 = "Over average ground, 1 m";  // 24 characters
   v.working.headerLine3 = "14.150 MHz";
-  drawAnnotation(v);
+  drawAnnotation(v.plotter, v.view, v.working);
   EXPECT_EQ(cells(1, 63, 18), "Over average groun");
   EXPECT_EQ(v.working.headerLine2, "Over average groun");  // shortened in place
   EXPECT_EQ(rowText(24), "Forward Gain   5.30 dBd" + std::string(39, ' ') + "14.150 MHz");
@@ -84,7 +84,7 @@ TEST_F(AnnotationTest, PolarCornersAndPeakLine) {
 TEST_F(AnnotationTest, PolarElevationViewUsesTheElevationFields) {
   polarPlot();
   v.view.elevationView = kTrue;
-  drawAnnotation(v);
+  drawAnnotation(v.plotter, v.view, v.working);
   EXPECT_EQ(rowText(23), "Elevation caption");
   EXPECT_EQ(rowText(24), "Maximum Gain  -2.14 dBd");
 }
@@ -92,14 +92,14 @@ TEST_F(AnnotationTest, PolarElevationViewUsesTheElevationFields) {
 TEST_F(AnnotationTest, PolarGainBelowMinus99Point995DbdOverflows) {
   polarPlot();
   v.working.azimuthPeakDb = -98.36f;
-  drawAnnotation(v);
+  drawAnnotation(v.plotter, v.view, v.working);
   EXPECT_EQ(rowText(24), "Forward Gain %-100.50 dBd");
 }
 
 TEST_F(AnnotationTest, PolarLongHeaderLine3ScrollsThePage) {
   polarPlot();
   v.working.headerLine3 = "14.150 MHz, 7.64 m boom";  // 23 characters: more than columns 63 to 80 hold
-  drawAnnotation(v);
+  drawAnnotation(v.plotter, v.view, v.working);
   // The peak line went up to row 23 with the rest of the page, and the caption was then written over its start.
   EXPECT_EQ(rowText(24), "14.150 MHz, 7.64 m boom");
   EXPECT_EQ(rowText(23), "Capward Gain   5.30 dBd");
@@ -121,7 +121,7 @@ TEST_P(RectTitleTest, TitleIsCentredOverTheFrame) {
   std::string title;
   for (int i = 0; i < c.length; ++i) title += static_cast<char>('a' + i % 26);
   v.working.headerLine1 = title;
-  drawAnnotation(v);
+  drawAnnotation(v.plotter, v.view, v.working);
   const int shown = std::min(c.length, 80);
   EXPECT_EQ(cells(1, c.column, shown), title.substr(0, shown));
   if (c.column > 1) {
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, RectTitleTest,
 TEST_F(AnnotationTest, RectangularEmptyTitleWritesNothing) {
   rectangularPlot();
   v.working.headerLine1 = "";
-  drawAnnotation(v);
+  drawAnnotation(v.plotter, v.view, v.working);
   EXPECT_EQ(rowText(1), "");
 }
 
@@ -166,7 +166,7 @@ TEST_P(RectLeadInTest, PeakLineIsCentredAndFitsRow24) {
   v.working.headerLine4 = c.caption;
   v.working.headerLine3 = c.headerLine3;
   v.working.headerLine2 = c.headerLine2;
-  drawAnnotation(v);
+  drawAnnotation(v.plotter, v.view, v.working);
   EXPECT_EQ(cells(24, c.column, static_cast<int>(c.line.size())), c.line);
   if (c.column > 1) {
     EXPECT_EQ(cells(24, c.column - 1, 1), std::string(1, '\0'));
@@ -207,7 +207,7 @@ TEST_F(AnnotationTest, RectangularGainBelowMinus99Point995DbdOverflows) {
   rectangularPlot();
   v.working.headerLine4 = "Az";
   v.working.azimuthPeakDb = -98.36f;
-  drawAnnotation(v);
+  drawAnnotation(v.plotter, v.view, v.working);
   // T = 8 + 0 + 26 = 34 puts the line at column 26; the "%" and the third digit make it two longer.
   EXPECT_EQ(cells(24, 26, 36), "Az \xB0  \xB0 Forward gain %-100.50 dBd \xB0 ");
   EXPECT_EQ(cells(24, 25, 1), std::string(1, '\0'));
@@ -217,7 +217,7 @@ TEST_F(AnnotationTest, RectangularElevationView) {
   rectangularPlot();
   v.view.elevationView = kTrue;
   v.working.headerLine3 = "h3";
-  drawAnnotation(v);
+  drawAnnotation(v.plotter, v.view, v.working);
   // 17 + 6 + 2 + 26 = 51 characters: from column round(17.5) = 18.
   EXPECT_EQ(cells(24, 18, 51), "Elevation caption \xB0 h3 \xB0 Maximum gain  -2.14 dBd \xB0 ");
 }

@@ -43,7 +43,7 @@ class CompositionTest : public DrawTest {
     v.first = antenna("First", 7.44f, "Elevation");
     v.second = antenna("Second", 4.14f, "Elevation");
     v.drawLogEnabled = true;
-    selectFrame(v);
+    selectFrame(v.plotter, v.view);
   }
   // Two antennas loaded, the first shown on page 0, both pages current.
   void twoAntennas() {

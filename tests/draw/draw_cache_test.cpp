@@ -39,14 +39,14 @@ struct Side {
   Viewer v{console};
 
   Side(bool cached, const AntennaPlot& first, const AntennaPlot& second) {
-    v.drawCache.enabled = cached;
-    v.degreesToRadians = singleDegreesToRadians();
+    v.plotter.cache.enabled = cached;
+    v.plotter.degreesToRadians = singleDegreesToRadians();
     v.surface.attachDriver(&driver);
     v.surface.enterGraphicsMode(0, 0);
     v.first = first;
     v.second = second;
     v.view.comparisonLoaded = kTrue;
-    selectFrame(v);
+    selectFrame(v.plotter, v.view);
     redrawPlots(v);
   }
 
@@ -104,7 +104,7 @@ TEST(DrawCache, CachedPagesAreTheUncachedPagesAfterEveryKey) {
         ASSERT_EQ(firstDifference(uncached.v, cached.v), "") << "round " << round << ", key \"" << key << "\"";
       }
     }
-    EXPECT_GT(cached.v.drawCache.uses, 0u);
+    EXPECT_GT(cached.v.plotter.cache.uses, 0u);
   }
 }
 
@@ -115,22 +115,22 @@ TEST(DrawCache, AGridFromTheCacheAddsItsPixelsToWhatThePageHolds) {
     StringConsole console;
     NullDriver driver;
     Viewer reference(console), cached(console);
-    reference.drawCache.enabled = false;
+    reference.plotter.cache.enabled = false;
     for (Viewer* v : {&reference, &cached}) {
-      v->degreesToRadians = singleDegreesToRadians();
+      v->plotter.degreesToRadians = singleDegreesToRadians();
       v->surface.attachDriver(&driver);
       v->surface.enterGraphicsMode(0, 0);
       v->view.polarPlot = polar ? kTrue : kFalse;
       v->view.sweepDegrees = 360;
-      selectFrame(*v);
-      clearPlotPage(*v);
-      setPlotWindow(*v);
-      drawGrid(*v);  // the cached viewer records the grid here
-      clearPlotPage(*v);
+      selectFrame(v->plotter, v->view);
+      clearPlotPage(v->plotter);
+      setPlotWindow(v->plotter, v->view);
+      drawGrid(v->plotter, v->view);  // the cached viewer records the grid here
+      clearPlotPage(v->plotter);
       v->surface.moveCursor(12, 30);
       v->surface.printText("\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB", false);  // solid blocks under the grid
       v->surface.drawLine(-1.0f, -1.0f, 1.0f, 1.0f);
-      drawGrid(*v);
+      drawGrid(v->plotter, v->view);
     }
     EXPECT_EQ(firstDifference(reference, cached), "");
   }

@@ -13,7 +13,7 @@ float singleDegreesToRadians() {
 }
 
 DrawTest::DrawTest() {
-  v.degreesToRadians = singleDegreesToRadians();
+  v.plotter.degreesToRadians = singleDegreesToRadians();
   v.surface.attachDriver(&driver);
   v.surface.enterGraphicsMode(0, 0);
 }
@@ -22,17 +22,17 @@ void DrawTest::polar(bool logScale, int sweepDegrees) {
   v.view.polarPlot = kTrue;
   v.view.logScale = logScale ? kTrue : kFalse;
   v.view.sweepDegrees = static_cast<std::int16_t>(sweepDegrees);
-  selectFrame(v);
-  clearPlotPage(v);
-  setPlotWindow(v);
+  selectFrame(v.plotter, v.view);
+  clearPlotPage(v.plotter);
+  setPlotWindow(v.plotter, v.view);
 }
 
 void DrawTest::rectangular(float cutoffDb) {
   v.view.polarPlot = kFalse;
   v.view.cutoffDb = cutoffDb;
-  selectFrame(v);
-  clearPlotPage(v);
-  setPlotWindow(v);
+  selectFrame(v.plotter, v.view);
+  clearPlotPage(v.plotter);
+  setPlotWindow(v.plotter, v.view);
 }
 
 int DrawTest::litCount(int page) const { return litOutside(0, 0, -1, -1, page); }

@@ -72,7 +72,7 @@ TEST_P(GoldenTest, ExamplePlotMatchesItsReviewedDigest) {
   v.view.logScale = view.logScale ? kTrue : kFalse;
   v.view.elevationView = view.elevation ? kTrue : kFalse;
   v.view.cutoffDb = -50.0f;
-  selectFrame(v);
+  selectFrame(v.plotter, v.view);
   composePlot(v);
 
   char actual[17];

@@ -12,34 +12,34 @@ namespace {
 using PlotFrameTest = DrawTest;
 
 TEST_F(PlotFrameTest, PenStepsOfBothFrames) {
-  usePolarFrame(v);
-  EXPECT_EQ(v.frame.spanX, 530.0f);
-  EXPECT_EQ(v.frame.spanY, 346.0f);
-  EXPECT_NEAR(v.frame.stepX, 0.0037547, 5e-8);
-  EXPECT_NEAR(v.frame.stepY, 0.0057514, 5e-8);
+  usePolarFrame(v.plotter);
+  EXPECT_EQ(v.plotter.frame.spanX, 530.0f);
+  EXPECT_EQ(v.plotter.frame.spanY, 346.0f);
+  EXPECT_NEAR(v.plotter.frame.stepX, 0.0037547, 5e-8);
+  EXPECT_NEAR(v.plotter.frame.stepY, 0.0057514, 5e-8);
 
   v.view.cutoffDb = -50.0f;
-  useRectangularFrame(v);
-  EXPECT_EQ(v.frame.worldHeight, 50.0f);
-  EXPECT_NEAR(v.frame.stepX, 0.28028, 5e-6);
-  EXPECT_NEAR(v.frame.stepY, 0.17768, 5e-6);
+  useRectangularFrame(v.plotter, v.view);
+  EXPECT_EQ(v.plotter.frame.worldHeight, 50.0f);
+  EXPECT_NEAR(v.plotter.frame.stepX, 0.28028, 5e-6);
+  EXPECT_NEAR(v.plotter.frame.stepY, 0.17768, 5e-6);
 
   // A new cutoff re-derives the frame by itself.
   v.view.cutoffDb = -30.0f;
-  useRectangularFrame(v);
-  EXPECT_EQ(v.frame.worldHeight, 30.0f);
-  EXPECT_NEAR(v.frame.stepY, 0.10661, 5e-6);
+  useRectangularFrame(v.plotter, v.view);
+  EXPECT_EQ(v.plotter.frame.worldHeight, 30.0f);
+  EXPECT_NEAR(v.plotter.frame.stepY, 0.10661, 5e-6);
 }
 
 TEST_F(PlotFrameTest, SelectFrameFollowsThePlotKind) {
   v.view.polarPlot = kFalse;
-  selectFrame(v);
-  EXPECT_EQ(v.frame.left, 58);
-  EXPECT_EQ(v.frame.bottom, 301);
+  selectFrame(v.plotter, v.view);
+  EXPECT_EQ(v.plotter.frame.left, 58);
+  EXPECT_EQ(v.plotter.frame.bottom, 301);
   v.view.polarPlot = kTrue;
-  selectFrame(v);
-  EXPECT_EQ(v.frame.left, 103);
-  EXPECT_EQ(v.frame.right, 633);
+  selectFrame(v.plotter, v.view);
+  EXPECT_EQ(v.plotter.frame.left, 103);
+  EXPECT_EQ(v.plotter.frame.right, 633);
 }
 
 struct RadiusCase {
@@ -53,10 +53,10 @@ class RadiusForGainTest : public DrawTest, public ::testing::WithParamInterface<
 
 TEST_P(RadiusForGainTest, MapsGainToRadius) {
   const RadiusCase& c = GetParam();
-  usePolarFrame(v);
+  usePolarFrame(v.plotter);
   v.view.logScale = c.logScale ? kTrue : kFalse;
-  const double expected = c.radius < 0 ? double(v.frame.stepX) : c.radius;
-  EXPECT_NEAR(radiusForGain(v, c.gainDb), expected, 5e-5);
+  const double expected = c.radius < 0 ? double(v.plotter.frame.stepX) : c.radius;
+  EXPECT_NEAR(radiusForGain(v.plotter, v.view, c.gainDb), expected, 5e-5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,12 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PlotFrameTest, ScalesAreExactSinglesOfTheirFormulas) {
   // The ring steps of the linear scale come out exact only when 1 + dB/50 is rounded once, from double.
-  usePolarFrame(v);
+  usePolarFrame(v.plotter);
   v.view.logScale = kFalse;
-  EXPECT_EQ(radiusForGain(v, -30.0f), 0.4f);
-  EXPECT_EQ(radiusForGain(v, -40.0f), 0.2f);
+  EXPECT_EQ(radiusForGain(v.plotter, v.view, -30.0f), 0.4f);
+  EXPECT_EQ(radiusForGain(v.plotter, v.view, -40.0f), 0.2f);
   v.view.logScale = kTrue;
-  EXPECT_EQ(radiusForGain(v, -40.0f), 0.1f);
+  EXPECT_EQ(radiusForGain(v.plotter, v.view, -40.0f), 0.1f);
 }
 
 TEST_F(PlotFrameTest, PolarWindowsPutTheCentreOnRow174Or235) {
@@ -119,14 +119,14 @@ TEST_F(PlotFrameTest, ClearPlotPageBlanksTheActivePageOnlyAndRestoresTheFrame) {
   v.surface.plotPoint(700.0f, 300.0f);
   const int pageOneLit = litCount(1);
 
-  clearPlotPage(v);
+  clearPlotPage(v.plotter);
   EXPECT_EQ(litCount(0), 0);
   EXPECT_EQ(cells(25, 1, 4), std::string(4, '\0'));
   EXPECT_EQ(litCount(1), pageOneLit);
   EXPECT_EQ(cells(1, 1, 8, 1), "page one");
 
   // The frame's viewport is in force again: a point left of column 103 is clipped.
-  setPlotWindow(v);
+  setPlotWindow(v.plotter, v.view);
   v.surface.plotPoint(-1.2f, 0.0f);
   v.surface.plotPoint(0.0f, 0.0f);
   EXPECT_EQ(litCount(0), 1);
@@ -143,27 +143,27 @@ class PenTest : public DrawTest {
 };
 
 TEST_F(PenTest, SegmentToThePensOwnPositionPlotsOnlyThatPoint) {
-  penMoveTo(v, 0.0f, 0.0f);
-  penLineTo(v, 0.0f, 0.0f);
+  penMoveTo(v.plotter, 0.0f, 0.0f);
+  penLineTo(v.plotter, 0.0f, 0.0f);
   EXPECT_EQ(litCount(), 1);
   EXPECT_TRUE(lit(368, 174));
 }
 
 TEST_F(PenTest, HorizontalSegmentGetsOnePointPerWholeStepAndItsEnd) {
-  const float step = v.frame.stepX;
-  penMoveTo(v, 0.0f, 0.0f);
-  penLineTo(v, static_cast<float>(2.5 * step), 0.0f);
+  const float step = v.plotter.frame.stepX;
+  penMoveTo(v.plotter, 0.0f, 0.0f);
+  penLineTo(v.plotter, static_cast<float>(2.5 * step), 0.0f);
   // The start, two whole steps and the end, all on the pen's row.
   EXPECT_EQ(litCount(), 4);
   EXPECT_EQ(litInRow(174), 4);
-  EXPECT_EQ(v.frame.penX, static_cast<float>(2.5 * step));
-  EXPECT_EQ(v.frame.penY, 0.0f);
+  EXPECT_EQ(v.plotter.frame.penX, static_cast<float>(2.5 * step));
+  EXPECT_EQ(v.plotter.frame.penY, 0.0f);
 }
 
 TEST_F(PenTest, VerticalSegmentStepsAlongYAtThePensX) {
-  const float step = v.frame.stepY;
-  penMoveTo(v, 0.02f, 0.0f);
-  penLineTo(v, 0.02f, static_cast<float>(-4.0 * step));
+  const float step = v.plotter.frame.stepY;
+  penMoveTo(v.plotter, 0.02f, 0.0f);
+  penLineTo(v.plotter, 0.02f, static_cast<float>(-4.0 * step));
   const int column = v.surface.mapX(0.02f);
   EXPECT_EQ(litCount(), 5);
   EXPECT_EQ(litInColumn(column), 5);
@@ -171,21 +171,21 @@ TEST_F(PenTest, VerticalSegmentStepsAlongYAtThePensX) {
 
 TEST_F(PenTest, SteepSegmentStepsAlongYAndShallowAlongX) {
   // Six steps of rise against two across: y is the major axis, one point per y step.
-  penMoveTo(v, 0.0f, 0.0f);
-  penLineTo(v, static_cast<float>(2.0 * v.frame.stepX), static_cast<float>(6.0 * v.frame.stepY));
+  penMoveTo(v.plotter, 0.0f, 0.0f);
+  penLineTo(v.plotter, static_cast<float>(2.0 * v.plotter.frame.stepX), static_cast<float>(6.0 * v.plotter.frame.stepY));
   EXPECT_EQ(litCount(), 7);
   // Three steps across against one of rise: three points across, then nothing more than the end.
   polar(true);
   v.surface.setWorldWindow(-0.1f, -0.1f, 0.1f, 0.1f);
-  penMoveTo(v, 0.0f, 0.0f);
-  penLineTo(v, static_cast<float>(-3.0 * v.frame.stepX), static_cast<float>(-1.0 * v.frame.stepY));
+  penMoveTo(v.plotter, 0.0f, 0.0f);
+  penLineTo(v.plotter, static_cast<float>(-3.0 * v.plotter.frame.stepX), static_cast<float>(-1.0 * v.plotter.frame.stepY));
   EXPECT_EQ(litCount(), 4);
 }
 
 TEST_F(PenTest, PointsOfARisingSegmentFollowTheLine) {
   // Every intermediate point lies on the line from the start, to within a pixel.
-  penMoveTo(v, -0.05f, -0.05f);
-  penLineTo(v, 0.05f, 0.0f);
+  penMoveTo(v.plotter, -0.05f, -0.05f);
+  penLineTo(v.plotter, 0.05f, 0.0f);
   int points = 0;
   for (int x = 0; x < kPageWidth; ++x) {
     for (int y = 0; y < kPageHeight; ++y) {

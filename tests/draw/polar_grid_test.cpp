@@ -8,6 +8,7 @@
 #include "draw/draw_fixture.h"
 #include "draw/plot_drawing.h"
 #include "draw/plot_frame.h"
+#include "draw/polar_grid.h"
 
 namespace lobeview::testing {
 namespace {
@@ -25,11 +26,11 @@ class PolarRingTest : public DrawTest, public ::testing::WithParamInterface<Ring
 TEST_P(PolarRingTest, DotCountsOfBothSweeps) {
   const RingCase& c = GetParam();
   polar(c.logScale, 360);
-  drawPolarRing(v, radiusForGain(v, c.gainDb));
+  drawPolarRing(v.plotter, v.view, radiusForGain(v.plotter, v.view, c.gainDb));
   EXPECT_EQ(litCount(), c.dots360 - 1);
 
   polar(c.logScale, 180);
-  drawPolarRing(v, radiusForGain(v, c.gainDb));
+  drawPolarRing(v.plotter, v.view, radiusForGain(v.plotter, v.view, c.gainDb));
   EXPECT_EQ(litCount(), c.dots180);
   // Nothing below the horizon.
   EXPECT_EQ(litOutside(0, 0, kPageWidth - 1, 235), 0);
@@ -59,7 +60,7 @@ class RingDotTest : public DrawTest, public ::testing::WithParamInterface<DotCas
 TEST_P(RingDotTest, RingCrossesTheAxesAtItsPixel) {
   const DotCase& c = GetParam();
   polar(c.logScale, 360);
-  drawPolarRing(v, radiusForGain(v, c.gainDb));
+  drawPolarRing(v.plotter, v.view, radiusForGain(v.plotter, v.view, c.gainDb));
   EXPECT_TRUE(lit(c.x, c.y));
 }
 
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DrawTest, FullCircleSpokesAndTicks) {
   // 12 spokes of 50 dots and 24 tick angles of 12 (logarithmic) or 16 (linear) dots, each its own pixel.
   polar(true, 360);
-  drawPolarSpokes(v);
+  drawPolarSpokes(v.plotter, v.view);
   EXPECT_EQ(litCount(), 12 * 50 + 24 * 12);
   // The spoke at 0 degrees runs up the vertical axis from the -30 dB ring (0.17783 x 173 = 30.76 rows above the
   // centre) to the top; the one at 90 degrees along the horizontal axis to the right edge.
@@ -90,7 +91,7 @@ TEST_F(DrawTest, FullCircleSpokesAndTicks) {
   EXPECT_TRUE(lit(415, 174));
 
   polar(false, 360);
-  drawPolarSpokes(v);
+  drawPolarSpokes(v.plotter, v.view);
   EXPECT_EQ(litCount(), 12 * 50 + 24 * 16);
   // The linear spokes start at the -40 dB ring, 0.2 x 173 = 34.6 rows above the centre.
   EXPECT_TRUE(lit(368, 139));
@@ -99,7 +100,7 @@ TEST_F(DrawTest, FullCircleSpokesAndTicks) {
 TEST_F(DrawTest, HalfPlotSpokesTicksAndHorizon) {
   // 7 spokes, 12 tick angles and the horizon dots between the two horizontal spokes: 22 logarithmic, 25 linear.
   polar(true, 180);
-  drawPolarSpokes(v);
+  drawPolarSpokes(v.plotter, v.view);
   EXPECT_EQ(litCount(), 7 * 50 + 12 * 12 + 22);
   EXPECT_EQ(litInRow(235), 2 * 50 + 22);
   EXPECT_EQ(litOutside(0, 0, kPageWidth - 1, 235), 0);
@@ -110,18 +111,18 @@ TEST_F(DrawTest, HalfPlotSpokesTicksAndHorizon) {
   EXPECT_TRUE(lit(419, 235));
 
   polar(false, 180);
-  drawPolarSpokes(v);
+  drawPolarSpokes(v.plotter, v.view);
   EXPECT_EQ(litCount(), 7 * 50 + 12 * 16 + 25);
   EXPECT_EQ(litInRow(235), 2 * 50 + 25);
 }
 
 TEST_F(DrawTest, PolarGridIsRingsThenSpokes) {
   polar(true, 360);
-  drawGrid(v);
+  drawGrid(v.plotter, v.view);
   const std::uint64_t grid = pageDigest(v);
   polar(true, 360);
-  for (float g : {0.0f, -10.0f, -20.0f, -30.0f, -40.0f}) drawPolarRing(v, radiusForGain(v, g));
-  drawPolarSpokes(v);
+  for (float g : {0.0f, -10.0f, -20.0f, -30.0f, -40.0f}) drawPolarRing(v.plotter, v.view, radiusForGain(v.plotter, v.view, g));
+  drawPolarSpokes(v.plotter, v.view);
   EXPECT_EQ(pageDigest(v), grid);
 }
 
@@ -139,7 +140,7 @@ TEST_P(PolarLabelTest, LabelsStandBesideTheirRings) {
   const LabelCase& c = GetParam();
   polar(c.logScale, c.sweep);
   v.view.elevationView = c.elevation ? kTrue : kFalse;
-  drawScaleLabels(v);
+  drawScaleLabels(v.plotter, v.view);
   int written = 0;
   for (const auto& [row, column, text] : c.labels) {
     EXPECT_EQ(cells(row, column, static_cast<int>(text.size())), text) << row << "," << column;

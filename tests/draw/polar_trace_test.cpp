@@ -39,9 +39,9 @@ TEST_P(PolarTraceTest, VerticesLandOnTheirPixels) {
   lopsidedCut(v.working.azimuthGain);
   lopsidedCut(v.working.elevationGain);
   if (c.elevation) {
-    drawElevationTrace(v);
+    drawElevationTrace(v.plotter, v.view, v.working);
   } else {
-    drawAzimuthTrace(v);
+    drawAzimuthTrace(v.plotter, v.view, v.working);
   }
   for (const auto& [x, y] : c.litPixels) EXPECT_TRUE(lit(x, y)) << x << "," << y;
 }
@@ -61,55 +61,55 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DrawTest, AzimuthTraceIsMirroredAboutTheVerticalAxis) {
   polar(true, 360);
   lopsidedCut(v.working.azimuthGain);
-  drawAzimuthTrace(v);
+  drawAzimuthTrace(v.plotter, v.view, v.working);
   // Every vertex of the right half has its mirror image on the left; the curve closes at the top.
   for (int i = 1; i <= kCutPoints; ++i) {
-    const float r = radiusForGain(v, v.working.azimuthGain[i]);
-    const double a = double(i - 1) * 2.0 * double(v.degreesToRadians);
+    const float r = radiusForGain(v.plotter, v.view, v.working.azimuthGain[i]);
+    const double a = double(i - 1) * 2.0 * double(v.plotter.degreesToRadians);
     const float x = static_cast<float>(double(r) * std::sin(a));
     const float y = static_cast<float>(double(r) * std::cos(a));
     EXPECT_TRUE(lit(v.surface.mapX(x), v.surface.mapY(y))) << i;
     EXPECT_TRUE(lit(v.surface.mapX(-x), v.surface.mapY(y))) << i;
   }
-  EXPECT_EQ(v.frame.penX, 0.0f);
-  EXPECT_EQ(v.frame.penY, 1.0f);
+  EXPECT_EQ(v.plotter.frame.penX, 0.0f);
+  EXPECT_EQ(v.plotter.frame.penY, 1.0f);
 }
 
 TEST_F(DrawTest, AzimuthTraceIgnoresTheSweep) {
   polar(true, 360);
   lopsidedCut(v.working.azimuthGain);
-  drawAzimuthTrace(v);
+  drawAzimuthTrace(v.plotter, v.view, v.working);
   const int fullWindowLeftHalf = litOutside(368, 0, kPageWidth - 1, kPageHeight - 1);
   EXPECT_GT(fullWindowLeftHalf, 300);
   v.view.sweepDegrees = 180;
-  clearPlotPage(v);
-  drawAzimuthTrace(v);
+  clearPlotPage(v.plotter);
+  drawAzimuthTrace(v.plotter, v.view, v.working);
   EXPECT_GT(litOutside(368, 0, kPageWidth - 1, kPageHeight - 1), 300);
 }
 
 TEST_F(DrawTest, ZeroDbCutDrawsTheZeroDbRing) {
   polar(false, 180);
   v.working.elevationGain.fill(0.0f);
-  drawElevationTrace(v);
+  drawElevationTrace(v.plotter, v.view, v.working);
   // The upper half circle from (1, 0) to (-1, 0), nothing below the horizon.
   EXPECT_TRUE(lit(633, 235));
   EXPECT_TRUE(lit(368, 62));
   EXPECT_TRUE(lit(103, 235));
   EXPECT_EQ(litOutside(0, 0, kPageWidth - 1, 235), 0);
-  EXPECT_EQ(v.frame.penX, -1.0f);
+  EXPECT_EQ(v.plotter.frame.penX, -1.0f);
 
   // The full circle closes where it began, on the right.
   polar(false, 360);
-  drawElevationTrace(v);
+  drawElevationTrace(v.plotter, v.view, v.working);
   EXPECT_TRUE(lit(368, 347));
-  EXPECT_FLOAT_EQ(v.frame.penX, 1.0f);
-  EXPECT_EQ(v.frame.penY, 0.0f);
+  EXPECT_FLOAT_EQ(v.plotter.frame.penX, 1.0f);
+  EXPECT_EQ(v.plotter.frame.penY, 0.0f);
 }
 
 TEST_F(DrawTest, DeepNullsPassBesideTheCentre) {
   polar(true, 360);
   v.working.azimuthGain.fill(-100.0f);
-  drawAzimuthTrace(v);
+  drawAzimuthTrace(v.plotter, v.view, v.working);
   EXPECT_FALSE(lit(368, 174));
   EXPECT_TRUE(lit(368, 173));
   EXPECT_TRUE(lit(369, 174));
@@ -119,7 +119,7 @@ TEST_F(DrawTest, DeepNullsPassBesideTheCentre) {
 TEST_F(DrawTest, GainsAboveThePeakAreClippedAtTheFrame) {
   polar(true, 360);
   v.working.azimuthGain.fill(3.0f);  // radius 1.1885: beyond every edge of the frame
-  drawAzimuthTrace(v);
+  drawAzimuthTrace(v.plotter, v.view, v.working);
   EXPECT_GT(litCount(), 0);
   EXPECT_EQ(litOutside(103, 1, 633, 347), 0);
   // The top of the curve lies above the frame: the vertical axis stays dark.

@@ -18,7 +18,7 @@ constexpr int kTenDegreeColumn = 93;
 TEST_F(DrawTest, VerticalsFallOnTheirColumns) {
   // 639 / 180 = 3.55 exactly, but as a single it is 3.5499999523: the products fall just below the half.
   rectangular(-50.0f);
-  drawGrid(v);
+  drawGrid(v.plotter, v.view);
   for (const auto& [column, dots] : {std::pair{93, 51}, std::pair{235, 51}, std::pair{377, 51}, std::pair{697, 51}}) {
     EXPECT_EQ(litInColumn(column), dots) << column;
   }
@@ -44,7 +44,7 @@ class RectCutoffTest : public DrawTest, public ::testing::WithParamInterface<Cut
 TEST_P(RectCutoffTest, GridAndLabelsFollowTheCutoff) {
   const CutoffCase& c = GetParam();
   rectangular(c.cutoffDb);
-  drawGrid(v);
+  drawGrid(v.plotter, v.view);
   // (The cutoff's level lies on the bottom axis, in the same row.)
   EXPECT_EQ(litInColumn(kLevelColumn), c.levels);
   EXPECT_EQ(lit(kLevelColumn, 21), c.zeroRow);
@@ -54,7 +54,7 @@ TEST_P(RectCutoffTest, GridAndLabelsFollowTheCutoff) {
     EXPECT_TRUE(lit(kTenDegreeColumn, v.surface.mapY(c.cutoffDb + 1.0f)));
   }
 
-  drawScaleLabels(v);
+  drawScaleLabels(v.plotter, v.view);
   EXPECT_EQ(cells(4, 1, 5), c.firstLabel);
   EXPECT_EQ(cells(22, 1, static_cast<int>(std::string(c.lastLabel).size())), c.lastLabel);
 }
@@ -78,23 +78,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DrawTest, RectangularLabelsNameTheCutAndTheAxes) {
   rectangular(-50.0f);
-  drawScaleLabels(v);
+  drawScaleLabels(v.plotter, v.view);
   const std::string angles =
       "0\xF8     20\xF8     40\xF8     60\xF8     80\xF8    100\xF8    120\xF8    140\xF8    160\xF8    180\xF8";
   EXPECT_EQ(cells(23, 1, 80), "Azim\x10" + std::string(1, '\0') + angles);
   EXPECT_EQ(cells(2, 3, 3), " dB");
   EXPECT_EQ(cells(2, 1, 2), std::string(2, '\0'));
 
-  clearPlotPage(v);
+  clearPlotPage(v.plotter);
   v.view.elevationView = kTrue;
-  drawScaleLabels(v);
+  drawScaleLabels(v.plotter, v.view);
   EXPECT_EQ(cells(23, 1, 5), "Elev\x10");
   EXPECT_EQ(cells(23, 80, 1), "\xF8");
 }
 
 TEST_F(DrawTest, RectangularLabelRowsAndValues) {
   rectangular(-25.0f);
-  drawScaleLabels(v);
+  drawScaleLabels(v.plotter, v.view);
   const char* expected[] = {"- 2.5", "- 5.0", "- 7.5", "-10.0", "-12.5", "-15.0", "-17.5", "-20.0", "-22.5", "-25.0"};
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(cells(2 * i + 2, 1, 5), expected[i - 1]) << i;
   // Odd rows stay empty.
@@ -104,10 +104,10 @@ TEST_F(DrawTest, RectangularLabelRowsAndValues) {
 TEST_F(DrawTest, ZeroDbCutRunsAlongTheTopEdge) {
   rectangular(-50.0f);
   v.working.azimuthGain.fill(0.0f);
-  drawAzimuthTrace(v);
+  drawAzimuthTrace(v.plotter, v.view, v.working);
   EXPECT_EQ(litInRow(21), 640);
   EXPECT_EQ(litCount(), 640);
-  EXPECT_EQ(v.frame.penX, 180.0f);
+  EXPECT_EQ(v.plotter.frame.penX, 180.0f);
 }
 
 TEST_F(DrawTest, RectangularTraceVertices) {
@@ -117,7 +117,7 @@ TEST_F(DrawTest, RectangularTraceVertices) {
     const int degrees = 2 * (i - 1);
     v.working.elevationGain[i] = degrees <= 90 ? -40.0f * degrees / 90.0f : -40.0f + 30.0f * (degrees - 90) / 90.0f;
   }
-  drawElevationTrace(v);
+  drawElevationTrace(v.plotter, v.view, v.working);
   EXPECT_TRUE(lit(58, 21));
   EXPECT_TRUE(lit(377, 21 + 224));
   EXPECT_TRUE(lit(697, 21 + 56));
@@ -129,7 +129,7 @@ TEST_F(DrawTest, RectangularTraceIsCutAtTheBottomEdge) {
   rectangular(-50.0f);
   v.working.azimuthGain.fill(-10.0f);
   v.working.azimuthGain[11] = -60.0f;  // 20 degrees, column 129
-  drawAzimuthTrace(v);
+  drawAzimuthTrace(v.plotter, v.view, v.working);
   EXPECT_EQ(litInColumn(129), 0);
   // The segments on either side reach the bottom edge and the trace resumes at -10 dB.
   auto bottomEdgeLit = [this](int from, int to) {

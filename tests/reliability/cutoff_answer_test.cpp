@@ -70,7 +70,7 @@ TEST_P(CutoffAnswerTest, IsTakenOrAskedAgain) {
   EXPECT_EQ(v.view.elevationView != kFalse, !c.refused);
   EXPECT_EQ(v.view.polarPlot, kFalse);
   // Whatever was answered, the rectangular frame follows the cutoff in force.
-  EXPECT_EQ(v.frame.worldHeight, -v.view.cutoffDb);
+  EXPECT_EQ(v.plotter.frame.worldHeight, -v.view.cutoffDb);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CutoffAnswerTest, ::testing::ValuesIn(kAnswers),

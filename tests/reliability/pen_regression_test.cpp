@@ -54,9 +54,9 @@ struct RectangularPen {
     v.surface.attachDriver(&driver);
     v.surface.enterGraphicsMode(0, 0);
     v.view.polarPlot = kFalse;
-    selectFrame(v);
-    clearPlotPage(v);
-    setPlotWindow(v);
+    selectFrame(v.plotter, v.view);
+    clearPlotPage(v.plotter);
+    setPlotWindow(v.plotter, v.view);
   }
   int litPixels() const {
     int lit = 0;
@@ -95,12 +95,12 @@ TEST_P(PenEndPoints, FinishTheSegmentPromptly) {
   const PenCase& c = GetParam();
   const int code = exitCodeWithin(std::chrono::seconds(10), [&] {
     RectangularPen pen;
-    penMoveTo(pen.v, c.fromX, c.fromY);
-    penLineTo(pen.v, c.toX, c.toY);
+    penMoveTo(pen.v.plotter, c.fromX, c.fromY);
+    penLineTo(pen.v.plotter, c.toX, c.toY);
     if (!c.compare) return 0;
     RectangularPen reference;
-    penMoveTo(reference.v, c.fromX, c.fromY);
-    penLineTo(reference.v, c.sameAsX, c.sameAsY);
+    penMoveTo(reference.v.plotter, c.fromX, c.fromY);
+    penLineTo(reference.v.plotter, c.sameAsX, c.sameAsY);
     if (reference.litPixels() == 0) return 3;  // the comparison would prove nothing
     return pen.v.surface.page(0) == reference.v.surface.page(0) ? 0 : 2;
   });
@@ -120,9 +120,9 @@ TEST(PenWithoutFrame, FinishesPromptly) {
     Viewer v{console};
     v.surface.attachDriver(&driver);
     v.surface.enterGraphicsMode(0, 0);
-    penMoveTo(v, 0, 0);
-    penLineTo(v, 100, 50);
-    penLineTo(v, 100, -50);
+    penMoveTo(v.plotter, 0, 0);
+    penLineTo(v.plotter, 100, 50);
+    penLineTo(v.plotter, 100, -50);
     return 0;
   });
   EXPECT_EQ(code, 0) << (code == -1 ? "penLineTo did not end within 10 s" : "");
