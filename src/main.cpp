@@ -1,5 +1,7 @@
 // lobeview: the program. Parses the command line, builds the console and the plot driver the user asked for, and
 // hands the plot-file words to the viewer's start-up. Everything else is the viewer's.
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,21 +17,48 @@
 #include "pldriver/signals.h"
 #include "pldriver/stdio_stream.h"
 #include "pldriver/terminal_console.h"
+#include "pldriver/terminal_graphics_driver.h"
 #include "pldriver/window_driver.h"
 
 namespace {
 
 using namespace lobeview;
 
-std::unique_ptr<PlotDriver> makeDriver(const CommandLineOptions& options) {
+// How long the terminal may take to say whether it shows pictures: a terminal answers at once, so the limit only
+// bounds the wait on one that never answers. --driver=auto asks only when no window can be opened.
+constexpr int kForcedTerminalWait = 3000;
+constexpr int kAutomaticTerminalWait = 500;
+
+// The driver asked for; null when there is none to be had (the viewer then reports the missing driver). A terminal
+// driver that was asked for by name and cannot show pictures ends the run at once: terminalRefused says why.
+std::unique_ptr<PlotDriver> makeDriver(const CommandLineOptions& options, std::string& terminalRefused) {
   switch (options.driver) {
     case DriverChoice::headless:
       return std::make_unique<HeadlessDriver>();
     case DriverChoice::window:
       return makeWindowDriver(options.window);
-    case DriverChoice::automatic:
+    case DriverChoice::terminal: {
+      if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1) {
+        terminalRefused = "--driver=terminal needs a terminal on standard input and output";
+        return nullptr;
+      }
+      const TerminalGraphics graphics = probeTerminalGraphics(kForcedTerminalWait);
+      if (graphics.pictures == TerminalPictures::none) {
+        terminalRefused = std::string("this terminal shows no pictures: it answers that it speaks neither sixel nor "
+                                      "kitty's graphics protocol") +
+                          (graphics.tmux ? " (inside tmux, tmux answers for it)" : "") +
+                          "; use xterm -ti vt340, kitty, foot, WezTerm or mlterm, or --driver=window";
+        return nullptr;
+      }
+      return makeTerminalGraphicsDriver(graphics, options.window.phosphor);
+    }
+    case DriverChoice::automatic: {
       if (windowDisplayAvailable()) return makeWindowDriver(options.window);
+      const TerminalGraphics graphics = probeTerminalGraphics(kAutomaticTerminalWait);
+      if (graphics.pictures != TerminalPictures::none)
+        return makeTerminalGraphicsDriver(graphics, options.window.phosphor);
       break;
+    }
   }
   return nullptr;
 }
@@ -53,7 +82,12 @@ bool writeOutputs(const Viewer& v, const CommandLineOptions& options) {
 
 int runProgram(const CommandLineOptions& options) {
   std::unique_ptr<TextConsole> console = makeTerminalConsole();
-  std::unique_ptr<PlotDriver> driver = makeDriver(options);
+  std::string terminalRefused;
+  std::unique_ptr<PlotDriver> driver = makeDriver(options, terminalRefused);
+  if (!terminalRefused.empty()) {
+    std::fprintf(stderr, "lobeview: %s\n", terminalRefused.c_str());
+    return 1;
+  }
   Viewer v(*console);
   v.surface.attachDriver(driver.get());
   v.surface.setKeyScript(options.keys);
@@ -62,8 +96,9 @@ int runProgram(const CommandLineOptions& options) {
   v.onMissingDriver = [&] {
     const std::string why = lastWindowError().empty() ? "" : " (" + lastWindowError() + ")";
     std::fprintf(stderr,
-                 "lobeview: no plot driver: no display could be opened%s; run lobeview on a desktop or with "
-                 "DISPLAY set to an X display, or use --driver=headless\n",
+                 "lobeview: no plot driver: no display could be opened%s and the terminal shows no pictures; "
+                 "run lobeview on a desktop or with DISPLAY set to an X display, in a terminal that shows sixel "
+                 "or kitty pictures, or use --driver=headless\n",
                  why.c_str());
   };
   const int status = runViewer(v, options.plotFileText);

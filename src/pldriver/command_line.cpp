@@ -17,6 +17,7 @@ constexpr int kLargestScale = 8;
 std::optional<DriverChoice> driverNamed(std::string_view name) {
   if (name == "auto") return DriverChoice::automatic;
   if (name == "window") return DriverChoice::window;
+  if (name == "terminal") return DriverChoice::terminal;
   if (name == "headless") return DriverChoice::headless;
   return std::nullopt;
 }
@@ -78,7 +79,7 @@ bool applyOption(std::string_view word, const std::string_view* next, CommandLin
     std::string_view shape;
   };
   static constexpr ValueOption kValueOptions[] = {
-      {"--driver", "--driver=auto|window|headless"}, {"--keys", "--keys=SCRIPT"},
+      {"--driver", "--driver=auto|window|terminal|headless"}, {"--keys", "--keys=SCRIPT"},
       {"--snapshot", "--snapshot=FILE.png"},         {"--dump", "--dump=FILE"},
       {"--dump-text", "--dump-text=FILE"},           {"--scale", "--scale=N"},
       {"--phosphor", "--phosphor=white|green|amber"}, {"--format", "--format=text|csv|json"},
@@ -217,10 +218,13 @@ std::string usageText() {
          "the file; without them lobeview asks for one. A comma in the name (yagi,q) leaves out the exit banner.\n"
          "\n"
          "Options:\n"
-         "  --driver=auto|window|headless  where the plots go: a window (needs a display), nowhere (keys only from\n"
-         "                                 --keys), or the window when a display can be opened (default)\n"
+         "  --driver=auto|window|terminal|headless\n"
+         "                                 where the plots go: a window (needs a display), pictures in this terminal\n"
+         "                                 (sixel or kitty graphics), nowhere (keys only from --keys), or (default)\n"
+         "                                 the window when a display can be opened, else the terminal if it shows\n"
+         "                                 pictures\n"
          "  --scale=N                      window size: N times across, 1.5 N times down (default 2)\n"
-         "  --phosphor=white|green|amber   the window's screen colour (default white)\n"
+         "  --phosphor=white|green|amber   the screen colour of the window or terminal pictures (default white)\n"
          "  --keys=SCRIPT                  keys typed at the plot before any live key; {Enter} {Esc} {Space}\n"
          "                                 {Bksp} {Tab} {F1}..{F12} {Up} {Down} {Left} {Right} {Home} {End}\n"
          "                                 {PgUp} {PgDn} {Ins} {Del} for other keys, {{ for a '{'\n"

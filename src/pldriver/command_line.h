@@ -12,7 +12,7 @@
 
 namespace lobeview {
 
-enum class DriverChoice { automatic, window, headless };
+enum class DriverChoice { automatic, window, terminal, headless };
 
 // What the program does: the viewer, the pattern report of --report, or the conversion of --from-nec.
 enum class ProgramMode { view, report, fromNec };

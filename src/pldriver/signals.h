@@ -1,14 +1,27 @@
-// Ending a run on SIGINT, SIGTERM and SIGHUP.
+// Ending a run on SIGINT, SIGTERM and SIGHUP, and leaving the terminal as it was found however the run ends.
 #pragma once
+
+#include <termios.h>
+
+#include <string_view>
 
 namespace lobeview {
 
-// From now on, each of the three signals ends the process at once with status 128 + the signal's number. The
-// viewer changes no terminal mode and keeps no temporary file, so there is nothing to undo but a bright text colour;
-// the window goes with the process's display connection.
+// From now on, each of the three signals ends the process at once with status 128 + the signal's number, after the
+// terminal is given back (below). The viewer keeps no temporary file; a window goes with the process's display
+// connection.
 void endRunOnSignals();
 
 // The terminal console reports here whether it left the bright colour on.
 void noteBrightText(bool on);
+
+// The terminal graphics driver, while it has the terminal in raw mode with a picture on it, leaves here the modes
+// to put back and the bytes that take the picture away; restoreTerminal then runs on the three signals, on an abort
+// and at exit, until forgetTerminalModes. The sequence is cut at 255 bytes.
+void noteTerminalModes(int fd, const termios& modes, std::string_view sequence);
+void forgetTerminalModes();
+
+// Puts the noted modes back and writes the noted bytes, once; async-signal-safe.
+void restoreTerminal();
 
 }  // namespace lobeview

@@ -1,0 +1,80 @@
+// What the terminal driver makes of the terminal's answers, and the scale it draws at.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli/child_process.h"
+#include "pldriver/terminal_graphics_driver.h"
+#include "support/test_support.h"
+
+namespace lobeview {
+namespace {
+
+struct AnswerCase {
+  const char* name;
+  std::string bytes;
+  bool kitty, sixel, complete;
+  int width, height, cellHeight;
+};
+
+TEST(TerminalAnswers, KittySixelSizesAndTheEndOfTheAnswers) {
+  const AnswerCase cases[] = {
+      {"xterm -ti vt340", "\x1b[4;585;780t\x1b[6;13;6t\x1b[?63;1;2;4;6;9;15;16;22;28;29c", false, true, true, 780, 585,
+       13},
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[4;600;800t\x1b[6;20;10t\x1b[?62;c", true, false, true, 800, 600, 20},
+      {"kitty refusing the image", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;c", false, false, true, 0, 0, 0},
+      {"a terminal without pictures", "\x1b[?1;2c", false, false, true, 0, 0, 0},
+      {"the attributes not yet in", "\x1b[4;585;780t\x1b[?63;4", false, false, false, 780, 585, 0},
+      {"keys typed ahead around the answers", "p\x1b[A\x1b[?64;4c q", false, true, true, 0, 0, 0},
+      {"a 4 among the size numbers is not sixel", "\x1b[4;600;800t\x1b[?62;22c", false, false, true, 800, 600, 0},
+  };
+  for (const AnswerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TerminalAnswers answers = parseTerminalAnswers(c.bytes);
+    EXPECT_EQ(answers.kittyGraphics, c.kitty);
+    EXPECT_EQ(answers.sixel, c.sixel);
+    EXPECT_EQ(answers.complete, c.complete);
+    EXPECT_EQ(answers.pixelWidth, c.width);
+    EXPECT_EQ(answers.pixelHeight, c.height);
+    EXPECT_EQ(answers.cellHeight, c.cellHeight);
+  }
+}
+
+TEST(TerminalPictureScale, TheLargestWholeScaleThatFits) {
+  struct Case {
+    const char* name;
+    TerminalPictures pictures;
+    int width, height, cellHeight, scale;
+  };
+  const Case cases[] = {
+      {"unknown size", TerminalPictures::sixel, 0, 0, 0, 1},
+      {"too small still draws at 1", TerminalPictures::sixel, 640, 480, 16, 1},
+      {"sixel keeps a row free below", TerminalPictures::sixel, 1440, 1044 + 15, 16, 1},
+      {"sixel at 2", TerminalPictures::sixel, 1440, 1044 + 16, 16, 2},
+      {"kitty keeps no row", TerminalPictures::kitty, 1440, 1044, 16, 2},
+      {"width decides", TerminalPictures::kitty, 2159, 3000, 16, 2},
+      {"a large screen", TerminalPictures::kitty, 3840, 2160, 20, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalGraphics graphics;
+    graphics.pictures = c.pictures;
+    graphics.pixelWidth = c.width;
+    graphics.pixelHeight = c.height;
+    graphics.cellHeight = c.cellHeight;
+    EXPECT_EQ(terminalPictureScale(graphics), c.scale);
+  }
+}
+
+TEST(TerminalDriverChoice, AskedForWithoutATerminalItSaysSoAndEndsWithStatus1) {
+  testing::ChildSpec launch;
+  launch.argv = {LOBEVIEW_BINARY, "--driver=terminal", "examples/yagi3_20m_fs.plt"};
+  launch.workingDirectory = LOBEVIEW_SOURCE_DIR;
+  const testing::ChildResult run = testing::runChild(launch);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "lobeview: --driver=terminal needs a terminal on standard input and output\n");
+}
+
+}  // namespace
+}  // namespace lobeview
