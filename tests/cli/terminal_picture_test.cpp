@@ -136,7 +136,7 @@ PageBytes examplePage(const char* example, const View& view) {
   v.view.logScale = view.logScale ? kTrue : kFalse;
   v.view.elevationView = view.elevation ? kTrue : kFalse;
   v.view.cutoffDb = -50.0f;
-  selectFrame(v);
+  selectFrame(v.plotter, v.view);
   composePlot(v);
   return v.surface.page(0);
 }
