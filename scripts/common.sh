@@ -43,3 +43,10 @@ build_release() {
   cmake -S "$LOBEVIEW_ROOT" -B "$LOBEVIEW_ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
   cmake --build "$LOBEVIEW_ROOT/build" "$@"
 }
+
+# npm for the tests' pinned node packages: some builds of nodejs bring their own, which Debian's package would
+# conflict with; Debian's is installed only where there is none.
+install_npm() {
+  command -v npm >/dev/null && return 0
+  install_packages web-npm-packages
+}

@@ -5,13 +5,13 @@
 // that digit string is rounded, a half going away from zero. So 999.995f, stored as 999.99499..., keeps 999.99,
 // and 999.996f, stored as 999.99597..., becomes 1000.00.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "display/display_surface.h"
+#include "display/portability.h"
 
 namespace lobeview {
 
@@ -45,7 +45,7 @@ ExactDecimal exactDecimal(float value) {
 // spends some 18,000 instructions on a value printed with 160 decimals.
 constexpr int kMostCutDigits = 19;
 ExactDecimal cutDecimal(float value, int fractionDigits) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto bits = bitCast<std::uint32_t>(value);
   const std::uint32_t exponentField = (bits >> 23) & 0xFFu;
   const std::uint32_t mantissa = bits & 0x7FFFFFu;
   const unsigned __int128 m = exponentField == 0 ? mantissa : (mantissa | 0x800000u);

@@ -6,7 +6,6 @@
 // In the text mode an answer line comes from the text console, which edits and echoes it itself.
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "display/display_surface.h"
+#include "display/portability.h"
 
 namespace lobeview {
 
@@ -67,7 +67,7 @@ bool parseNumberAnswer(std::string_view line, float& number) {
   const std::string digits = text.substr(0, end);
   float value = 0.0f;
   const char* first = digits.data() + (digits[0] == '+' ? 1 : 0);
-  const auto [ptr, ec] = std::from_chars(first, digits.data() + digits.size(), value);
+  const auto [ptr, ec] = realFromChars(first, digits.data() + digits.size(), value);
   if (ec == std::errc::result_out_of_range) {
     // Too large for a single is refused; too small merely comes out as zero.
     const long double wide = std::strtold(digits.c_str(), nullptr);

@@ -9,10 +9,10 @@
 #include "draw/draw_cache.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
+#include "display/portability.h"
 #include "draw/plot_frame.h"
 #include "draw/plotter.h"
 #include "draw/view_state.h"
@@ -22,7 +22,7 @@ namespace lobeview {
 namespace {
 
 // Keys compare bit for bit: a -0 against a 0, or a NaN, is a different key, never a wrong hit.
-bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool sameBits(float a, float b) { return bitCast<std::uint32_t>(a) == bitCast<std::uint32_t>(b); }
 
 bool sameMapping(const ViewportAndWindow& a, const ViewportAndWindow& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom &&

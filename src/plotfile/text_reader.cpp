@@ -6,12 +6,13 @@
 #include "plotfile/text_reader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <system_error>
+
+#include "display/portability.h"
 
 namespace lobeview {
 
@@ -140,7 +141,7 @@ float convertValueText(std::string_view text) {
   float value = 0.0f;
   const char* first = canonical.data();
   const char* last = first + canonical.size();
-  const auto [ptr, ec] = std::from_chars(first, last, value);
+  const auto [ptr, ec] = realFromChars(first, last, value);
   if (ec == std::errc::result_out_of_range) {
     // from_chars reports an underflow to zero as out of range too; strtof rounds it correctly to 0 or a subnormal
     // and tells a real overflow by its infinite result.

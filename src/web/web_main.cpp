@@ -1,0 +1,87 @@
+// lobeview in a web page: the viewer's core compiled to WebAssembly. The page (web/page.js) puts the plot files
+// into the module's file system, in the viewer's directory, and starts a run as the command line would; the run
+// draws and reads through the page's plot driver and text console (page_front_end.h) until it ends, and may be
+// started again. Only one run is under way at a time.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "control/startup.h"
+#include "control/viewer.h"
+#include "display/display_surface.h"
+#include "display/portability.h"
+#include "plotfile/text_reader.h"
+#include "web/browser_keys.h"
+#include "web/page_front_end.h"
+
+// clang-format off
+EM_JS(void, hostFinalOutputs, (const unsigned char* page0, const unsigned char* page1, const unsigned char* shadow0,
+                               const unsigned char* shadow1, int pageSize, int shadowSize), {
+  Module.lobeviewHost.finalOutputs(HEAPU8.slice(page0, page0 + pageSize), HEAPU8.slice(page1, page1 + pageSize),
+                                   HEAPU8.slice(shadow0, shadow0 + shadowSize),
+                                   HEAPU8.slice(shadow1, shadow1 + shadowSize));
+});
+// clang-format on
+
+namespace {
+
+using namespace lobeview;
+
+// Key names (KeyboardEvent.key) separated by line feeds, as keys for the key script; unknown names are dropped.
+std::vector<std::string> keyScriptOf(std::string_view names) {
+  std::vector<std::string> keys;
+  while (!names.empty()) {
+    const std::size_t end = std::min(names.find('\n'), names.size());
+    std::string key = keyForBrowserKey(names.substr(0, end));
+    if (!key.empty()) keys.push_back(std::move(key));
+    names.remove_prefix(std::min(end + 1, names.size()));
+  }
+  return keys;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Runs the viewer over commandLine (the plot-file words) in the current directory; returns the exit status.
+// With scripted, keyNames are typed before any live key, and the host's finalOutputs receives both pages and their
+// text cells when they are used up, as --keys and --dump do.
+EMSCRIPTEN_KEEPALIVE int lobeview_run(const char* commandLine, int scripted, const char* keyNames) {
+  std::unique_ptr<TextConsole> console = makePageConsole();
+  std::unique_ptr<PlotDriver> driver = makePageDriver();
+  Viewer v(*console);
+  v.surface.attachDriver(driver.get());
+  if (scripted != 0) {
+    v.surface.setKeyScript(keyScriptOf(keyNames));
+    v.surface.setFinalOutputHook([&v] {
+      hostFinalOutputs(v.surface.page(0).data(), v.surface.page(1).data(), v.surface.textShadow(0).data(),
+                       v.surface.textShadow(1).data(), kPageBytes, int(v.surface.textShadow(0).size()));
+    });
+  }
+  v.onMissingDriver = [] {};
+  const int status = runViewer(v, commandLine);
+  driver->close();
+  return status;
+}
+
+// The bits of the single a value text converts to, as a plot file's value (kind 0) or as a typed number answer
+// (kind 1); -1 when the text is refused. For holding the conversions against the native build's.
+EMSCRIPTEN_KEEPALIVE double lobeview_value_bits(const char* text, int kind) {
+  float value = 0.0f;
+  bool read = true;
+  if (kind == 0) {
+    try {
+      value = convertValueText(text);
+    } catch (const PlotFileError&) {
+      read = false;
+    }
+  } else {
+    read = parseNumberAnswer(text, value);
+  }
+  return read ? double(bitCast<std::uint32_t>(value)) : -1.0;
+}
+
+}  // extern "C"

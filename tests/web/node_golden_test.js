@@ -1,0 +1,155 @@
+// The WebAssembly core under node against the native viewer: the same plot files and keys give the same pages and
+// text cells byte for byte (the --dump and --dump-text bytes), the same text on the console and the same exit
+// status; and the same value texts convert to the same single-precision bits.
+//
+// usage: node node_golden_test.js SOURCE_DIR NATIVE_LOBEVIEW WEB_DIR
+'use strict';
+
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { keyNamesOfScript } = require('./key_names.js');
+
+const [sourceDir, nativeBinary, webDir] = process.argv.slice(2).map((p) => path.resolve(p));
+const examplesDir = path.join(sourceDir, 'examples');
+const examples = fs.readdirSync(examplesDir).filter((n) => n.endsWith('.plt')).map((n) => n.slice(0, -4)).sort();
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'lobeview-web-golden-'));
+
+// Every view of every example, and the keys that reach the other states: prompts, the help panel and hint, the
+// comparison, the end of a run.
+const views = ['', 'L', '{Enter}', 'L{Enter}', 'P', 'P{Enter}'];
+const cases = [];
+for (const example of examples) for (const keys of views) cases.push({ name: example, keys });
+const other = examples.find((e) => e !== 'yagi3_20m_fs');
+cases.push(
+  { name: 'yagi3_20m_fs', keys: 'PY30{Enter}' },
+  { name: 'yagi3_20m_fs', keys: 'PY3x{Enter}12.5{Enter}{Enter}' },
+  { name: 'yagi3_20m_fs', keys: '{F1}' },
+  { name: 'yagi3_20m_fs', keys: 'X' },
+  { name: 'yagi3_20m_fs', keys: `A${other}{Enter}` },
+  { name: 'yagi3_20m_fs', keys: `A${other}{Enter}N` },
+  { name: 'yagi3_20m_fs', keys: `A${other}{Enter}N{Space}P{Enter}{F1}` },
+  { name: 'yagi3_20m_fs', keys: 'Anot_there{Enter}' },
+  { name: 'yagi3_20m_fs', keys: 'L{Esc}' },
+  { name: '', keys: 'P', input: ['', 'yagi3_20m_fs'] },
+  { name: 'not_there', keys: '', input: ['', 'gp_40m_gnd.plt'] },
+  { name: 'broken', keys: '', files: { 'broken.plt': 'title\r\nF\r\nx\r\ny\r\n1e99\r\n' } },
+);
+
+function runNative(c, index) {
+  const dump = path.join(scratch, `native${index}.dump`);
+  const text = path.join(scratch, `native${index}.text`);
+  const dir = path.join(scratch, `dir${index}`);
+  fs.mkdirSync(dir);
+  for (const e of examples) fs.copyFileSync(path.join(examplesDir, `${e}.plt`), path.join(dir, `${e}.plt`));
+  for (const [name, body] of Object.entries(c.files || {})) fs.writeFileSync(path.join(dir, name), body, 'latin1');
+  const args = ['--driver=headless', `--keys=${c.keys}`, `--dump=${dump}`, `--dump-text=${text}`];
+  if (c.name) args.push(c.name);
+  const run = spawnSync(nativeBinary, args, { cwd: dir, input: (c.input || []).map((l) => l + '\n').join('') });
+  const read = (f) => (fs.existsSync(f) ? fs.readFileSync(f) : null);
+  return { status: run.status, console: run.stdout.toString('utf8'), pages: read(dump), text: read(text) };
+}
+
+// A host that types the key script, answers the text-mode prompts from the case's lines and keeps what the run
+// writes as a piped terminal shows it.
+function makeHost(c) {
+  const lines = [...(c.input || [])];
+  const result = { console: '', pages: null, text: null };
+  let atLineStart = true;
+  const host = {
+    result,
+    openGraphics: () => true,
+    closeGraphics() {},
+    present() {},
+    pollKey: () => null,
+    wait: () => Promise.resolve(),
+    write(text) {
+      result.console += text;
+      if (text) atLineStart = false;
+    },
+    lineEnd() {
+      result.console += '\n';
+      atLineStart = true;
+    },
+    clearScreen() {
+      if (!atLineStart) result.console += '\n';
+      atLineStart = true;
+    },
+    setBright() {},
+    readLine() {
+      if (lines.length === 0) return Promise.resolve(null);
+      const line = lines.shift();
+      result.console += '\n';
+      atLineStart = true;
+      return Promise.resolve(line);
+    },
+    finalOutputs(page0, page1, shadow0, shadow1) {
+      result.pages = Buffer.concat([page0, page1]);
+      result.text = Buffer.concat([shadow0, shadow1]);
+    },
+  };
+  return host;
+}
+
+async function main() {
+  const createLobeview = require(path.join(path.resolve(webDir), 'lobeview.js'));
+  const module = await createLobeview({ wasmBinary: fs.readFileSync(path.join(webDir, 'lobeview.wasm')) });
+  module.FS.mkdir('/plots');
+  module.FS.chdir('/plots');
+  for (const e of examples) module.FS.writeFile(`${e}.plt`, fs.readFileSync(path.join(examplesDir, `${e}.plt`)));
+
+  let failures = 0;
+  // One module runs every case in turn, as the page starts run after run.
+  for (const [index, c] of cases.entries()) {
+    for (const [name, body] of Object.entries(c.files || {})) module.FS.writeFile(name, Buffer.from(body, 'latin1'));
+    const native = runNative(c, index);
+    const host = makeHost(c);
+    module.lobeviewHost = host;
+    const status = await module.ccall('lobeview_run', 'number', ['string', 'number', 'string'],
+                                      [c.name, 1, keyNamesOfScript(c.keys).join('\n')], { async: true });
+    const label = `${c.name || '(prompt)'} keys=${c.keys || '(none)'}`;
+    try {
+      assert.equal(status, native.status, 'exit status');
+      assert.equal(host.result.console, native.console, 'console text');
+      assert.ok(native.pages === null || native.pages.length === 65536, 'native dump size');
+      assert.deepEqual(host.result.pages, native.pages, 'page memory');
+      assert.deepEqual(host.result.text, native.text, 'text cells');
+      console.log(`ok ${index + 1} ${label}`);
+    } catch (error) {
+      ++failures;
+      console.log(`not ok ${index + 1} ${label}: ${error.message.split('\n')[0]}`);
+    }
+  }
+
+  // Value texts: halfway cases between singles, long digit strings, the edges of the range, subnormals, forms the
+  // readers refuse or read as 0.
+  const corpus = fs.readFileSync(path.join(sourceDir, 'tests/web/value_texts.txt'), 'utf8').split('\n')
+    .filter((l) => l && !l.startsWith('#'));
+  const expected = new Map();
+  for (const line of fs.readFileSync(path.join(sourceDir, 'tests/web/value_bits.txt'), 'utf8').split('\n')) {
+    if (!line) continue;
+    const [text, plotBits, answerBits] = line.split('\t');
+    expected.set(text, [plotBits, answerBits]);
+  }
+  let valueFailures = 0;
+  const bitsText = (v) => (v < 0 ? 'refused' : v.toString(16).padStart(8, '0'));
+  for (const text of corpus) {
+    const got = [0, 1].map((kind) => bitsText(module.ccall('lobeview_value_bits', 'number', ['string', 'number'],
+                                                           [text, kind])));
+    const want = expected.get(text);
+    if (!want || got[0] !== want[0] || got[1] !== want[1]) {
+      ++valueFailures;
+      console.log(`not ok value "${text}": web ${got.join(' ')}, native ${want ? want.join(' ') : '(none)'}`);
+    }
+  }
+  console.log(`${corpus.length} value texts, ${valueFailures} differ`);
+  fs.rmSync(scratch, { recursive: true, force: true });
+  if (corpus.length === 0 || failures + valueFailures > 0) process.exit(1);
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
