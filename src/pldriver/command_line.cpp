@@ -47,13 +47,17 @@ bool applyOption(std::string_view word, const std::string_view* next, CommandLin
   bool hasValue = equals != std::string_view::npos;
   std::string_view value = hasValue ? word.substr(equals + 1) : std::string_view{};
 
-  if (name == "--report" || name == "--from-nec" || name == "--force") {
+  if (name == "--report" || name == "--from-nec" || name == "--force" || name == "--all-frequencies") {
     if (hasValue) {
       error = "option '" + std::string(name) + "' takes no value";
       return false;
     }
     if (name == "--force") {
       options.fromNec.force = true;
+      return true;
+    }
+    if (name == "--all-frequencies") {
+      options.fromNec.allFrequencies = true;
       return true;
     }
     const ProgramMode mode = name == "--report" ? ProgramMode::report : ProgramMode::fromNec;
@@ -84,6 +88,7 @@ bool applyOption(std::string_view word, const std::string_view* next, CommandLin
       {"--dump-text", "--dump-text=FILE"},           {"--scale", "--scale=N"},
       {"--phosphor", "--phosphor=white|green|amber"}, {"--format", "--format=text|csv|json"},
       {"--elevation", "--elevation=DEG"},            {"--frequency", "--frequency=MHz"},
+      {"--forward", "--forward=DEG"},
       {"--output", "--output=FILE.plt|-"},          {"--picture", "--picture=FILE.png"},
   };
   const ValueOption* known = nullptr;
@@ -146,14 +151,17 @@ bool applyOption(std::string_view word, const std::string_view* next, CommandLin
       error = "unknown format '" + std::string(value) + "': " + shape;
       return false;
     }
-  } else if (name == "--elevation" || name == "--frequency") {
+  } else if (name == "--elevation" || name == "--frequency" || name == "--forward") {
     float number = 0.0f;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (value.empty() || ec != std::errc{} || end != value.data() + value.size() || !(number == number)) {
       error = "option '" + std::string(name) + "' takes a number: " + shape;
       return false;
     }
-    (name == "--elevation" ? options.fromNec.elevationDeg : options.fromNec.frequencyMHz) = number;
+    if (name == "--forward")
+      options.fromNec.cuts.forwardDeg = number;
+    else
+      (name == "--elevation" ? options.fromNec.cuts.elevationDeg : options.fromNec.cuts.frequencyMHz) = number;
   } else {
     if (value.empty()) {
       error = "option '" + std::string(name) + "' needs a file name: " + shape;
@@ -213,7 +221,8 @@ CommandLineAction parseCommandLine(std::span<const std::string_view> args, Comma
 std::string usageText() {
   return "Usage: lobeview [OPTIONS] [PLOTFILE ...]\n"
          "       lobeview --report [--format=text|csv|json] PLOTFILE...\n"
-         "       lobeview --from-nec NEC_OUTPUT [--elevation=DEG] [--frequency=MHz] [--output=FILE.plt|-] [--force]\n"
+         "       lobeview --from-nec NEC_OUTPUT [--elevation=DEG] [--frequency=MHz|--all-frequencies]\n"
+         "                [--forward=DEG] [--output=FILE.plt|-] [--force]\n"
          "Shows the antenna radiation pattern of a plot file (.plt). The PLOTFILE words, joined with blanks, name\n"
          "the file; without them lobeview asks for one. A comma in the name (yagi,q) leaves out the exit banner.\n"
          "\n"
@@ -237,7 +246,8 @@ std::string usageText() {
          "                                 PLOTFILE and cut instead of showing them (--format=text|csv|json)\n"
          "  --from-nec                     write the plot file for an nec2c output file (--elevation=DEG of the\n"
          "                                 azimuth cut, --frequency=MHz, --output=FILE.plt or - for standard\n"
-         "                                 output, --force to replace)\n"
+         "                                 output, --force to replace; --all-frequencies writes one file per\n"
+         "                                 frequency, BASE_<kHz>kHz.plt; --forward=DEG takes phi DEG as forward)\n"
          "  --help, --version              print this help or the version and exit\n"
          "  --                             end of the options\n"
          "An option's value may also be the next word: --keys P, --output yagi.plt.\n"

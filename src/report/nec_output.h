@@ -42,15 +42,35 @@ struct NecConversion {
   std::string plotText;            // CR LF line ends, as the loader reads it
   std::vector<std::string> notes;  // what the user should know also when the conversion succeeds
   std::string error;               // why nothing can be written
+  std::optional<double> frequencyMHz;  // of the set converted
+};
+
+// Which cuts to take from the tables.
+struct NecCutOptions {
+  std::optional<float> elevationDeg;  // of the azimuth cut; default 0 in free space, else that of the peak
+  std::optional<float> frequencyMHz;  // default: the first frequency of the output
+  float forwardDeg = 0.0f;            // the azimuth (phi) that the plot file's 0 degrees stands for
 };
 
 // The plot file for one pattern set: the one at frequencyMHz (default: the first set), its azimuth cut at
 // elevationDeg (default: 0 in free space, else the elevation of the largest gain among the elevations that have
-// a complete azimuth cut), and its elevation cut when the output holds one.
+// a complete azimuth cut) from phi forwardDeg to forwardDeg + 180, and its elevation cut in the vertical plane
+// through forwardDeg when the output holds one.
+NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& options);
 NecConversion convertNecOutput(const NecOutput& output, std::optional<float> elevationDeg,
                                std::optional<float> frequencyMHz);
 
-// Header line 2 for a set's environment: "Free space", or a description of the ground that never starts with "F".
+// The frequencies of the sets, each once, in the order of the output.
+std::vector<double> necFrequencies(const NecOutput& output);
+
+// A frequency as header line 3 shows it: "14.150 MHz", with more decimals where nec2c printed more.
+std::string frequencyText(double mhz);
+
+// Header line 2 for a set's environment, the fullest form that fits the polar plot's corner (18 characters):
+// "Free space", or a description of the ground that never starts with "F" ("Gnd er 13, 5 mS/m", "Real ground").
 std::string describeEnvironment(const std::vector<std::string>& environment);
+
+// Every form of header line 2 for an environment that fits the corner, the fullest first.
+std::vector<std::string> environmentLines(const std::vector<std::string>& environment);
 
 }  // namespace lobeview

@@ -6,7 +6,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "report/nec_output.h"
 
 namespace lobeview {
 
@@ -18,9 +21,9 @@ enum class ReportFormat { text, csv, json };
 int runReport(const std::vector<std::string>& files, ReportFormat format, std::ostream& out, std::ostream& err);
 
 struct FromNecOptions {
-  std::string necOutput;                     // the nec2c output file
-  std::optional<float> elevationDeg;         // of the azimuth cut; default 0 in free space, else that of the peak
-  std::optional<float> frequencyMHz;         // default: the first frequency of the output
+  std::string necOutput;  // the nec2c output file
+  NecCutOptions cuts;     // elevation, frequency and forward direction (also for NEC output viewed directly)
+  bool allFrequencies = false;               // one plot file per frequency, BASE_<kHz>kHz.plt
   std::string output;                        // the plot file; empty: the output's base name plus ".plt"; "-": stdout
   bool force = false;                        // replace an existing plot file
 };
@@ -29,5 +32,9 @@ struct FromNecOptions {
 // existing file unless options.force. Says on err what is missing and writes nothing when the tables lack the
 // azimuth cut. Result: the exit status, 0 when the plot file was written.
 int runFromNec(const FromNecOptions& options, std::ostream& out, std::ostream& err);
+
+// The conversion of nec2c output text as the viewer and the report use it, nothing written: the conversion, or its
+// error (also for a run that nec2c ended before a pattern). The parsed output is left in parsed when given.
+NecConversion convertNecText(std::string_view text, const NecCutOptions& cuts, NecOutput* parsed = nullptr);
 
 }  // namespace lobeview

@@ -118,8 +118,8 @@ TEST(CommandLine, ValuesMayAlsoBeTheNextWord) {
       << error;
   EXPECT_EQ(nec.fromNec.output, "-");  // standard output
   EXPECT_EQ(nec.fromNec.necOutput, "y.out");
-  EXPECT_EQ(nec.fromNec.elevationDeg, -5.0f);
-  EXPECT_EQ(nec.fromNec.frequencyMHz, 7.1f);
+  EXPECT_EQ(nec.fromNec.cuts.elevationDeg, -5.0f);
+  EXPECT_EQ(nec.fromNec.cuts.frequencyMHz, 7.1f);
   EXPECT_EQ(nec.reportFormat, ReportFormat::csv);
 
   // The next word is a value even when it looks like an option; after "--" it is not taken.
@@ -161,8 +161,8 @@ TEST(CommandLine, ReportAndFromNecModesTakeTheirWordsAndOptions) {
       << error;
   EXPECT_EQ(nec.mode, ProgramMode::fromNec);
   EXPECT_EQ(nec.fromNec.necOutput, "y.out");
-  EXPECT_EQ(nec.fromNec.elevationDeg, 12.5f);
-  EXPECT_EQ(nec.fromNec.frequencyMHz, 14.2f);
+  EXPECT_EQ(nec.fromNec.cuts.elevationDeg, 12.5f);
+  EXPECT_EQ(nec.fromNec.cuts.frequencyMHz, 14.2f);
   EXPECT_EQ(nec.fromNec.output, "y.plt");
   EXPECT_TRUE(nec.fromNec.force);
 }

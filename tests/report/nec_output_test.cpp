@@ -113,14 +113,15 @@ TEST(ConvertNecOutput, FirstFrequencyByDefaultWithBothCutsInFileOrder) {
   const NecConversion c = convertNecOutput(parseNecOutput(text), std::nullopt, std::nullopt);
   ASSERT_TRUE(c.converted) << c.error;
   ASSERT_EQ(c.notes.size(), 1u);
-  EXPECT_EQ(c.notes[0], "patterns at 2 frequencies; converting 21.200 MHz (--frequency=MHz chooses another)");
+  EXPECT_EQ(c.notes[0], "patterns at 2 frequencies; converting 21.200 MHz (--frequency=MHz chooses another, "
+                        "--all-frequencies converts each)");
   // The elevation table runs theta 90 down to -90 at phi 0, which is the plot's elevation cut in order; the
   // azimuth table, phi 0..180 at theta 76, is its azimuth cut at 14 degrees: the only elevation with a whole
   // cut, though the peak lies higher.
-  std::vector<std::string> expected = {"2 element beam for 15 m, 10 m high", "Over real ground (er 13, 5 mS/m)",
-                                       "21.200 MHz", "Azimuth pattern, elevation 14 deg"};
+  std::vector<std::string> expected = {"2 element beam for 15 m, 10 m high", "Gnd er 13, 5 mS/m", "21.200 MHz",
+                                       "Azimuth, elev 14 deg"};
   for (const std::string& g : tableTotals(text, 1)) expected.push_back(g);
-  expected.push_back("Elevation pattern, azimuth 0 deg");
+  expected.push_back("Elevation, az 0 deg");
   for (const std::string& g : tableTotals(text, 0)) expected.push_back(g);
   ASSERT_EQ(expected.size(), 4u + 1u + 2u * kCutPoints);
   std::string plotText;
@@ -162,7 +163,7 @@ TEST(ConvertNecOutput, MissingAzimuthCutNamesTheCardAndConvertsNothing) {
             "RP 0 1 91 1000 90 0 0 2 would provide it");
   const NecConversion asked = convertNecOutput(freeSpace, 22.5f, std::nullopt);
   ASSERT_TRUE(asked.converted) << asked.error;
-  EXPECT_EQ(splitLines(asked.plotText)[3], "Azimuth pattern, elevation 22.5 deg");
+  EXPECT_EQ(splitLines(asked.plotText)[3], "Azimuth, elev 22.5 deg");
 
   // Over ground with no whole azimuth cut at all: the card for the one at the peak's elevation.
   std::vector<Row> partial = azimuthAt(70.0);
@@ -201,7 +202,7 @@ TEST(ConvertNecOutput, OverGroundTheAzimuthCutIsAtThePeaksElevation) {
   ASSERT_EQ(output.sets.size(), 1u);
   const NecConversion c = convertNecOutput(output, std::nullopt, std::nullopt);
   ASSERT_TRUE(c.converted) << c.error;
-  EXPECT_EQ(splitLines(c.plotText)[3], "Azimuth pattern, elevation 30 deg");
+  EXPECT_EQ(splitLines(c.plotText)[3], "Azimuth, elev 30 deg");
   EXPECT_EQ(splitLines(c.plotText)[4 + 7], "2.50");
 }
 
@@ -212,14 +213,17 @@ TEST(DescribeEnvironment, OnlyFreeSpaceStartsWithF) {
   };
   const Case cases[] = {
       {{"FREE SPACE"}, "Free space"},
-      {{"PERFECT GROUND"}, "Over perfect ground"},
+      {{"PERFECT GROUND"}, "Perfect ground"},
       {{"FINITE GROUND - SOMMERFELD SOLUTION", "RELATIVE DIELECTRIC CONST: 13.000",
         "CONDUCTIVITY:  5.000E-03 MHOS/METER"},
-       "Over real ground (er 13, 5 mS/m)"},
+       "Gnd er 13, 5 mS/m"},
+      {{"FINITE GROUND - SOMMERFELD SOLUTION", "RELATIVE DIELECTRIC CONST: 13.500",
+        "CONDUCTIVITY:  5.000E-04 MHOS/METER"},
+       "Real ground"},  // "Gnd er 13.5, 0.5 mS/m" is too long for the corner
       {{"RADIAL WIRE GROUND SCREEN", "8 WIRES", "WIRE LENGTH:    10.00 METERS", "MEDIUM UNDER SCREEN -",
         "FINITE GROUND - REFLECTION COEFFICIENT APPROXIMATION", "RELATIVE DIELECTRIC CONST: 4.000",
         "CONDUCTIVITY:  1.000E-03 MHOS/METER"},
-       "Over real ground (er 4, 1 mS/m), 8 radials"},
+       "Gnd, 8 radials"},
       {{"SOMETHING ELSE"}, "Over ground"}};
   for (const Case& c : cases) EXPECT_EQ(describeEnvironment(c.environment), c.expected);
 }
@@ -242,7 +246,8 @@ TEST_F(FromNec, WritesTheFileTheViewerFindsAndNeverOverwritesUnasked) {
   options.necOutput = "beam.out";
   ASSERT_EQ(run(options), 0) << err;
   EXPECT_EQ(out, "Wrote beam.plt\n");
-  EXPECT_EQ(err, "beam.out: patterns at 2 frequencies; converting 21.200 MHz (--frequency=MHz chooses another)\n");
+  EXPECT_EQ(err, "beam.out: patterns at 2 frequencies; converting 21.200 MHz (--frequency=MHz chooses another, "
+                 "--all-frequencies converts each)\n");
   const std::string first = readFileBytes("beam.plt");
   std::string contents;
   ASSERT_TRUE(readPlotFile(derivePlotFileName("beam").fileName, contents));
@@ -250,7 +255,7 @@ TEST_F(FromNec, WritesTheFileTheViewerFindsAndNeverOverwritesUnasked) {
   ASSERT_NO_THROW(parsePlotFile(contents, plot));
   EXPECT_EQ(plot.headerLine3, "21.200 MHz");
 
-  options.frequencyMHz = 21.4f;
+  options.cuts.frequencyMHz = 21.4f;
   EXPECT_EQ(run(options), 1);
   EXPECT_EQ(err, "beam.plt: exists already (--force replaces it); nothing written\n");
   EXPECT_EQ(readFileBytes("beam.plt"), first);
@@ -265,7 +270,7 @@ TEST_F(FromNec, AFailedConversionWritesNothing) {
   testing::writeFile("beam.out", fixtureText());
   FromNecOptions options;
   options.necOutput = "beam.out";
-  options.elevationDeg = 10.0f;
+  options.cuts.elevationDeg = 10.0f;
   options.output = "low.plt";
   EXPECT_EQ(run(options), 1);
   EXPECT_EQ(err.substr(err.find('\n') + 1),

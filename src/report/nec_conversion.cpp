@@ -1,0 +1,404 @@
+// From the pattern tables of one nec2c solution to the text of a plot file.
+//
+// The plot file's azimuth cut is the conical cut at one elevation (theta = 90 - elevation) from the forward
+// direction phi F to F + 180; its elevation cut runs in the vertical plane through F, from the forward horizon
+// (theta 90, phi F) through overhead to the rear horizon (theta 90, phi F + 180). Directions are compared in a
+// canonical form, so the usual elevation card (theta 90 down to -90 at phi 0) provides the rear half as well, and
+// a whole-sphere table (theta 0..180 by phi 0..358) provides both cuts at any even elevation and forward direction.
+//
+// The header lines are made to fit the places the viewer gives them: line 2 (free space or the ground) and line 3
+// (the frequency) at most 18 characters each, which is what the polar plot shows of them, and each caption short
+// enough that the rectangular plot's bottom line, which holds caption, line 3, the gain and line 2, keeps line 2
+// whole: caption, line 3 and line 2 together at most 48 characters.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "plotfile/antenna_plot.h"
+#include "report/nec_output.h"
+
+namespace lobeview {
+
+namespace {
+
+constexpr long kFullTurn = 36000;
+constexpr long kHalfTurn = 18000;
+constexpr long kRightAngle = 9000;
+constexpr int kStepCenti = 200;               // the cuts' 2-degree step
+constexpr std::size_t kCornerWidth = 18;      // header lines 2 and 3 in the polar plot's corners
+constexpr std::size_t kBottomLineText = 48;   // caption, line 3 and line 2 on the rectangular bottom line
+constexpr double kAsymmetryDb = 0.5;          // a mirror image this far off is worth a warning
+constexpr float kFloorBelowPeakDb = 100.0f;   // the loader's floor; deeper nulls compare as equal
+const char* const kSphereCard = "RP 0 91 180 1000 0 0 2 2";
+
+std::vector<std::string_view> fields(std::string_view line) {
+  std::vector<std::string_view> result;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > start) result.push_back(line.substr(start, i - start));
+  }
+  return result;
+}
+
+template <typename Number>
+std::optional<Number> wholeNumber(std::string_view text) {
+  Number value{};
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// The number after a label such as "CONDUCTIVITY:" in one of the lines.
+std::optional<double> labelledNumber(const std::vector<std::string>& lines, std::string_view label) {
+  for (const std::string& line : lines) {
+    const std::size_t at = line.find(label);
+    if (at == std::string::npos) continue;
+    const std::vector<std::string_view> rest = fields(std::string_view(line).substr(at + label.size()));
+    if (!rest.empty()) return wholeNumber<double>(rest.front());
+  }
+  return std::nullopt;
+}
+
+bool contains(const std::vector<std::string>& lines, std::string_view text) {
+  for (const std::string& line : lines)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Hundredths of a degree as the user reads them: "22", "22.5", "-10.25".
+std::string degreesText(long centi) {
+  const long whole = std::labs(centi) / 100;
+  const long hundredths = std::labs(centi) % 100;
+  std::string text = (centi < 0 ? "-" : "") + std::to_string(whole);
+  if (hundredths != 0) {
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%02ld", hundredths);
+    text += fraction;
+    if (text.back() == '0') text.pop_back();
+  }
+  return text;
+}
+
+std::string numberText(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+long turnCenti(long centi) { return ((centi % kFullTurn) + kFullTurn) % kFullTurn; }
+
+// The direction at azimuth index i (1..91 the cut, 92..180 the other half) of the cone at theta.
+NecDirection azimuthDirection(long thetaCenti, long forwardCenti, int i) {
+  return canonicalDirection(thetaCenti, forwardCenti + long(i - 1) * kStepCenti);
+}
+
+// The direction at elevation index i (1..91): from the forward horizon over the top to the rear horizon.
+NecDirection elevationDirection(long forwardCenti, int i) {
+  const long elevation = long(i - 1) * kStepCenti;
+  return elevation <= kRightAngle ? canonicalDirection(kRightAngle - elevation, forwardCenti)
+                                  : canonicalDirection(elevation - kRightAngle, forwardCenti + kHalfTurn);
+}
+
+// The gains of a cut as printed, or nothing when a direction is missing.
+template <typename DirectionOf>
+std::optional<std::vector<std::string>> cutGains(const NecPatternSet& set, DirectionOf directionOf, int first = 1,
+                                                 int last = kCutPoints) {
+  std::vector<std::string> gains;
+  for (int i = first; i <= last; ++i) {
+    const auto found = set.totalGain.find(directionOf(i));
+    if (found == set.totalGain.end()) return std::nullopt;
+    gains.push_back(found->second);
+  }
+  return gains;
+}
+
+float gainValue(const std::string& text) { return wholeNumber<float>(text).value_or(-999.99f); }
+
+std::string azimuthCard(long thetaCenti, long forwardCenti) {
+  return "RP 0 1 91 1000 " + degreesText(thetaCenti) + " " + degreesText(forwardCenti) + " 0 2";
+}
+
+std::string elevationCard(long forwardCenti) { return "RP 0 91 1 1000 90 " + degreesText(forwardCenti) + " -2 0"; }
+
+// What a sweep needs when a cut is missing at one of its frequencies.
+std::string sweepAdvice() {
+  return std::string("; in a frequency sweep nec2c computes a second RP card after an FR card at the last frequency "
+                     "only: the single card ") +
+         kSphereCard + " (theta 0..180 by phi 0..358 in 2 deg steps) gives both cuts at every frequency";
+}
+
+// The largest difference between the azimuth pattern's other half and the mirror image of its cut, and where it
+// lies (degrees from the forward direction, 182..358); nothing when the tables do not hold the other half.
+struct Asymmetry {
+  double differenceDb = 0.0;
+  int azimuthDeg = 0;
+};
+std::optional<Asymmetry> azimuthAsymmetry(const NecPatternSet& set, long thetaCenti, long forwardCenti,
+                                          const std::vector<std::string>& cut) {
+  const auto other =
+      cutGains(set, [&](int i) { return azimuthDirection(thetaCenti, forwardCenti, i); }, kCutPoints + 1, 2 * 90);
+  if (!other) return std::nullopt;
+  float peak = gainValue(cut.front());
+  for (const std::string& g : cut) peak = std::max(peak, gainValue(g));
+  for (const std::string& g : *other) peak = std::max(peak, gainValue(g));
+  const double floor = double(peak) - double(kFloorBelowPeakDb);
+  Asymmetry worst;
+  // Index i of the other half lies at 2 (i - 1) degrees; its mirror image is the cut's sample at 360 minus that.
+  for (int i = kCutPoints + 1; i <= 2 * 90; ++i) {
+    const double here = std::max(floor, double(gainValue((*other)[std::size_t(i - kCutPoints - 1)])));
+    const double mirror = std::max(floor, double(gainValue(cut[std::size_t(2 * 90 - i + 2 - 1)])));
+    const double difference = std::fabs(here - mirror);
+    if (difference > worst.differenceDb) worst = {difference, 2 * (i - 1)};
+  }
+  return worst;
+}
+
+bool hasAzimuthCut(const NecPatternSet& set, long thetaCenti, long forwardCenti) {
+  return cutGains(set, [&](int i) { return azimuthDirection(thetaCenti, forwardCenti, i); }).has_value();
+}
+
+bool hasElevationCut(const NecPatternSet& set, long forwardCenti) {
+  return cutGains(set, [&](int i) { return elevationDirection(forwardCenti, i); }).has_value();
+}
+
+// Of the elevations that have a whole azimuth cut, the one with the largest gain (the lowest of equal ones), as a
+// theta. The zenith is one direction, not a cut, though every elevation table holds it; it is converted only when
+// asked for.
+std::optional<long> bestAzimuthTheta(const NecPatternSet& set, long forwardCenti) {
+  std::set<long> thetas;
+  for (const auto& [direction, gain] : set.totalGain)
+    if (direction.thetaCenti > 0 && direction.thetaCenti <= kRightAngle) thetas.insert(direction.thetaCenti);
+  std::optional<long> best;
+  float bestGain = 0.0f;
+  for (auto t = thetas.rbegin(); t != thetas.rend(); ++t) {  // from the horizon up
+    const auto gains = cutGains(set, [&](int i) { return azimuthDirection(*t, forwardCenti, i); });
+    if (!gains) continue;
+    for (const std::string& g : *gains) {
+      if (!best || gainValue(g) > bestGain) {
+        best = *t;
+        bestGain = gainValue(g);
+      }
+    }
+  }
+  return best;
+}
+
+struct HeaderLines {
+  std::string line2;
+  std::string azimuthCaption;
+  std::string elevationCaption;
+};
+
+// The longest forms that fit together: the fullest captions first, then the fullest line 2 with them.
+HeaderLines fitHeaderLines(const std::vector<std::string>& line2Forms, const std::string& line3,
+                           const std::string& elevation, const std::string& forward) {
+  const std::vector<std::pair<std::string, std::string>> captions = {
+      {"Azimuth, elev " + elevation + " deg", "Elevation, az " + forward + " deg"},
+      {"Azimuth, elev " + elevation, "Elevation, az " + forward},
+      {"Az, elev " + elevation, "El, az " + forward}};
+  for (const auto& [azimuth, elevationCut] : captions) {
+    for (const std::string& line2 : line2Forms) {
+      const std::size_t rest = line3.size() + line2.size();
+      if (azimuth.size() + rest <= kBottomLineText && elevationCut.size() + rest <= kBottomLineText)
+        return {line2, azimuth, elevationCut};
+    }
+  }
+  return {line2Forms.back(), captions.back().first, captions.back().second};
+}
+
+}  // namespace
+
+std::vector<std::string> environmentLines(const std::vector<std::string>& environment) {
+  if (environment.empty() || contains(environment, "FREE SPACE")) return {"Free space"};
+  std::vector<std::string> forms;
+  auto add = [&](const std::string& form) {
+    if (form.size() <= kCornerWidth) forms.push_back(form);
+  };
+  if (contains(environment, "RADIAL WIRE GROUND SCREEN")) {
+    for (const std::string& line : environment) {
+      const std::vector<std::string_view> f = fields(line);
+      if (f.size() == 2 && f[1] == "WIRES") add("Gnd, " + std::string(f[0]) + " radials");
+    }
+  }
+  if (contains(environment, "FINITE GROUND")) {
+    const std::optional<double> permittivity = labelledNumber(environment, "RELATIVE DIELECTRIC CONST:");
+    const std::optional<double> conductivity = labelledNumber(environment, "CONDUCTIVITY:");
+    if (permittivity && conductivity)
+      add("Gnd er " + numberText(*permittivity) + ", " + numberText(*conductivity * 1000.0) + " mS/m");
+    forms.push_back("Real ground");
+  } else if (contains(environment, "PERFECT GROUND")) {
+    forms.push_back("Perfect ground");
+  } else {
+    forms.push_back("Over ground");
+  }
+  return forms;
+}
+
+std::string describeEnvironment(const std::vector<std::string>& environment) {
+  return environmentLines(environment).front();
+}
+
+std::string frequencyText(double mhz) {
+  // Up to the five significant digits nec2c prints, and at least three decimals: "14.150 MHz", "3.5255 MHz".
+  const int integerDigits = mhz > 0.0 ? int(std::floor(std::log10(mhz))) + 1 : 1;
+  const int decimals = std::clamp(5 - integerDigits, 3, 9);
+  char digits[64];
+  std::snprintf(digits, sizeof digits, "%.*f", decimals, mhz);
+  std::string text = digits;
+  while (text.size() - text.find('.') > 4 && text.back() == '0') text.pop_back();
+  return text + " MHz";
+}
+
+std::vector<double> necFrequencies(const NecOutput& output) {
+  std::vector<double> frequencies;
+  for (const NecPatternSet& s : output.sets)
+    if (s.frequencyMHz && std::find(frequencies.begin(), frequencies.end(), *s.frequencyMHz) == frequencies.end())
+      frequencies.push_back(*s.frequencyMHz);
+  return frequencies;
+}
+
+NecConversion convertNecOutput(const NecOutput& output, std::optional<float> elevationDeg,
+                               std::optional<float> frequencyMHz) {
+  NecCutOptions options;
+  options.elevationDeg = elevationDeg;
+  options.frequencyMHz = frequencyMHz;
+  return convertNecOutput(output, options);
+}
+
+NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& options) {
+  NecConversion result;
+  if (output.sets.empty()) {
+    result.error = "no radiation-pattern table (an RP card such as " + elevationCard(0) + " makes one)";
+    return result;
+  }
+  if (!(std::fabs(double(options.forwardDeg)) <= 360.0)) {
+    result.error = "the forward direction " + numberText(options.forwardDeg) + " deg lies outside -360..360 deg";
+    return result;
+  }
+  const long forward = turnCenti(std::lround(double(options.forwardDeg) * 100.0));
+
+  // The frequency: the first set, or the first at the frequency asked for, to the five digits nec2c prints.
+  const std::vector<double> frequencies = necFrequencies(output);
+  const bool sweep = frequencies.size() > 1;
+  const NecPatternSet* set = &output.sets.front();
+  if (options.frequencyMHz) {
+    // The nearest frequency within the five digits; the first set of it.
+    set = nullptr;
+    const double asked = double(*options.frequencyMHz);
+    for (const NecPatternSet& s : output.sets) {
+      if (!s.frequencyMHz || std::fabs(*s.frequencyMHz - asked) > 1e-4 * std::fabs(*s.frequencyMHz)) continue;
+      if (!set || std::fabs(*s.frequencyMHz - asked) < std::fabs(*set->frequencyMHz - asked)) set = &s;
+    }
+    if (set == nullptr) {
+      result.error = "no radiation pattern at " + frequencyText(asked) + "; the patterns are at";
+      for (std::size_t i = 0; i < frequencies.size(); ++i)
+        result.error += (i == 0 ? " " : ", ") + frequencyText(frequencies[i]);
+      if (frequencies.empty()) result.error += " no stated frequency";
+      return result;
+    }
+  } else if (sweep) {
+    result.notes.push_back("patterns at " + std::to_string(frequencies.size()) + " frequencies; converting " +
+                           frequencyText(set->frequencyMHz.value_or(0.0)) +
+                           " (--frequency=MHz chooses another, --all-frequencies converts each)");
+  }
+  // A cut that the tables hold at another frequency but not at this one is what a sweep with one FR card and two
+  // RP cards gives: the advice names that cause.
+  const std::string advice = sweepAdvice();
+  auto elsewhere = [&](auto holdsCut) {
+    for (const NecPatternSet& s : output.sets)
+      if (sweep && &s != set && s.frequencyMHz != set->frequencyMHz && holdsCut(s)) return true;
+    return false;
+  };
+
+  const std::vector<std::string> line2Forms = environmentLines(set->environment);
+  const bool freeSpace = line2Forms.front() == "Free space";
+
+  // The elevation of the azimuth cut, as the theta of its cone.
+  long theta = kRightAngle;
+  if (options.elevationDeg) {
+    if (!(std::fabs(double(*options.elevationDeg)) <= 90.0)) {
+      result.error = "the elevation " + numberText(*options.elevationDeg) + " deg lies outside -90..90 deg";
+      return result;
+    }
+    theta = kRightAngle - std::lround(double(*options.elevationDeg) * 100.0);
+  } else if (!freeSpace) {
+    // Over ground the cut that matters is the one at the take-off angle.
+    const std::optional<long> best = bestAzimuthTheta(*set, forward);
+    if (!best) {
+      // Suggest the cut at the elevation of the largest gain the tables hold.
+      long peakTheta = kRightAngle;
+      std::optional<float> peakGain;
+      for (const auto& [direction, gain] : set->totalGain) {
+        if (direction.thetaCenti > 0 && direction.thetaCenti <= kRightAngle &&
+            (!peakGain || gainValue(gain) > *peakGain)) {
+          peakGain = gainValue(gain);
+          peakTheta = direction.thetaCenti;
+        }
+      }
+      result.error = "no complete azimuth cut (phi " + degreesText(forward) + ".." + degreesText(forward + kHalfTurn) +
+                     " in 2 deg steps at one elevation); " + azimuthCard(peakTheta, forward) +
+                     " would provide the one at the peak's elevation of " + degreesText(kRightAngle - peakTheta) +
+                     " deg" + (elsewhere([&](const NecPatternSet& s) { return bestAzimuthTheta(s, forward).has_value(); })
+                                   ? advice
+                                   : std::string());
+      return result;
+    }
+    theta = *best;
+  }
+  const long elevationCenti = kRightAngle - theta;
+
+  const auto azimuth = cutGains(*set, [&](int i) { return azimuthDirection(theta, forward, i); });
+  if (!azimuth) {
+    result.error = "no complete azimuth cut at elevation " + degreesText(elevationCenti) + " deg (phi " +
+                   degreesText(forward) + ".." + degreesText(forward + kHalfTurn) + " in 2 deg steps at theta " +
+                   degreesText(theta) + "); " + azimuthCard(theta, forward) + " would provide it" +
+                   (elsewhere([&](const NecPatternSet& s) { return hasAzimuthCut(s, theta, forward); }) ? advice
+                                                                                                        : std::string());
+    return result;
+  }
+  const auto elevation = cutGains(*set, [&](int i) { return elevationDirection(forward, i); });
+  if (!elevation) {
+    result.notes.push_back("no complete elevation cut (phi " + degreesText(forward) + " and " +
+                           degreesText(turnCenti(forward + kHalfTurn)) +
+                           ", theta 90 through 0 to 90 in 2 deg steps); " + elevationCard(forward) +
+                           " would provide it" +
+                           (elsewhere([&](const NecPatternSet& s) { return hasElevationCut(s, forward); })
+                                ? advice
+                                : std::string()) +
+                           "; the plot file holds the azimuth cut only");
+  }
+  if (const auto asymmetry = azimuthAsymmetry(*set, theta, forward, *azimuth);
+      asymmetry && asymmetry->differenceDb > kAsymmetryDb) {
+    char figure[96];
+    std::snprintf(figure, sizeof figure, "up to %.2f dB at %d degrees", asymmetry->differenceDb,
+                  asymmetry->azimuthDeg);
+    result.notes.push_back(std::string("the azimuth pattern is not symmetric about the forward direction (") +
+                           figure + "); the plot file holds 0..180 degrees");
+  }
+
+  const std::string line3 = set->frequencyMHz ? frequencyText(*set->frequencyMHz) : std::string();
+  const HeaderLines header = fitHeaderLines(line2Forms, line3, degreesText(elevationCenti), degreesText(forward));
+  const std::string crlf = "\r\n";
+  std::string& text = result.plotText;
+  text += output.firstComment + crlf;
+  text += header.line2 + crlf;
+  text += line3 + crlf;
+  text += header.azimuthCaption + crlf;
+  for (const std::string& g : *azimuth) text += g + crlf;
+  if (elevation) {
+    text += header.elevationCaption + crlf;
+    for (const std::string& g : *elevation) text += g + crlf;
+  }
+  result.frequencyMHz = set->frequencyMHz;
+  result.converted = true;
+  return result;
+}
+
+}  // namespace lobeview

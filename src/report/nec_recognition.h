@@ -1,0 +1,24 @@
+// Telling nec2c's files apart by their content: its output (a listing that opens with the program's banner), an
+// input deck (data cards), and an output that nec2c ended before it computed a pattern.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lobeview {
+
+// True when the text opens as nec2c output does: the banner within its first lines.
+bool isNecOutput(std::string_view text);
+
+// True when the text reads as a NEC input deck: its first lines are data cards (CM, GW, EX, FR, RP, EN, ...).
+bool isNecInputDeck(std::string_view text);
+
+// For nec2c output that ends before the run was complete: the last line nec2c wrote (its error message),
+// trimmed. Nothing when the run ended normally or the text is no nec2c output.
+std::optional<std::string> necStopLine(std::string_view text);
+
+// The name nec2c's output of a deck usually gets: the deck's name with ".out" for its extension.
+std::string necOutputNameFor(std::string_view deckName);
+
+}  // namespace lobeview
