@@ -165,6 +165,16 @@ TEST(CommandLine, ReportAndFromNecModesTakeTheirWordsAndOptions) {
   EXPECT_EQ(nec.fromNec.cuts.frequencyMHz, 14.2f);
   EXPECT_EQ(nec.fromNec.output, "y.plt");
   EXPECT_TRUE(nec.fromNec.force);
+  EXPECT_FALSE(nec.fromNec.allFrequencies);
+  EXPECT_EQ(nec.fromNec.cuts.forwardDeg, 0.0f);
+
+  CommandLineOptions sweep;
+  ASSERT_EQ(parse({"--from-nec", "s.out", "--all-frequencies", "--forward=48"}, sweep, error), CommandLineAction::run)
+      << error;
+  EXPECT_TRUE(sweep.fromNec.allFrequencies);
+  EXPECT_EQ(sweep.fromNec.cuts.forwardDeg, 48.0f);
+  EXPECT_EQ(parse({"--from-nec", "s.out", "--forward=east"}, sweep, error), CommandLineAction::usageError);
+  EXPECT_EQ(parse({"--from-nec", "s.out", "--all-frequencies=1"}, sweep, error), CommandLineAction::usageError);
 }
 
 TEST(CommandLine, BadOptionsAreUsageErrors) {
