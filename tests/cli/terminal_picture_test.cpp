@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/child_process.h"
+#include "cli/x_session.h"
 #include "control/composition.h"
 #include "control/viewer.h"
 #include "display/display_surface.h"
@@ -24,25 +25,9 @@
 namespace lobeview {
 namespace {
 
+using testing::decodeRgb;
+using testing::RgbImage;
 using testing::ScratchDirectory;
-
-struct RgbImage {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgb;
-};
-
-bool decodeRgb(const std::string& png, RgbImage& image) {
-  png_image info;
-  std::memset(&info, 0, sizeof info);
-  info.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&info, png.data(), png.size())) return false;
-  info.format = PNG_FORMAT_RGB;
-  image.width = static_cast<int>(info.width);
-  image.height = static_cast<int>(info.height);
-  image.rgb.assign(PNG_IMAGE_SIZE(info), 0);
-  return png_image_finish_read(&info, nullptr, image.rgb.data(), 0, nullptr) != 0;
-}
 
 // How many pixels of the image differ from the page at this scale: page pixel (x / N, 2 y / 3 N) in the lit colour or
 // black. -1 when the image has the wrong size.

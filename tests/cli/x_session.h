@@ -1,0 +1,50 @@
+// An X session for the tests of the real front-ends (the window, the terminals): an Xvfb server of the test's own,
+// the X tools run against it, screenshots decoded, and the headless pages the screens are held against.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/child_process.h"
+#include "display/plot_driver.h"
+#include "support/test_support.h"
+
+namespace lobeview::testing {
+
+// The program's path on PATH; "" when it is not there.
+std::string findProgram(const std::string& name);
+
+// An Xvfb server of our own on a free display number, which it picks and tells us through -displayfd.
+class XvfbServer {
+ public:
+  explicit XvfbServer(const std::string& program);
+  ~XvfbServer();
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+  const std::string& display() const { return display_; }  // "" when the server did not start
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+};
+bool decodeRgb(const std::string& png, RgbImage& image);
+
+// A tool run against the display, bounded to 15 s.
+ChildSpec toolSpec(const std::string& display, std::vector<std::string> argv);
+
+// The page of a --snapshot file.
+PageBytes snapshotPage(const std::string& path);
+
+// The page a headless run with these keys shows at its end.
+PageBytes headlessPage(const ScratchDirectory& scratch, const std::string& keys,
+                       const std::string& plotFile = "examples/yagi3_20m_fs.plt");
+
+}  // namespace lobeview::testing
