@@ -13,15 +13,16 @@
 #include "control/composition.h"
 #include "control/startup.h"
 #include "control/viewer.h"
+#include "display/key_codes.h"
 #include "draw/plot_frame.h"
 
 namespace lobeview {
 
 namespace {
 
-constexpr std::string_view kF1Key("\0;", 2);
-constexpr std::string_view kEnterKey = "\r";
-constexpr std::string_view kEscKey = "\x1b";
+using keys::kEnterKey;
+using keys::kEscKey;
+using keys::kF1Key;
 
 // The cutoff's magnitude is bounded on both sides: above 200 dB the dotted grid would take unbounded time (the
 // loader's floor is -100 dB and relative-gain offsets lower a cut further, so 200 leaves room), and closer to 0

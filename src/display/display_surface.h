@@ -27,8 +27,6 @@
 
 namespace lobeview {
 
-inline constexpr int kPageWidth = 720;
-inline constexpr int kPageHeight = 348;
 inline constexpr int kTextRows = 25;
 inline constexpr int kTextColumns = 80;
 inline constexpr int kCellWidth = 9;
@@ -63,22 +61,9 @@ struct Answer {
 bool parseNumberAnswer(std::string_view line, float& number);
 bool parseTextAnswer(std::string_view line, std::string& text);
 
-// The page layout and the world-to-pixel mapping, shared by plotPoint and the pen's PointPlotter so that both take
+// The world-to-pixel mapping (the page layout is in page_layout.h), shared by plotPoint and the pen's PointPlotter so that both take
 // exactly the same steps.
 namespace pixel_mapping {
-
-inline constexpr unsigned kBankBytes = 8192;
-inline constexpr unsigned kRowBytes = 90;
-
-// Pixel rows are four interleaved banks of 8192 bytes, 90 bytes a row. Only called with 0 <= y < 348.
-constexpr unsigned rowOffset(unsigned y) { return (y & 3u) * kBankBytes + (y >> 2) * kRowBytes; }
-
-// The same offsets as a table, for plotting: one load instead of the bank arithmetic.
-inline constexpr auto kRowOffsets = [] {
-  std::array<std::uint16_t, kPageHeight> offsets{};
-  for (unsigned y = 0; y < kPageHeight; ++y) offsets[y] = static_cast<std::uint16_t>(rowOffset(y));
-  return offsets;
-}();
 
 // Nearest integer, a half going to the even neighbour (nearbyint in the default rounding mode), of a value within
 // +-2^51: adding 1.5 * 2^52 leaves no fractional bits, so the addition itself rounds, half to even, and taking the

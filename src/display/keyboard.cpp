@@ -14,14 +14,15 @@
 #include <vector>
 
 #include "display/display_surface.h"
+#include "display/key_codes.h"
 #include "display/portability.h"
 
 namespace lobeview {
 
 namespace {
 
-constexpr char kEnter = 13;
-constexpr char kBackspace = 8;
+using keys::kBackspace;
+using keys::kEnter;
 constexpr int kTextAreaLastRow = 24;  // a line end here scrolls the text area
 constexpr std::uint8_t kCursorMark = '_';
 constexpr std::uint8_t kEmptyCell = 0;  // code 0 has an empty glyph: writing it darkens the cell and clears its code

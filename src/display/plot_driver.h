@@ -3,16 +3,13 @@
 // Implementations live in pldriver/; the core only sees these interfaces.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace lobeview {
+#include "display/page_layout.h"
 
-inline constexpr int kPageBytes = 32768;
-using PageBytes = std::array<std::uint8_t, kPageBytes>;
+namespace lobeview {
 
 enum class KeyStatus {
   none,  // nothing pending

@@ -5,31 +5,53 @@
 
 #include <array>
 
+#include "display/key_codes.h"
+
 namespace lobeview {
 
 namespace {
 
 struct KeyToken {
   std::string_view name;
-  char code;      // the single character, or the scan code after code 0
+  int code;       // the single character, or the scan code after code 0
   bool extended;  // true: code 0 then the scan code
 };
 
 constexpr std::array<KeyToken, 27> kKeyTokens{{
-    {"Enter", 13, false}, {"Esc", 27, false},   {"Space", ' ', false}, {"Bksp", 8, false},
-    {"Tab", 9, false},    {"F1", 59, true},     {"F2", 60, true},      {"F3", 61, true},
-    {"F4", 62, true},     {"F5", 63, true},     {"F6", 64, true},      {"F7", 65, true},
-    {"F8", 66, true},     {"F9", 67, true},     {"F10", 68, true},     {"F11", char(133), true},
-    {"F12", char(134), true}, {"Home", 71, true}, {"Up", 72, true},    {"PgUp", 73, true},
-    {"Left", 75, true},   {"Right", 77, true},  {"End", 79, true},     {"Down", 80, true},
-    {"PgDn", 81, true},   {"Ins", 82, true},    {"Del", 83, true},
+    {"Enter", keys::kEnter, false},
+    {"Esc", keys::kEsc, false},
+    {"Space", ' ', false},
+    {"Bksp", keys::kBackspace, false},
+    {"Tab", keys::kTab, false},
+    {"F1", keys::kF1, true},
+    {"F2", keys::kF1 + 1, true},
+    {"F3", keys::kF1 + 2, true},
+    {"F4", keys::kF1 + 3, true},
+    {"F5", keys::kF1 + 4, true},
+    {"F6", keys::kF1 + 5, true},
+    {"F7", keys::kF1 + 6, true},
+    {"F8", keys::kF1 + 7, true},
+    {"F9", keys::kF1 + 8, true},
+    {"F10", keys::kF10, true},
+    {"F11", keys::kF11, true},
+    {"F12", keys::kF12, true},
+    {"Home", keys::kHome, true},
+    {"Up", keys::kUp, true},
+    {"PgUp", keys::kPageUp, true},
+    {"Left", keys::kLeft, true},
+    {"Right", keys::kRight, true},
+    {"End", keys::kEnd, true},
+    {"Down", keys::kDown, true},
+    {"PgDn", keys::kPageDown, true},
+    {"Ins", keys::kInsert, true},
+    {"Del", keys::kDelete, true},
 }};
 
 std::optional<std::string> keyForToken(std::string_view name) {
   for (const KeyToken& token : kKeyTokens) {
     if (token.name != name) continue;
-    if (token.extended) return std::string{'\0', token.code};
-    return std::string(1, token.code);
+    if (token.extended) return keys::extended(token.code);
+    return std::string(1, static_cast<char>(token.code));
   }
   return std::nullopt;
 }

@@ -18,7 +18,7 @@ namespace lobeview {
 namespace {
 
 void setPixel(PageBytes& page, int x, int y) {
-  const int offset = (y % 4) * 8192 + (y / 4) * 90 + x / 8;
+  const unsigned offset = pixel_mapping::rowOffset(static_cast<unsigned>(y)) + static_cast<unsigned>(x) / 8;
   page[offset] = static_cast<std::uint8_t>(page[offset] | (0x80 >> (x % 8)));
 }
 
@@ -169,7 +169,7 @@ std::vector<unsigned char> encodePagePng(const PageBytes& page) {
   std::memset(raw.data() + kRawBytes, 0, 8);
   for (int y = 0; y < kPageHeight; ++y) {
     raw[y * (1 + kRowBytes)] = 0;  // filter: none
-    std::memcpy(&raw[y * (1 + kRowBytes) + 1], page.data() + (y % 4) * 8192 + (y / 4) * kRowBytes, kRowBytes);
+    std::memcpy(&raw[y * (1 + kRowBytes) + 1], pageRow(page, y), kRowBytes);
   }
   // The worst case is nine bits a byte; the signature, the three chunks' framing and the zlib frame take 64 bytes.
   constexpr std::size_t kMostBytes = 128 + kRawBytes * 9 / 8;

@@ -9,22 +9,19 @@
 #include <optional>
 
 #include "display/code_page_437.h"
+#include "display/key_codes.h"
 
 namespace lobeview {
 
 namespace {
 
-constexpr char kEsc = '\x1b';
+using keys::kEsc;
 // A string sequence (an answer) longer than this is not waited for: it is dropped as it comes.
 constexpr std::size_t kLongestHeldSequence = 4096;
 
-std::string extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
-
-// The scan codes of the keys that type no character.
-constexpr int kF1 = 59;  // F1..F10 are 59..68
-constexpr int kF11 = 133, kF12 = 134;
-constexpr int kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPageDown = 81,
-              kInsert = 82, kDelete = 83;
+using keys::extended;
+using keys::kDelete, keys::kDown, keys::kEnd, keys::kF1, keys::kF11, keys::kF12, keys::kHome, keys::kInsert,
+    keys::kLeft, keys::kPageDown, keys::kPageUp, keys::kRight, keys::kUp;
 
 // The key of a final letter after Esc [ or Esc O; nullopt for others.
 std::optional<int> letterKey(char final) {

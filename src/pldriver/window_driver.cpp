@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "display/display_surface.h"
+#include "display/key_codes.h"
+#include "display/page_layout.h"
 #include "display/code_page_437.h"
 #include "pldriver/picture.h"
 #include "report/atomic_file.h"
@@ -121,68 +122,68 @@ bool startVideo() {
 
 // The key string of an SDL key that types no character; empty for the keys the viewer does not know.
 std::string keyForKeycode(SDL_Keycode key, Uint16 modifiers) {
-  auto extended = [](int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; };
+  using keys::extended;
   switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return "\r";
+      return std::string(1, keys::kEnter);
     case SDLK_ESCAPE:
-      return "\x1b";
+      return std::string(1, keys::kEsc);
     case SDLK_BACKSPACE:
-      return "\b";
+      return std::string(1, keys::kBackspace);
     case SDLK_TAB:
-      return "\t";
+      return std::string(1, keys::kTab);
     case SDLK_F11:
-      return extended(133);
+      return extended(keys::kF11);
     case SDLK_F12:
-      return extended(134);
+      return extended(keys::kF12);
     case SDLK_HOME:
-      return extended(71);
+      return extended(keys::kHome);
     case SDLK_UP:
-      return extended(72);
+      return extended(keys::kUp);
     case SDLK_PAGEUP:
-      return extended(73);
+      return extended(keys::kPageUp);
     case SDLK_LEFT:
-      return extended(75);
+      return extended(keys::kLeft);
     case SDLK_RIGHT:
-      return extended(77);
+      return extended(keys::kRight);
     case SDLK_END:
-      return extended(79);
+      return extended(keys::kEnd);
     case SDLK_DOWN:
-      return extended(80);
+      return extended(keys::kDown);
     case SDLK_PAGEDOWN:
-      return extended(81);
+      return extended(keys::kPageDown);
     case SDLK_INSERT:
-      return extended(82);
+      return extended(keys::kInsert);
     case SDLK_DELETE:
-      return extended(83);
+      return extended(keys::kDelete);
     default:
       break;
   }
-  if (key >= SDLK_F1 && key <= SDLK_F10) return extended(59 + static_cast<int>(key - SDLK_F1));
+  if (key >= SDLK_F1 && key <= SDLK_F10) return extended(keys::kF1 + static_cast<int>(key - SDLK_F1));
   // With Num Lock off the keypad is a cursor pad and types no text.
   if ((modifiers & KMOD_NUM) == 0) {
     switch (key) {
       case SDLK_KP_7:
-        return extended(71);
+        return extended(keys::kHome);
       case SDLK_KP_8:
-        return extended(72);
+        return extended(keys::kUp);
       case SDLK_KP_9:
-        return extended(73);
+        return extended(keys::kPageUp);
       case SDLK_KP_4:
-        return extended(75);
+        return extended(keys::kLeft);
       case SDLK_KP_6:
-        return extended(77);
+        return extended(keys::kRight);
       case SDLK_KP_1:
-        return extended(79);
+        return extended(keys::kEnd);
       case SDLK_KP_2:
-        return extended(80);
+        return extended(keys::kDown);
       case SDLK_KP_3:
-        return extended(81);
+        return extended(keys::kPageDown);
       case SDLK_KP_0:
-        return extended(82);
+        return extended(keys::kInsert);
       case SDLK_KP_PERIOD:
-        return extended(83);
+        return extended(keys::kDelete);
       default:
         break;
     }
@@ -260,7 +261,7 @@ class WindowDriver : public PlotDriver {
     if (!texture_) return;
     shown_ = page;
     for (int y = 0; y < kPageHeight; ++y) {
-      const std::uint8_t* row = page.data() + (y % 4) * 8192 + (y / 4) * 90;
+      const std::uint8_t* row = pageRow(page, y);
       std::uint32_t* out = pixels_.data() + std::size_t(y) * kPageWidth;
       for (int b = 0; b < kPageWidth / 8; ++b) std::copy_n(octets_[row[b]].begin(), 8, out + 8 * b);
     }
