@@ -81,7 +81,7 @@ void flipAndPresent(Viewer& v) {
 
 void loadExample(benchmark::State& state) {
   Bench b;
-  for (auto _ : state) benchmark::DoNotOptimize(loadPlotFile(b.v, kExample));
+  for (auto _ : state) benchmark::DoNotOptimize(loadPlotFile(b.v.finder, kExample, b.v.working).outcome);
 }
 BENCHMARK(loadExample);
 

@@ -101,7 +101,8 @@ int runProgram(const CommandLineOptions& options) {
                  "or kitty pictures, or use --driver=headless\n",
                  why.c_str());
   };
-  const int status = runViewer(v, options.plotFileText);
+  v.writeError = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  const int status = runViewer(v, options.words);
   if (driver) driver->close();
   // A snapshot or dump that was asked for and not written is a failed run, however the viewer ended.
   return status == 0 && !outputsWritten ? 1 : status;

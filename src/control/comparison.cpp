@@ -8,7 +8,7 @@
 
 #include "control/composition.h"
 #include "draw/plot_frame.h"
-#include "plotfile/chooser.h"
+#include "control/startup.h"
 
 namespace lobeview {
 
@@ -47,6 +47,12 @@ void offsetsForCut(float firstPeak, float secondPeak, float offsets[2]) {
 }  // namespace
 
 void loadComparison(Viewer& v) {
+  beginComparison(v);
+  choosePlotFileOrQuit(v, true);
+  finishComparison(v);
+}
+
+void beginComparison(Viewer& v) {
   ViewState& s = v.view;
   s.visiblePage = static_cast<std::int16_t>(1 - s.visiblePage);
   v.surface.setPages(s.visiblePage, s.visiblePage);
@@ -55,7 +61,9 @@ void loadComparison(Viewer& v) {
   clearPlotPage(v.plotter);
   v.surface.moveCursor(5, 1);
   v.surface.printText("Comparison plot", true);
-  choosePlotFile(v, true);
+}
+
+void finishComparison(Viewer& v) {
   storeWorkingPlot(v, shownAntenna(v));
   plotAfterLoad(v);
 }

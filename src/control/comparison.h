@@ -6,6 +6,10 @@
 namespace lobeview {
 
 void loadComparison(Viewer& v);
+// loadComparison's steps before the file prompt (the other page shown and cleared, "Comparison plot") and after it
+// (the loaded file stored and plotted).
+void beginComparison(Viewer& v);
+void finishComparison(Viewer& v);
 void storeWorkingPlot(Viewer& v, Antenna target);
 void plotAfterLoad(Viewer& v);
 void computeOffsets(Viewer& v);

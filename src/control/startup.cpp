@@ -12,6 +12,7 @@
 #include "control/comparison.h"
 #include "control/viewer.h"
 #include "draw/plot_frame.h"
+#include "control/composition.h"
 #include "plotfile/chooser.h"
 #include "plotfile/loader.h"
 
@@ -26,19 +27,66 @@ float computeDegreesToRadians() {
   return static_cast<float>(double(pi) / 180.0);
 }
 
+void reportLoadFailure(Viewer& v, const LoadFailure& failure) {
+  if (v.writeError) v.writeError(describeLoadFailure(failure));
+}
+
+// A file named on the command line that cannot be read ends the run: there is no antenna to go on with.
+[[noreturn]] void endWithUnreadableFile(Viewer& v, const LoadFailure& failure) {
+  reportLoadFailure(v, failure);
+  restoreTextScreen(v);
+  v.surface.setTextColour(15);
+  v.surface.printText("Error in plot file", true);
+  v.surface.printText(" ", true);
+  v.surface.setTextColour(7);
+  // A file that could not be read is a failed run, not a successful one.
+  endWithBanner(v, 1);
+}
+
+// Loads a file named on the command line into v.working. False when it cannot be opened ("File not found" has been
+// written); a file that cannot be read ends the run.
+bool loadNamedFile(Viewer& v, std::string_view reply) {
+  const LoadResult load = loadPlotFile(v.finder, reply, v.working);
+  if (load.quietExit) v.view.quietExit = 1;  // also when the file then cannot be opened
+  switch (load.outcome) {
+    case LoadOutcome::loaded:
+      v.loadedFileName = load.fileName;
+      return true;
+    case LoadOutcome::unreadable:
+      endWithUnreadableFile(v, load.failure);
+    case LoadOutcome::notFound:
+      break;
+  }
+  v.surface.printText("File not found", true);
+  return false;
+}
+
 }  // namespace
 
-int runViewer(Viewer& v, std::string_view commandLine) {
+int runViewer(Viewer& v, std::string_view commandLine, std::string_view comparisonReply) {
   try {
-    startViewer(v, commandLine);
+    startViewer(v, commandLine, comparisonReply);
   } catch (const ExitRun& end) {
     return end.status;
   }
 }
 
-void startViewer(Viewer& v, std::string_view commandLine) {
+int runViewer(Viewer& v, const std::vector<std::string>& plotFileWords) {
+  const CommandLinePlotFiles files = plotFilesOfWords(v.finder, plotFileWords);
+  return runViewer(v, files.first, files.second);
+}
+
+void choosePlotFileOrQuit(Viewer& v, bool withEmptyLine) {
+  const PlotFileChoice choice{v.surface, v.finder, v.working, v.view.quietExit,
+                              [&v](const LoadFailure& failure) { reportLoadFailure(v, failure); }};
+  const ChooseResult chosen = choosePlotFile(choice, withEmptyLine);
+  if (chosen.outcome == ChooseOutcome::quit) exitViewer(v);
+  v.loadedFileName = chosen.fileName;
+}
+
+void startViewer(Viewer& v, std::string_view commandLine, std::string_view comparisonReply) {
   try {
-    startToFirstPlot(v, commandLine);
+    startToFirstPlot(v, commandLine, comparisonReply);
     commandLoop(v);
   } catch (const InputClosed& closed) {
     // The window was closed, the key script ran out, or the standard input ended at a text-mode prompt.
@@ -46,7 +94,7 @@ void startViewer(Viewer& v, std::string_view commandLine) {
   }
 }
 
-void startToFirstPlot(Viewer& v, std::string_view commandLine) {
+void startToFirstPlot(Viewer& v, std::string_view commandLine, std::string_view comparisonReply) {
   v.plotter.degreesToRadians = computeDegreesToRadians();
   v.view = ViewState{};
   v.plotter.frame.left = 103;
@@ -56,9 +104,9 @@ void startToFirstPlot(Viewer& v, std::string_view commandLine) {
 
   // The first file is named and loaded in the text mode the program was started in.
   if (!commandLine.empty()) {
-    if (loadPlotFile(v, commandLine) == LoadResult::notFound) choosePlotFile(v, false);
+    if (!loadNamedFile(v, commandLine)) choosePlotFileOrQuit(v, false);
   } else {
-    choosePlotFile(v, true);
+    choosePlotFileOrQuit(v, true);
   }
 
   v.surface.setWindowTitle("lobeview - " + v.loadedFileName);
@@ -75,6 +123,14 @@ void startToFirstPlot(Viewer& v, std::string_view commandLine) {
   selectFrame(v.plotter, v.view);
   storeWorkingPlot(v, kFirstAntenna);
   plotAfterLoad(v);
+
+  // A second plot file on the command line: as if A and its name were typed, then Space.
+  if (!comparisonReply.empty()) {
+    beginComparison(v);
+    if (!loadNamedFile(v, comparisonReply)) choosePlotFileOrQuit(v, false);  // gone since it was named
+    finishComparison(v);
+    switchAntennas(v);
+  }
 }
 
 void exitViewer(Viewer& v, int status) {

@@ -1,19 +1,27 @@
 // Start-up and exit of a run.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace lobeview {
 
 struct Viewer;
 
-// Runs the viewer from the command-line text to the end of the run; returns the exit status.
-int runViewer(Viewer& v, std::string_view commandLine);
+// Runs the viewer from the command-line text to the end of the run; returns the exit status. A comparison reply
+// loads the second antenna at once, as A and that reply, then Space, would.
+int runViewer(Viewer& v, std::string_view commandLine, std::string_view comparisonReply = {});
+// The same from the command line's PLOTFILE words (one name, or two plot files: plotFilesOfWords).
+int runViewer(Viewer& v, const std::vector<std::string>& plotFileWords);
 
 // The steps of a run. startViewer and exitViewer never return (they end by throwing ExitRun).
-[[noreturn]] void startViewer(Viewer& v, std::string_view commandLine);
-// Start-up up to the first plot on page 0, without entering the command loop (startViewer's first six steps).
-void startToFirstPlot(Viewer& v, std::string_view commandLine);
+[[noreturn]] void startViewer(Viewer& v, std::string_view commandLine, std::string_view comparisonReply = {});
+// Start-up up to the first plot on page 0 (and the comparison, when one is named), without entering the command
+// loop (startViewer's first six steps).
+void startToFirstPlot(Viewer& v, std::string_view commandLine, std::string_view comparisonReply = {});
+// The file prompt until a plot file is in v.working; the quit answer ends the run.
+void choosePlotFileOrQuit(Viewer& v, bool withEmptyLine);
 [[noreturn]] void exitViewer(Viewer& v, int status = 0);
 void restoreTextScreen(Viewer& v);
 [[noreturn]] void endWithBanner(Viewer& v, int status);

@@ -32,6 +32,8 @@ struct Viewer {
   std::string banner = "lobeview " LOBEVIEW_VERSION " - antenna radiation pattern viewer";
   std::string loadedFileName;             // the file name of the last successful load (set by loadPlotFile)
   std::function<void()> onMissingDriver;  // tells the user how to get a plot driver (the platform's words)
+  // The error output: one line saying why a plot file could not be read (file, line, reason). May be empty.
+  std::function<void(const std::string&)> writeError;
   PlotFileFinder finder;                  // name resolution, with the directories it has read
 
   // Observation for tests and benchmarks: the number of compositions, and when drawLog is on, the name of every

@@ -131,6 +131,11 @@ bool isWellFormedUtf8(std::string_view text) {
   return true;
 }
 
+bool isUtf8Text(std::string_view text) {
+  const bool multiByte = std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return multiByte && isWellFormedUtf8(text);
+}
+
 std::string cp437TextToUtf8(std::string_view cp437) {
   std::string utf8;
   utf8.reserve(cp437.size());

@@ -32,6 +32,10 @@ void appendUtf8(std::string& out, char32_t codePoint);
 // True when the whole text is well-formed UTF-8.
 bool isWellFormedUtf8(std::string_view text);
 
+// True when a text is written in UTF-8 rather than in code page 437: it is well-formed UTF-8 and holds at least one
+// character of more than one byte. (Text of ASCII characters alone means the same in both.)
+bool isUtf8Text(std::string_view text);
+
 // A text of code page 437 codes as UTF-8, the codes below 128 as themselves: a file's own text, whose tabs stay tabs.
 std::string cp437TextToUtf8(std::string_view cp437);
 

@@ -7,9 +7,6 @@
 
 #include <string>
 
-#include "control/startup.h"
-#include "control/viewer.h"
-#include "plotfile/loader.h"
 #include "plotfile/text_reader.h"
 
 namespace lobeview {
@@ -20,40 +17,50 @@ constexpr char kFilePrompt[] = "Enter plot filename [or <Enter> to list plot fil
 constexpr int kHeadingLines = 4;
 
 // Shows the listing lines between its four heading lines and its closing summary line. False when there are none.
-bool showPlotListing(Viewer& v) {
+bool showPlotListing(DisplaySurface& surface) {
   const std::string listing = makePlotListing(".");
   TextReader reader(listing);
-  v.surface.printText("", true);
+  surface.printText("", true);
   for (int i = 0; i < kHeadingLines && !reader.atEnd(); ++i) reader.readLine();
   if (reader.atEnd()) return false;
   // A line is shown only once it is known not to be the last one, the summary.
   for (;;) {
     const std::string line = reader.readLine();
     if (reader.atEnd()) return true;
-    v.surface.printText(line, true);
+    surface.printText(line, true);
   }
 }
 
 }  // namespace
 
-void choosePlotFile(Viewer& v, bool withEmptyLine) {
+ChooseResult choosePlotFile(const PlotFileChoice& choice, bool withEmptyLine) {
+  DisplaySurface& surface = choice.surface;
   for (;;) {
-    if (withEmptyLine) v.surface.printText("", true);
+    if (withEmptyLine) surface.printText("", true);
     withEmptyLine = true;
-    const std::string reply = v.surface.readLine(kFilePrompt, false, AnswerKind::text).text;
+    const std::string reply = surface.readLine(kFilePrompt, false, AnswerKind::text).text;
     if (!reply.empty()) {
-      if (loadPlotFile(v, reply) == LoadResult::loaded) return;
-      // "File not found" has been written; the prompt follows on the next line.
+      const LoadResult load = loadPlotFile(choice.finder, reply, choice.plot);
+      if (load.quietExit) choice.quietExit = 1;  // also when the file then cannot be opened
+      if (load.outcome == LoadOutcome::loaded) return {ChooseOutcome::loaded, load.fileName};
+      // A file that cannot be read is one more wrong answer: the antennas on screen and the session stay.
+      if (load.outcome == LoadOutcome::unreadable) {
+        if (choice.reportFailure) choice.reportFailure(load.failure);
+        surface.printText("Error in plot file", true);
+      } else {
+        surface.printText("File not found", true);
+      }
+      // The prompt follows on the next line.
       withEmptyLine = false;
       continue;
     }
-    if (showPlotListing(v)) continue;
+    if (showPlotListing(surface)) continue;
 
-    v.surface.printText("No plot files in this directory", true);
-    const Answer stay = v.surface.readLine("Quit [n]", true, AnswerKind::text);
+    surface.printText("No plot files in this directory", true);
+    const Answer stay = surface.readLine("Quit [n]", true, AnswerKind::text);
     // An empty answer stays, as "n" does.
     if (stay.text.empty() || stay.text.starts_with('n') || stay.text.starts_with('N')) continue;
-    exitViewer(v);
+    return {ChooseOutcome::quit, {}};
   }
 }
 

@@ -1,18 +1,42 @@
 // The plot-file chooser: the file-name prompt, the listing of the directory's plot files and the quit question.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
-namespace lobeview {
+#include "display/display_surface.h"
+#include "plotfile/antenna_plot.h"
+#include "plotfile/loader.h"
+#include "plotfile/plot_file_name.h"
 
-struct Viewer;
+namespace lobeview {
 
 // The listing of the plot files of a directory, laid out as the old wide directory listing: four heading lines, the
 // names several to a line, one closing summary line; no names: the four heading lines only. Lines end in CR LF.
 std::string makePlotListing(const std::string& directory);
 
-// Asks until a plot file has been loaded into v.working. May end the run (quit answer, read failure).
-void choosePlotFile(Viewer& v, bool withEmptyLine);
+// What the chooser works with: the screen it asks on, the name rules, the record that receives the file, the
+// quiet-exit flag a reply may set (to 1), and where the reason for a file that cannot be read goes (may be empty).
+struct PlotFileChoice {
+  DisplaySurface& surface;
+  PlotFileFinder& finder;
+  AntennaPlot& plot;
+  std::int16_t& quietExit;
+  std::function<void(const LoadFailure&)> reportFailure;
+};
+
+enum class ChooseOutcome { loaded, quit };
+
+struct ChooseResult {
+  ChooseOutcome outcome = ChooseOutcome::quit;
+  std::string fileName;  // loaded: the file
+};
+
+// Asks until a plot file has been loaded into choice.plot, or until the user answers the quit question with a
+// yes. A name that cannot be opened gets "File not found", a file that cannot be read "Error in plot file" (its
+// reason to reportFailure), and the prompt again; choice.plot changes only when a whole file has loaded.
+ChooseResult choosePlotFile(const PlotFileChoice& choice, bool withEmptyLine);
 
 }  // namespace lobeview

@@ -1,18 +1,18 @@
-// The plot-file loader: from the name the user typed to a loaded working AntennaPlot.
+// The plot-file loader: from the name the user typed to a loaded AntennaPlot, or the reason why not.
 //
-// A reply becomes a file name (its base name plus ".plt"); the file is opened only when it is a regular file, read
-// whole into memory, and parsed by parsePlotFile, which is pure and works on a copy, so that a file that fails half
-// way leaves nothing of itself in the working record. A file that cannot be opened is "File not found" and the
-// caller asks again; a file that fails once it is open ends the run with "Error in plot file" and exit status 1.
+// A reply leads to a file by the name rules of plot_file_name.h; the file is read whole into memory and parsed by
+// parsePlotFile, which is pure and works on a copy, so that a file that fails half way leaves nothing of itself in
+// the record. The loader only returns what happened: the layer that owns the run says "File not found" or "Error in
+// plot file" and decides whether to ask again or to end the run.
 #include "plotfile/loader.h"
 
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 
-#include "control/startup.h"
-#include "control/viewer.h"
+#include "display/code_page_437.h"
 #include "plotfile/text_reader.h"
 
 namespace lobeview {
@@ -26,14 +26,60 @@ constexpr double kGainFloorDb = -100.0;
 // there is. Loading takes about three times the file's size at its peak.
 constexpr off_t kLargestPlotFile = off_t(256) << 20;
 
+std::string ordinal(int n) {
+  const int lastTwo = n % 100;
+  const int last = n % 10;
+  const char* suffix = (lastTwo >= 11 && lastTwo <= 13) ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+  return std::to_string(n) + suffix;
+}
+
+// A value's text as it can be shown on a terminal: control codes as their glyphs, at most 40 characters.
+std::string shownValueText(std::string_view text) {
+  constexpr std::size_t kLongest = 40;
+  std::string shown;
+  for (const char c : text.substr(0, kLongest)) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 32 && code < 127)
+      shown += c;
+    else
+      shown += cp437ToUtf8(code);
+  }
+  if (text.size() > kLongest) shown += "...";
+  return shown;
+}
+
+// Runs one read of the file, and when it fails says where and what was expected there.
+template <typename Describe, typename Read>
+auto expecting(const TextReader& reader, Describe what, Read read) {
+  try {
+    return read();
+  } catch (PlotFileError& error) {
+    error.line = reader.lineAt(error.position);
+    if (error.kind == PlotFileError::Kind::outOfRange)
+      error.cause = "value out of range: " + shownValueText(error.detail);
+    else
+      error.cause = "end of file where " + what() + " was expected";
+    throw;
+  }
+}
+
+std::string readHeaderLine(TextReader& reader, int number) {
+  return expecting(reader, [&] { return "header line " + std::to_string(number); }, [&] { return reader.readLine(); });
+}
+
+// A header line written in UTF-8 is turned into the screen's code page; any other is code page 437 already.
+void headerForScreen(std::string& line) {
+  if (isUtf8Text(line)) line = utf8TextToCp437(line);
+}
+
 // Reads one cut of 91 values, finds its peak and re-expresses every gain relative to it, never below -100 dB.
 // The first of several equal maxima is the peak (the comparison is strict). A cut with no value above -9999 has no
 // peak index: its peak stays at -9999 and it is labelled "Maximum", since no gain is known to lie forward.
-void readCut(TextReader& reader, GainCut& gain, float& peakDb, std::string& peakLabel) {
+void readCut(TextReader& reader, const char* cut, GainCut& gain, float& peakDb, std::string& peakLabel) {
   peakDb = kNoPeakYet;
   int peakIndex = 0;
   for (int i = 1; i <= kCutPoints; ++i) {
-    gain[i] = reader.readValue();
+    gain[i] = expecting(reader, [&] { return "the " + ordinal(i) + " " + cut + " value"; }, [&] { return reader.readValue(); });
     if (gain[i] > peakDb) {
       peakDb = gain[i];
       peakIndex = i;
@@ -47,32 +93,22 @@ void readCut(TextReader& reader, GainCut& gain, float& peakDb, std::string& peak
   }
 }
 
-[[noreturn]] void failReading(Viewer& v) {
-  restoreTextScreen(v);
-  v.surface.setTextColour(15);
-  v.surface.printText("Error in plot file", true);
-  v.surface.printText(" ", true);
-  v.surface.setTextColour(7);
-  // A file that could not be read is a failed run, not a successful one.
-  endWithBanner(v, 1);
-}
-
 }  // namespace
 
 void parsePlotFile(std::string_view contents, AntennaPlot& plot) {
   AntennaPlot parsed = plot;  // a missing elevation block keeps the record's elevation cut, peak and label
   TextReader reader(contents);
-  parsed.headerLine1 = reader.readLine();
-  parsed.headerLine2 = reader.readLine();
-  parsed.headerLine3 = reader.readLine();
+  parsed.headerLine1 = readHeaderLine(reader, 1);
+  parsed.headerLine2 = readHeaderLine(reader, 2);
+  parsed.headerLine3 = readHeaderLine(reader, 3);
   parsed.headerLine3.erase(0, parsed.headerLine3.find_first_not_of(' '));  // blanks only: tabs stay
-  parsed.headerLine4 = reader.readLine();
-  readCut(reader, parsed.azimuthGain, parsed.azimuthPeakDb, parsed.azimuthPeakLabel);
+  parsed.headerLine4 = readHeaderLine(reader, 4);
+  readCut(reader, "azimuth", parsed.azimuthGain, parsed.azimuthPeakDb, parsed.azimuthPeakLabel);
   if (reader.atEnd()) {
     parsed.elevationHeader.clear();
   } else {
     parsed.elevationHeader = reader.readLine();
-    readCut(reader, parsed.elevationGain, parsed.elevationPeakDb, parsed.elevationPeakLabel);
+    readCut(reader, "elevation", parsed.elevationGain, parsed.elevationPeakDb, parsed.elevationPeakLabel);
   }
   // Whatever follows the 91st elevation value is never read.
   plot = std::move(parsed);
@@ -80,14 +116,15 @@ void parsePlotFile(std::string_view contents, AntennaPlot& plot) {
 
 void readOpenedFile(const OpenedPlotFile& file, std::string& contents) {
   // The size bounds the read, so a file that grows while it is read cannot keep the loader busy.
-  if (file.size() > kLargestPlotFile) throw PlotFileError{};
+  if (file.size() > kLargestPlotFile)
+    throw PlotFileError{PlotFileError::Kind::file, 0, {}, 0, "larger than any plot file (over 256 MiB)"};
   contents.assign(static_cast<std::size_t>(file.size()), '\0');
   std::size_t got = 0;
   while (got < contents.size()) {
     const ssize_t n = ::read(file.fd(), contents.data() + got, contents.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw PlotFileError{};
+      throw PlotFileError{PlotFileError::Kind::file, 0, {}, 0, std::string("cannot be read: ") + std::strerror(errno)};
     }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
@@ -103,33 +140,43 @@ bool readPlotFile(const std::string& fileName, std::string& contents) {
   return true;
 }
 
-LoadResult loadPlotFile(Viewer& v, std::string_view reply) {
-  PlotFileFinder::Result found = v.finder.find(reply);
-  if (found.quietExit) v.view.quietExit = 1;  // also when the file then cannot be opened
-  if (!found.file.isOpen()) {
-    v.surface.printText("File not found", true);
-    return LoadResult::notFound;
-  }
+std::string describeLoadFailure(const LoadFailure& failure) {
+  std::string text = failure.fileName + ":";
+  if (failure.line > 0) text += std::to_string(failure.line) + ":";
+  return text + " " + failure.cause;
+}
 
-  std::string contents;
+LoadResult loadPlotFile(PlotFileFinder& finder, std::string_view reply, AntennaPlot& plot, HeaderText headers) {
+  LoadResult result;
+  PlotFileFinder::Result found = finder.find(reply);
+  result.quietExit = found.quietExit;
+  if (!found.file.isOpen()) return result;
+  result.fileName = found.file.fileName();
+  auto fail = [&](std::size_t line, std::string cause) {
+    result.outcome = LoadOutcome::unreadable;
+    result.failure = {result.fileName, line, std::move(cause)};
+    return result;
+  };
+
   try {
+    std::string contents;
     readOpenedFile(found.file, contents);
-  } catch (const PlotFileError&) {
-    failReading(v);
-  } catch (const std::bad_alloc&) {
-    failReading(v);  // a file within the bound that still does not fit in memory
-  }
-  AntennaPlot loaded = v.working;
-  try {
+    AntennaPlot loaded = plot;
     parsePlotFile(contents, loaded);
-  } catch (const PlotFileError&) {
-    failReading(v);
+    if (headers == HeaderText::screen) {
+      for (std::string* line : {&loaded.headerLine1, &loaded.headerLine2, &loaded.headerLine3, &loaded.headerLine4,
+                                &loaded.elevationHeader})
+        headerForScreen(*line);
+    }
+    plot = std::move(loaded);
+  } catch (const PlotFileError& error) {
+    return fail(error.line, error.cause);
   } catch (const std::bad_alloc&) {
-    failReading(v);
+    // A file within the size bound that still does not fit in memory.
+    return fail(0, "out of memory");
   }
-  v.working = std::move(loaded);
-  v.loadedFileName = found.file.fileName();
-  return LoadResult::loaded;
+  result.outcome = LoadOutcome::loaded;
+  return result;
 }
 
 }  // namespace lobeview

@@ -1,6 +1,7 @@
-// The plot-file loader: from the user's reply to a loaded working AntennaPlot.
+// The plot-file loader: from the user's reply to a loaded AntennaPlot, or the reason why not.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,23 +10,45 @@
 
 namespace lobeview {
 
-struct Viewer;
-
-enum class LoadResult { loaded, notFound };
-
 // Parses a whole plot file into plot (header lines, cuts, peaks, labels, gains relative to the peaks, -100 floor).
-// Fields of a missing elevation block keep their values. Throws PlotFileError.
+// Fields of a missing elevation block keep their values. The header lines are kept as the file has them. Throws
+// PlotFileError.
 void parsePlotFile(std::string_view contents, AntennaPlot& plot);
 
-// Reads an opened plot file whole. Throws PlotFileError when reading fails or the file is too large for one.
+// Reads an opened plot file whole. Throws PlotFileError (kind file) when reading fails or the file is larger than
+// any plot file, std::bad_alloc when its contents do not fit in memory.
 void readOpenedFile(const OpenedPlotFile& file, std::string& contents);
 
-// Opens a regular file for reading, never blocking, with a case-insensitive fallback in its directory.
-// False when it cannot be opened. Throws PlotFileError when reading fails after the open.
+// Opens a regular file for reading, never blocking, with a case-insensitive fallback in its directory, and reads it
+// whole. False when it cannot be opened. Throws as readOpenedFile.
 bool readPlotFile(const std::string& fileName, std::string& contents);
 
-// Loads the file the reply names into v.working. "File not found" on the current screen and notFound when it cannot
-// be opened; a read failure ends the run with "Error in plot file" (throws ExitRun).
-LoadResult loadPlotFile(Viewer& v, std::string_view reply);  // on success sets v.loadedFileName
+// Why a file that was opened could not be loaded.
+struct LoadFailure {
+  std::string fileName;
+  std::size_t line = 0;  // from 1; 0 when the failure is the file's as a whole (too large, a read error)
+  std::string cause;     // "end of file where the 33rd azimuth value was expected"
+};
+// "yagi.plt:37: end of file where the 33rd azimuth value was expected", the line left out when it is 0.
+std::string describeLoadFailure(const LoadFailure& failure);
+
+enum class LoadOutcome { loaded, notFound, unreadable };
+
+struct LoadResult {
+  LoadOutcome outcome = LoadOutcome::notFound;
+  std::string fileName;    // the file that was opened (loaded, unreadable)
+  bool quietExit = false;  // the reply asked for the quiet exit, whatever the outcome
+  LoadFailure failure;     // unreadable
+};
+
+// How the header lines are stored: for the screen (a line written in UTF-8 becomes code page 437, a character the
+// code page lacks "?"), or as the file has them.
+enum class HeaderText { screen, asRead };
+
+// Loads the file the reply names (name rules in plot_file_name.h) into plot. The file is read into a scratch record
+// and plot is written only when the whole file has loaded: on notFound and unreadable it is as it was. Writes
+// nothing to any screen; the caller says what happened.
+LoadResult loadPlotFile(PlotFileFinder& finder, std::string_view reply, AntennaPlot& plot,
+                        HeaderText headers = HeaderText::screen);
 
 }  // namespace lobeview

@@ -88,7 +88,7 @@ PlotFileName derivePlotFileName(std::string_view reply) {
   return result;
 }
 
-PlotFileFinder::Result PlotFileFinder::find(std::string_view reply) {
+PlotFileFinder::Result PlotFileFinder::find(std::string_view reply, bool withOldRule) {
   Result result;
   const PlotFileName oldRule = derivePlotFileName(reply);
   result.quietExit = oldRule.quietExit;
@@ -106,8 +106,23 @@ PlotFileFinder::Result PlotFileFinder::find(std::string_view reply) {
   if (result.file.isOpen()) return result;
 
   // 3. The old rule, and its name in any letter case.
+  if (!withOldRule) {
+    result.file = {};
+    return result;
+  }
   result.file = openWithCaseFallback(oldRule.fileName);
   return result;
+}
+
+CommandLinePlotFiles plotFilesOfWords(PlotFileFinder& finder, const std::vector<std::string>& words) {
+  CommandLinePlotFiles files;
+  for (const std::string& word : words) {
+    if (!files.first.empty()) files.first += ' ';
+    files.first += word;
+  }
+  if (words.size() != 2 || finder.find(files.first, false).file.isOpen()) return files;
+  if (finder.find(words[0]).file.isOpen() && finder.find(words[1]).file.isOpen()) files = {words[0], words[1]};
+  return files;
 }
 
 // The old file system knew no letter case: a name typed in either case finds the file. Only the last component is

@@ -58,7 +58,8 @@ class PlotFileFinder {
     OpenedPlotFile file;
     bool quietExit = false;  // the reply asked for the quiet exit (also when nothing was found)
   };
-  Result find(std::string_view reply);
+  // withOldRule false: steps 1 and 2 only, the name as given.
+  Result find(std::string_view reply, bool withOldRule = true);
 
   // Opens a name as it is, or else the same name in another letter case.
   OpenedPlotFile openWithCaseFallback(const std::string& fileName);
@@ -73,6 +74,15 @@ class PlotFileFinder {
 
   std::map<std::string, CaseIndex> directories_;
 };
+
+// The plot files the command line's PLOTFILE words name. Joined with blanks they name one file, as they always did
+// (second empty). Exactly two words that do not together name a file as given (a name with a blank), and that each
+// name a plot file by themselves, are two: the first antenna and the comparison.
+struct CommandLinePlotFiles {
+  std::string first;
+  std::string second;
+};
+CommandLinePlotFiles plotFilesOfWords(PlotFileFinder& finder, const std::vector<std::string>& words);
 
 // True when a name ends in ".plt" in any letter case.
 bool hasPlotExtension(std::string_view name);

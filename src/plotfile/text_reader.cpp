@@ -37,13 +37,20 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-TextReader::TextReader(std::string_view text) : text_(text.substr(0, text.find(kEndOfText))) {}
+TextReader::TextReader(std::string_view text)
+    : text_(text.substr(0, text.find(kEndOfText))),
+      lineEnd_(text_.find(kCarriageReturn) == std::string_view::npos ? kLineFeed : kCarriageReturn) {}
+
+std::size_t TextReader::lineAt(std::size_t position) const {
+  const std::string_view before = text_.substr(0, std::min(position, text_.size()));
+  return 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), lineEnd_));
+}
 
 bool TextReader::atEnd() const { return pos_ >= text_.size(); }
 
 std::string TextReader::readLine() {
-  if (atEnd()) throw PlotFileError{};
-  const std::size_t cr = text_.find(kCarriageReturn, pos_);
+  if (atEnd()) throw PlotFileError{PlotFileError::Kind::endOfText, pos_, {}, 0, {}};
+  const std::size_t cr = text_.find(lineEnd_, pos_);
   if (cr == std::string_view::npos) {
     // The last line of a text without a final line end.
     std::string line(text_.substr(pos_));
@@ -52,15 +59,15 @@ std::string TextReader::readLine() {
   }
   std::string line(text_.substr(pos_, cr - pos_));
   pos_ = cr + 1;
-  if (pos_ < text_.size() && text_[pos_] == kLineFeed) ++pos_;
+  if (lineEnd_ == kCarriageReturn && pos_ < text_.size() && text_[pos_] == kLineFeed) ++pos_;
   return line;
 }
 
 float TextReader::readValue() {
   while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
-  if (atEnd()) throw PlotFileError{};  // the value itself is missing
+  if (atEnd()) throw PlotFileError{PlotFileError::Kind::endOfText, pos_, {}, 0, {}};  // the value itself is missing
   const std::size_t start = pos_;
-  while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != ' ' && text_[pos_] != kCarriageReturn) ++pos_;
+  while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != ' ' && text_[pos_] != lineEnd_) ++pos_;
   const std::string_view valueText = text_.substr(start, pos_ - start);
 
   // The separator: blanks, then one comma or one line end. A CR without its LF still ends the value's line.
@@ -68,12 +75,18 @@ float TextReader::readValue() {
   if (pos_ < text_.size()) {
     if (text_[pos_] == ',') {
       ++pos_;
-    } else if (text_[pos_] == kCarriageReturn) {
+    } else if (text_[pos_] == lineEnd_) {
       ++pos_;
-      if (pos_ < text_.size() && text_[pos_] == kLineFeed) ++pos_;
+      if (lineEnd_ == kCarriageReturn && pos_ < text_.size() && text_[pos_] == kLineFeed) ++pos_;
     }
   }
-  return convertValueText(valueText);
+  try {
+    return convertValueText(valueText);
+  } catch (PlotFileError& error) {
+    error.position = start;
+    error.detail = std::string(valueText);
+    throw;
+  }
 }
 
 // The number is taken by its grammar first (sign, digits with one optional point, an exponent after E or D with its
@@ -130,7 +143,7 @@ float convertValueText(std::string_view text) {
   if (digits.empty()) return 0.0f;  // all zeros, whatever the exponent
 
   const std::int64_t leadExponent = pointPosition + exponent;
-  if (leadExponent >= kOverflowExponent) throw PlotFileError{};
+  if (leadExponent >= kOverflowExponent) throw PlotFileError{PlotFileError::Kind::outOfRange, 0, std::string(text), 0, {}};
   if (leadExponent < kUnderflowExponent) return 0.0f;
 
   // digits (and the sticky 1) as an integer times a power of ten: no decimal point, so no locale can interfere.
@@ -146,9 +159,9 @@ float convertValueText(std::string_view text) {
     // from_chars reports an underflow to zero as out of range too; strtof rounds it correctly to 0 or a subnormal
     // and tells a real overflow by its infinite result.
     value = std::strtof(canonical.c_str(), nullptr);
-    if (std::isinf(value)) throw PlotFileError{};
+    if (std::isinf(value)) throw PlotFileError{PlotFileError::Kind::outOfRange, 0, std::string(text), 0, {}};
   } else if (ec != std::errc() || ptr != last) {
-    throw PlotFileError{};  // cannot happen: the canonical form is always a valid number
+    throw PlotFileError{PlotFileError::Kind::outOfRange, 0, std::string(text), 0, {}};  // cannot happen: the canonical form is always a valid number
   }
   if (value == 0.0f) return 0.0f;  // no negative zero
   return negative ? -value : value;

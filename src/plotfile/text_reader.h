@@ -1,7 +1,8 @@
 // Reading plot files and the plot listing: lines and values by the old text-file rules.
 //
 // A line runs up to a carriage return; the CR and one LF directly after it end the line. A line feed anywhere else is
-// an ordinary character. The text ends at its last byte or at a Ctrl-Z (code 26). A value skips blanks, takes its text
+// an ordinary character. A text that holds no CR at all (before its Ctrl-Z) is one written on this platform, with
+// lines that end in a line feed alone: it is read as if each LF were a CR LF pair. The text ends at its last byte or at a Ctrl-Z (code 26). A value skips blanks, takes its text
 // up to a comma, blank or CR, skips blanks after it and consumes one comma or one line end (CR LF, or a CR alone).
 // The text converts as sign, digits with an optional point and an exponent after E or D (tabs and line feeds inside
 // are skipped); a text that is no number gives 0; a number too large for a single is a read failure.
@@ -13,8 +14,16 @@
 
 namespace lobeview {
 
-// Reading past the end of the text, or a number out of single-precision range.
-struct PlotFileError {};
+// Reading past the end of the text, or a number out of single-precision range; or, from the loader, a file that could
+// not be read at all. position is the text's byte where reading failed.
+struct PlotFileError {
+  enum class Kind { endOfText, outOfRange, file } kind = Kind::endOfText;
+  std::size_t position = 0;
+  std::string detail;  // the value's text (outOfRange), the reason (file)
+  // Filled in by parsePlotFile: the line of the failure (from 1) and what was expected there, in words.
+  std::size_t line = 0;
+  std::string cause;
+};
 
 class TextReader {
  public:
@@ -24,9 +33,13 @@ class TextReader {
   std::string readLine();  // throws PlotFileError at the end
   float readValue();       // throws PlotFileError at the end or on overflow
 
+  // The line (from 1) that holds the byte at position: one more than the line ends before it.
+  std::size_t lineAt(std::size_t position) const;
+
  private:
   std::string_view text_;
   std::size_t pos_ = 0;
+  char lineEnd_;  // CR, or LF for a text without any CR
 };
 
 // Converts one value's text (already cut at its separator) as the value rules say. Throws PlotFileError on overflow.

@@ -60,6 +60,9 @@ std::string twoDecimals(double value) {
   return text;
 }
 
+// A header line as UTF-8: a line the file has in UTF-8 stays as it is, any other is code page 437.
+std::string headerText(std::string_view line) { return isUtf8Text(line) ? std::string(line) : cp437TextToUtf8(line); }
+
 std::string jsonString(std::string_view utf8) {
   std::string json = "\"";
   for (const char c : utf8) {
@@ -198,9 +201,9 @@ void writeCsv(const std::vector<CutRow>& rows, std::ostream& out) {
          "elevation_low_direction,elevation_high_deg,elevation_high_direction\n";
   for (const CutRow& row : rows) {
     const CutFigures& f = row.figures;
-    out << csvField(utf8WithReplacements(row.fileName)) << ',' << csvField(cp437TextToUtf8(row.title)) << ','
-        << csvField(cp437TextToUtf8(row.line2)) << ',' << csvField(cp437TextToUtf8(row.line3)) << ',' << row.frequency << ','
-        << (row.azimuth ? "azimuth" : "elevation") << ',' << csvField(cp437TextToUtf8(row.caption)) << ','
+    out << csvField(utf8WithReplacements(row.fileName)) << ',' << csvField(headerText(row.title)) << ','
+        << csvField(headerText(row.line2)) << ',' << csvField(headerText(row.line3)) << ',' << row.frequency << ','
+        << (row.azimuth ? "azimuth" : "elevation") << ',' << csvField(headerText(row.caption)) << ','
         << twoDecimals(f.peakDbi) << ',' << twoDecimals(f.peakDbd) << ','
         << (row.azimuth ? twoDecimals(f.peakAngleDeg) : std::string()) << ',' << f.peakLabel << ',';
     if (f.halfPower)
@@ -231,15 +234,15 @@ void writeJson(const std::vector<CutRow>& rows, std::ostream& out) {
     // A file's azimuth row opens its object; its elevation row follows in the same list of cuts.
     if (row.azimuth) {
       out << (i == 0 ? "\n" : "]},\n") << "  {\"file\": " << jsonString(utf8WithReplacements(row.fileName))
-          << ", \"title\": " << jsonString(cp437TextToUtf8(row.title)) << ", \"line2\": " << jsonString(cp437TextToUtf8(row.line2))
-          << ", \"line3\": " << jsonString(cp437TextToUtf8(row.line3));
+          << ", \"title\": " << jsonString(headerText(row.title)) << ", \"line2\": " << jsonString(headerText(row.line2))
+          << ", \"line3\": " << jsonString(headerText(row.line3));
       if (!row.frequency.empty()) out << ", \"frequencyMhz\": " << row.frequency;
       out << ", \"cuts\": [\n";
     } else {
       out << ",\n";
     }
     out << "    {\"cut\": " << (row.azimuth ? "\"azimuth\"" : "\"elevation\"")
-        << ", \"caption\": " << jsonString(cp437TextToUtf8(row.caption)) << ", \"peakDbi\": " << twoDecimals(f.peakDbi)
+        << ", \"caption\": " << jsonString(headerText(row.caption)) << ", \"peakDbi\": " << twoDecimals(f.peakDbi)
         << ", \"peakDbd\": " << twoDecimals(f.peakDbd);
     if (row.azimuth) out << ", \"peakDeg\": " << twoDecimals(f.peakAngleDeg);
     out << ", \"peakLabel\": " << jsonString(f.peakLabel) << ", \"beamwidthDeg\": "
@@ -298,24 +301,21 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
   std::vector<CutRow> rows;
   PlotFileFinder finder;
   for (const std::string& reply : files) {
-    PlotFileFinder::Result found = finder.find(reply);
-    std::string fileName = found.file.isOpen() ? found.file.fileName() : derivePlotFileName(reply).fileName;
-    std::string contents;
     AntennaPlot plot;
-    try {
-      if (!found.file.isOpen()) {
-        err << fileName << ": File not found\n";
+    const LoadResult load = loadPlotFile(finder, reply, plot, HeaderText::asRead);
+    switch (load.outcome) {
+      case LoadOutcome::notFound:
+        err << derivePlotFileName(reply).fileName << ": File not found\n";
         status = 1;
         continue;
-      }
-      readOpenedFile(found.file, contents);
-      parsePlotFile(contents, plot);
-    } catch (const PlotFileError&) {
-      err << fileName << ": Error in plot file\n";
-      status = 1;
-      continue;
+      case LoadOutcome::unreadable:
+        err << load.fileName << ": Error in plot file\n" << describeLoadFailure(load.failure) << '\n';
+        status = 1;
+        continue;
+      case LoadOutcome::loaded:
+        break;
     }
-    addRows(fileName, plot, rows);
+    addRows(load.fileName, plot, rows);
   }
   switch (format) {
     case ReportFormat::text:

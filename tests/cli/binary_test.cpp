@@ -69,14 +69,16 @@ class UserDirectory : public ::testing::Test {
 
 TEST_F(UserDirectory, StartUpPathsWriteTheirTextsAndEndWithTheirStatus) {
   copyExample("yagi3_20m_fs.plt");
-  writeFile(dir.file("lf_only.plt"), "title\nline 2\nline 3\nline 4\n-1\n-2\n");  // one long header line
+  writeFile(dir.file("short.plt"), "title\r\nline 2\r\nline 3\r\nline 4\r\n-1\r\n-2\r\n");  // 2 of 91 values
   struct Case {
     const char* name;
     std::vector<std::string> args;
     std::string input;
     std::string out;
     int status;
+    std::string err = "";
   };
+  const std::string kShortWhy = "short.plt:7: end of file where the 3rd azimuth value was expected\n";
   const std::vector<Case> cases = {
       {"file named on the command line", {"--driver=headless", "yagi3_20m_fs"}, "", banner(), 0},
       {"extension and letter case as typed", {"--driver=headless", "yagi3_20m_fs.dat"}, "", banner(), 0},
@@ -87,15 +89,15 @@ TEST_F(UserDirectory, StartUpPathsWriteTheirTextsAndEndWithTheirStatus) {
        {"--driver=headless", "nosuch"}, "yagi3_20m_fs\n", "File not found\n" + kPrompt + "\n" + banner(), 0},
       {"no name, end of input at the prompt", {"--driver=headless"}, "", "\n" + kPrompt + "\n" + banner(), 1},
       {"no name, typed at the prompt", {"--driver=headless"}, "yagi3_20m_fs\n", "\n" + kPrompt + "\n" + banner(), 0},
-      {"error in plot file", {"--driver=headless", "lf_only"}, "", "Error in plot file\n \n" + banner(), 1},
-      {"error in plot file, quiet", {"--driver=headless", "lf_only,q"}, "", "Error in plot file\n \n", 1},
+      {"error in plot file", {"--driver=headless", "short"}, "", "Error in plot file\n \n" + banner(), 1, kShortWhy},
+      {"error in plot file, quiet", {"--driver=headless", "short,q"}, "", "Error in plot file\n \n", 1, kShortWhy},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ChildResult r = run(c.args, c.input);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.err);
   }
 }
 

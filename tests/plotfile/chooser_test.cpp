@@ -8,6 +8,7 @@
 #include <string>
 
 #include "control/viewer.h"
+#include "control/startup.h"
 #include "plotfile/chooser.h"
 #include "plotfile/plotfile_fixture.h"
 
@@ -34,7 +35,7 @@ class Chooser : public testing::TempDirTest {
   // Runs the chooser until it returns, or until the answers run out (the console's input ends).
   void choose(bool withEmptyLine = true) {
     try {
-      choosePlotFile(v, withEmptyLine);
+      choosePlotFileOrQuit(v, withEmptyLine);
     } catch (const InputClosed&) {
       ended = true;
     }
@@ -94,7 +95,7 @@ TEST_P(QuitAnswer, StaysOnNAndEmptyAndEndsOnAnythingElse) {
     return;
   }
   try {
-    choosePlotFile(v, true);
+    choosePlotFileOrQuit(v, true);
     FAIL() << "the quit answer must end the program";
   } catch (const ExitRun& end) {
     EXPECT_EQ(end.status, 0);

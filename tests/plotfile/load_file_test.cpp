@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "control/startup.h"
 #include "control/viewer.h"
 #include "plotfile/loader.h"
 #include "plotfile/plotfile_fixture.h"
@@ -54,6 +56,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 class LoadPlotFile : public testing::TempDirTest {
  protected:
+  // Loads into the working record as the viewer does, noting the quiet exit and the file name.
+  LoadOutcome load(std::string_view reply) {
+    const LoadResult result = loadPlotFile(v.finder, reply, v.working);
+    if (result.quietExit) v.view.quietExit = 1;
+    if (result.outcome == LoadOutcome::loaded) v.loadedFileName = result.fileName;
+    lastFailure = result.failure;
+    return result.outcome;
+  }
+  LoadFailure lastFailure;
   // A record that shows whether a load touched it.
   void markWorking() {
     v.working = AntennaPlot{};
@@ -89,14 +100,14 @@ TEST_F(LoadPlotFile, RepliesOpenTheFileTheyName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);
     markWorking();
-    ASSERT_EQ(loadPlotFile(v, c.reply), LoadResult::loaded);
+    ASSERT_EQ(load(c.reply), LoadOutcome::loaded);
     EXPECT_EQ(v.working.headerLine1, c.title);
     EXPECT_EQ(v.view.quietExit, c.quietExit);
     EXPECT_EQ(console.output, "");
   }
   EXPECT_EQ(v.loadedFileName, "yagi.plt");
   const std::string absolute = dir + "/ant.v2/yagi";
-  ASSERT_EQ(loadPlotFile(v, absolute), LoadResult::loaded);
+  ASSERT_EQ(load(absolute), LoadOutcome::loaded);
   EXPECT_EQ(v.working.headerLine1, "yagi in ant.v2");
 }
 
@@ -123,7 +134,7 @@ TEST_F(LoadPlotFile, TheNameAsGivenComesBeforeTheOldRule) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);
     markWorking();
-    ASSERT_EQ(loadPlotFile(v, c.reply), LoadResult::loaded);
+    ASSERT_EQ(load(c.reply), LoadOutcome::loaded);
     EXPECT_EQ(v.working.headerLine1, c.fileName);
     EXPECT_EQ(v.loadedFileName, c.fileName);
     EXPECT_EQ(v.view.quietExit, c.quietExit);
@@ -134,30 +145,31 @@ TEST_F(LoadPlotFile, EachDirectoryIsReadOnceForTheLetterCaseFallback) {
   writeFile("Yagi.PLT", titled("yagi"));
   std::filesystem::create_directory("sub");
   for (int i = 0; i < 50; ++i) {
-    EXPECT_EQ(loadPlotFile(v, "missing" + std::to_string(i)), LoadResult::notFound);
-    EXPECT_EQ(loadPlotFile(v, "sub/missing" + std::to_string(i)), LoadResult::notFound);
+    EXPECT_EQ(load("missing" + std::to_string(i)), LoadOutcome::notFound);
+    EXPECT_EQ(load("sub/missing" + std::to_string(i)), LoadOutcome::notFound);
   }
-  ASSERT_EQ(loadPlotFile(v, "yagi"), LoadResult::loaded);
+  ASSERT_EQ(load("yagi"), LoadOutcome::loaded);
   EXPECT_EQ(v.working.headerLine1, "yagi");
   EXPECT_EQ(v.finder.directoriesRead(), 2u);
 }
 
 TEST_F(LoadPlotFile, LetterCaseIsIgnoredWhenTheExactNameIsMissing) {
   writeFile("YAGI.PLT", titled("upper"));
-  ASSERT_EQ(loadPlotFile(v, "yagi"), LoadResult::loaded);
+  ASSERT_EQ(load("yagi"), LoadOutcome::loaded);
   EXPECT_EQ(v.working.headerLine1, "upper");
 
   writeFile("Yagi.plt", titled("mixed"));  // "YAGI.PLT" comes first in byte order
-  ASSERT_EQ(loadPlotFile(v, "yagi"), LoadResult::loaded);
+  v.finder = PlotFileFinder{};              // a new run, which reads the directory afresh
+  ASSERT_EQ(load("yagi"), LoadOutcome::loaded);
   EXPECT_EQ(v.working.headerLine1, "upper");
 
   writeFile("yagi.plt", titled("exact"));
-  ASSERT_EQ(loadPlotFile(v, "yagi"), LoadResult::loaded);
+  ASSERT_EQ(load("yagi"), LoadOutcome::loaded);
   EXPECT_EQ(v.working.headerLine1, "exact");
 
   std::filesystem::create_directory("sub");
   writeFile("sub/Dipole.Plt", titled("in sub"));
-  ASSERT_EQ(loadPlotFile(v, "sub/DIPOLE"), LoadResult::loaded);
+  ASSERT_EQ(load("sub/DIPOLE"), LoadOutcome::loaded);
   EXPECT_EQ(v.working.headerLine1, "in sub");
   EXPECT_EQ(console.output, "");
 }
@@ -174,55 +186,64 @@ TEST_F(LoadPlotFile, OpenFailuresAreFileNotFoundAndLeaveTheRecord) {
   for (const std::string& reply : cases) {
     SCOPED_TRACE(reply);
     markWorking();
-    console.output.clear();
-    EXPECT_EQ(loadPlotFile(v, reply), LoadResult::notFound);
-    EXPECT_EQ(console.output, "File not found\n");
+    EXPECT_EQ(load(reply), LoadOutcome::notFound);
     expectWorkingUntouched();
   }
   EXPECT_EQ(v.view.quietExit, 0);
-  EXPECT_EQ(loadPlotFile(v, "missing,q"), LoadResult::notFound);
+  EXPECT_EQ(load("missing,q"), LoadOutcome::notFound);
   EXPECT_EQ(v.view.quietExit, 1);  // set whatever the outcome
 }
 
-TEST_F(LoadPlotFile, ReadFailureEndsTheRunWithStatusOne) {
-  std::string text = PlotSource{}.text();
-  writeFile("short.plt", text.substr(0, text.size() / 3));
-  markWorking();
+TEST_F(LoadPlotFile, ReadFailuresSayWhereAndWhyAndLeaveTheRecord) {
+  PlotSource shortSource;
+  std::string text = shortSource.text();
+  // Four header lines and 32 azimuth values, each line ended.
+  std::size_t end = 0;
+  for (int line = 0; line < 36; ++line) end = text.find("\r\n", end) + 2;
+  writeFile("short.plt", text.substr(0, end));
+  PlotSource outOfRange;
+  outOfRange.azimuth = "-3\r\n1e39\r\n" + outOfRange.azimuth;
+  writeFile("range.plt", outOfRange.text());
+  writeFile("empty.plt", "");
+  writeFile("headers.plt", "only\r\ntwo lines\r\n");
+  const struct {
+    const char* reply;
+    LoadFailure failure;
+  } cases[] = {
+      {"short", {"short.plt", 37, "end of file where the 33rd azimuth value was expected"}},
+      {"range", {"range.plt", 6, "value out of range: 1e39"}},
+      {"empty", {"empty.plt", 1, "end of file where header line 1 was expected"}},
+      {"headers", {"headers.plt", 3, "end of file where header line 3 was expected"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    markWorking();
+    ASSERT_EQ(load(c.reply), LoadOutcome::unreadable);
+    EXPECT_EQ(describeLoadFailure(lastFailure), describeLoadFailure(c.failure));
+    expectWorkingUntouched();
+  }
+  EXPECT_EQ(console.output, "");  // the loader writes nothing itself
+}
+
+TEST_F(LoadPlotFile, ReadFailureOnTheCommandLineEndsTheRunWithStatusOne) {
+  writeFile("bad.plt", "only\r\ntwo lines\r\n");
+  std::vector<std::string> errors;
+  v.writeError = [&](const std::string& line) { errors.push_back(line); };
   try {
-    loadPlotFile(v, "short");
-    FAIL() << "a truncated file must end the run";
+    startToFirstPlot(v, "bad");
+    FAIL() << "a file that cannot be read must end the run";
   } catch (const ExitRun& end) {
     EXPECT_EQ(end.status, 1);
   }
   EXPECT_EQ(console.output, "<clear>Error in plot file\n \n" + v.banner + "\n");
+  EXPECT_EQ(errors, std::vector<std::string>{"bad.plt:3: end of file where header line 3 was expected"});
 }
 
 TEST_F(LoadPlotFile, ReadFailureWritesTheMessageBrightAndNoBannerWhenQuiet) {
   writeFile("empty.plt", "");
   console.recordColours = true;
-  EXPECT_THROW(loadPlotFile(v, "empty,q"), ExitRun);
+  EXPECT_THROW(startToFirstPlot(v, "empty,q"), ExitRun);
   EXPECT_EQ(console.output, "<clear><bright>Error in plot file\n \n<normal>");
-}
-
-TEST_F(LoadPlotFile, FileNotFoundGoesToTheShownGraphicsPage) {
-  testing::NullDriver driver;
-  v.surface.attachDriver(&driver);
-  v.surface.enterGraphicsMode(1, 1);
-  v.surface.moveCursor(6, 1);
-  EXPECT_EQ(loadPlotFile(v, "missing"), LoadResult::notFound);
-  const TextShadow& shadow = v.surface.textShadow(1);
-  EXPECT_EQ(std::string(shadow.begin() + 5 * kTextColumns, shadow.begin() + 5 * kTextColumns + 14), "File not found");
-  EXPECT_EQ(v.surface.cursorRow(), 7);
-}
-
-TEST_F(LoadPlotFile, ReadFailureInGraphicsModeRestoresTheTextScreenFirst) {
-  testing::NullDriver driver;
-  v.surface.attachDriver(&driver);
-  v.surface.enterGraphicsMode(1, 1);
-  writeFile("bad.plt", "only\r\ntwo lines\r\n");
-  EXPECT_THROW(loadPlotFile(v, "bad"), ExitRun);
-  EXPECT_FALSE(v.surface.inGraphicsMode());
-  EXPECT_EQ(console.output, "<clear>Error in plot file\n \n" + v.banner + "\n");
 }
 
 }  // namespace

@@ -99,11 +99,39 @@ const ParseCase kParseCases[] = {
        EXPECT_EQ(p.elevationGain[6], 0.0f);
        EXPECT_EQ(p.elevationGain[1], -2.5f);
      }},
-    {"LineFeedOnlyLineEndsFail",
+    {"LineFeedOnlyLineEndsReadAsCrLf",
      [] {
        std::string text = PlotSource{}.text();
-       std::erase(text, '\r');  // the first header line now runs to the end of the file
+       std::erase(text, '\r');  // as written on this platform
        return text;
+     }(),
+     [](const AntennaPlot& p) {
+       EXPECT_EQ(p.headerLine1, "3 element Yagi for 20 m");
+       EXPECT_EQ(p.headerLine4, "Azimuth pattern");
+       EXPECT_EQ(p.azimuthPeakDb, 8.5f);
+       EXPECT_EQ(p.azimuthGain[3], -1.0f);
+       EXPECT_EQ(p.elevationHeader, "Elevation pattern");
+       EXPECT_EQ(p.elevationPeakDb, 10.25f);
+       EXPECT_EQ(p.elevationGain[6], 0.0f);
+     }},
+    {"LineFeedOnlyLinesWithCtrlZAfterTheAzimuthCut",
+     [] {
+       PlotSource s;
+       s.elevationHeader.reset();
+       std::string text = s.text() + "\x1a\r\nnot read\r\n";  // the CRs after the Ctrl-Z do not count
+       std::erase(text, '\r');
+       return text + "\r";
+     }(),
+     [](const AntennaPlot& p) {
+       EXPECT_EQ(p.headerLine3, "14.150 MHz");
+       EXPECT_EQ(p.azimuthGain[91], -45.0f);
+       EXPECT_EQ(p.elevationHeader, "");
+     }},
+    {"OneCarriageReturnAmongLineFeedsKeepsTheOldRules",
+     [] {
+       std::string text = PlotSource{}.text();
+       std::erase(text, '\r');
+       return "Title\r\n" + text;  // the rest is one long header line 2 with its line feeds
      }(),
      {}},
     {"OnlyHeaderLine3LosesItsLeadingBlanks",

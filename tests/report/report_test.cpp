@@ -315,7 +315,9 @@ TEST_F(ReportFiles, BadFilesAreNamedAndTheOthersStillReported) {
   writeFile("short.plt", "Title\r\nFree space\r\n14 MHz\r\nAzimuth\r\n1\r\n2\r\n");
   const Report r = report({"missing", "beam", "short.plt"}, ReportFormat::csv);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "missing.plt: File not found\nshort.plt: Error in plot file\n");
+  EXPECT_EQ(r.err,
+            "missing.plt: File not found\nshort.plt: Error in plot file\n"
+            "short.plt:7: end of file where the 3rd azimuth value was expected\n");
   const std::vector<std::string> lines = splitLines(r.out);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1].substr(0, 9), "beam.plt,");
