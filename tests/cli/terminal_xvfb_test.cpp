@@ -1,0 +1,224 @@
+// The terminal driver in real terminals on a real X server (Xvfb): xterm started as a VT340 (sixel) and kitty (its
+// graphics protocol). lobeview runs in the terminal with --driver=terminal; keys are typed into the terminal's window
+// as a user types them (xdotool through the X server's test extension, after focusing the window), and after every
+// step the terminal's window shows exactly the page a headless run with the same keys ends on, rows repeated to the
+// 4:3 shape, in green phosphor. After Esc and after SIGTERM the terminal's modes are what they were before the
+// viewer started (stty -g).
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/child_process.h"
+#include "cli/x_session.h"
+#include "support/test_support.h"
+
+namespace lobeview {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+using testing::ChildResult;
+using testing::ChildSpec;
+using testing::decodeRgb;
+using testing::findProgram;
+using testing::headlessPage;
+using testing::readFileBytes;
+using testing::RgbImage;
+using testing::ScratchDirectory;
+using testing::toolSpec;
+using testing::XvfbServer;
+
+constexpr auto kDeadline = 30s;
+constexpr const char* kTitle = "lobeview-terminal-test";
+
+bool fileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// Whether the picture of the page stands in the image with its top left corner at (left, top): page pixel
+// (x, 2 y / 3) lit green, or black.
+bool pictureAt(const RgbImage& image, const PageBytes& page, int left, int top) {
+  if (left + 720 > image.width || top + 522 > image.height) return false;
+  for (int y = 0; y < 522; ++y) {
+    const int py = 2 * y / 3;
+    for (int x = 0; x < 720; ++x) {
+      const bool lit = (page[(py % 4) * 8192 + (py / 4) * 90 + x / 8] >> (7 - x % 8)) & 1;
+      const unsigned char* rgb = &image.rgb[(std::size_t(top + y) * image.width + left + x) * 3];
+      const bool match = lit ? rgb[0] == 51 && rgb[1] == 255 && rgb[2] == 51 : !rgb[0] && !rgb[1] && !rgb[2];
+      if (!match) return false;
+    }
+  }
+  return true;
+}
+
+struct Terminal {
+  const char* name;
+  const char* program;
+};
+void PrintTo(const Terminal& t, std::ostream* out) { *out << t.name; }
+
+class TerminalOnXvfb : public ::testing::TestWithParam<Terminal> {
+ protected:
+  std::string xvfb, xdotool, import, terminal;
+  ScratchDirectory scratch;
+
+  void SetUp() override {
+    xvfb = findProgram("Xvfb");
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
+    xdotool = findProgram("xdotool");
+    import = findProgram("import");
+    terminal = findProgram(GetParam().program);
+    ASSERT_FALSE(xdotool.empty()) << "xdotool is needed with Xvfb";
+    ASSERT_FALSE(import.empty()) << "ImageMagick's import is needed with Xvfb";
+    ASSERT_FALSE(terminal.empty()) << GetParam().program << " is needed with Xvfb (scripts/test-packages.txt)";
+  }
+
+  // The terminal, running a shell that notes the terminal's modes, runs lobeview (which notes its process id and
+  // becomes the viewer) and notes its exit status and the modes again. The status file is written last.
+  ChildSpec terminalRunning(const std::string& display) {
+    const std::string d = scratch.path();
+    testing::writeFile(scratch.file("viewer.sh"), "echo $$ > '" + d + "/pid'\nexec '" + std::string(LOBEVIEW_BINARY) +
+                                                      "' --driver=terminal --phosphor=green examples/yagi3_20m_fs.plt "
+                                                      "2> '" + d + "/err'\n");
+    testing::writeFile(scratch.file("run.sh"), "cd '" + std::string(LOBEVIEW_SOURCE_DIR) + "'\nstty -g > '" + d +
+                                                   "/before'\nsh '" + d + "/viewer.sh'\necho $? > '" + d +
+                                                   "/status.part'\nstty -g > '" + d + "/after'\nmv '" + d +
+                                                   "/status.part' '" + d + "/status'\n");
+    ChildSpec launch;
+    if (std::string(GetParam().name) == "xterm") {
+      // 130 x 45 cells of 6 x 13 pixels: 780 x 585, room for the 720 x 522 picture and a text row below it.
+      launch.argv = {terminal, "-ti", "vt340", "-geometry", "130x45", "-title", kTitle, "-e", "sh", scratch.file("run.sh")};
+    } else {
+      launch.argv = {terminal, "--config", "NONE", "-o", "placement_strategy=top-left", "-o", "initial_window_width=800",
+                     "-o", "initial_window_height=600", "-o", "remember_window_size=no", "--title", kTitle, "sh",
+                     scratch.file("run.sh")};
+      launch.environment["LIBGL_ALWAYS_SOFTWARE"] = "1";  // Xvfb has no graphics card: Mesa's software renderer
+    }
+    launch.environment["DISPLAY"] = display;
+    for (const char* name : {"TMUX", "WAYLAND_DISPLAY", "KITTY_WINDOW_ID", "KITTY_PID"})
+      launch.environment[name] = std::nullopt;
+    launch.environment["HOME"] = scratch.path();  // kitty keeps its caches there
+    launch.timeout = 120s;
+    return launch;
+  }
+
+  std::string waitForTerminalWindow(const std::string& display) {
+    const ChildResult found =
+        testing::runChild(toolSpec(display, {xdotool, "search", "--sync", "--name", std::string("^") + kTitle + "$"}));
+    if (found.status != 0) return {};
+    return found.out.substr(0, found.out.find('\n'));
+  }
+
+  // Whether the window shows the page's picture, looked at again until it does or the time is up. The picture
+  // stands at the text area's top left, a pixel or two in from the window's edge (the terminal's border).
+  bool showsPicture(const std::string& display, const std::string& window, const PageBytes& page,
+                    const std::string& keep = {}) {
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const ChildResult grab = testing::runChild(toolSpec(display, {import, "-window", window, "png:-"}));
+      RgbImage image;
+      if (grab.status == 0 && decodeRgb(grab.out, image)) {
+        for (int top = 0; top <= 3; ++top) {
+          for (int left = 0; left <= 3; ++left) {
+            if (!pictureAt(image, page, left, top)) continue;
+            if (!keep.empty()) testing::writeFile(keep, grab.out);
+            return true;
+          }
+        }
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+
+  bool waitForFile(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (!fileExists(path)) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(50ms);
+    }
+    return true;
+  }
+};
+
+TEST_P(TerminalOnXvfb, KeysTypedInTheTerminalShowTheHeadlessPagesAndEscGivesTheTerminalBack) {
+  struct Step {
+    const char* what;
+    std::vector<std::string> xdotoolArgs;  // after "xdotool"
+    std::string scriptSoFar;               // the same keys as a --keys script; "" for a step not looked at
+  };
+  const std::string name = "examples/yagi2_10m_fs_az";
+  const std::vector<Step> steps = {
+      {"P: rectangular", {"key", "p"}, "P"},
+      {"Enter: the elevation cut", {"key", "Return"}, "P{Enter}"},
+      {"A and a file name: the second antenna on page 1", {"key", "a"}, ""},
+      {"", {"type", name}, ""},
+      {"", {"key", "Return"}, "P{Enter}A" + name + "{Enter}"},
+      {"Space: the first antenna at once", {"key", "space"}, "P{Enter}A" + name + "{Enter}{Space}"},
+      {"F1: the help panel", {"key", "F1"}, "P{Enter}A" + name + "{Enter}{Space}{F1}"},
+  };
+  std::vector<PageBytes> expected;
+  for (const Step& step : steps)
+    expected.push_back(step.scriptSoFar.empty() ? PageBytes{} : headlessPage(scratch, step.scriptSoFar));
+  for (std::size_t i = 1, last = 0; i < steps.size(); ++i) {
+    if (steps[i].scriptSoFar.empty()) continue;
+    EXPECT_NE(expected[i], expected[last]) << steps[i].what << " does not change the picture";
+    last = i;
+  }
+
+  XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  ChildProcess terminalProcess(terminalRunning(server.display()));
+  const std::string window = waitForTerminalWindow(server.display());
+  ASSERT_FALSE(window.empty()) << "no " << GetParam().name << " window appeared";
+  ASSERT_TRUE(showsPicture(server.display(), window, headlessPage(scratch, ""))) << "the first plot";
+  ASSERT_EQ(testing::runChild(toolSpec(server.display(), {xdotool, "windowfocus", "--sync", window})).status, 0);
+
+  const char* screenshots = std::getenv("LOBEVIEW_TEST_SCREENSHOTS");
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    std::vector<std::string> argv = {xdotool};
+    argv.insert(argv.end(), steps[i].xdotoolArgs.begin(), steps[i].xdotoolArgs.end());
+    ASSERT_EQ(testing::runChild(toolSpec(server.display(), argv)).status, 0) << "xdotool step " << i;
+    if (steps[i].scriptSoFar.empty()) continue;
+    const bool last = i + 1 == steps.size();
+    const std::string keep =
+        last && screenshots ? std::string(screenshots) + "/terminal-" + GetParam().name + ".png" : std::string();
+    EXPECT_TRUE(showsPicture(server.display(), window, expected[i], keep)) << steps[i].what;
+  }
+
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "Escape"}));
+  ASSERT_TRUE(waitForFile(scratch.file("status"))) << "lobeview did not end on Esc";
+  EXPECT_EQ(readFileBytes(scratch.file("status")), "0\n");
+  EXPECT_EQ(readFileBytes(scratch.file("err")), "");
+  EXPECT_EQ(readFileBytes(scratch.file("after")), readFileBytes(scratch.file("before")));
+  EXPECT_TRUE(terminalProcess.wait(kDeadline)) << "the terminal did not close after the run";
+}
+
+TEST_P(TerminalOnXvfb, SigtermEndsTheRunWith143AndGivesTheTerminalBack) {
+  XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  ChildProcess terminalProcess(terminalRunning(server.display()));
+  const std::string window = waitForTerminalWindow(server.display());
+  ASSERT_FALSE(window.empty()) << "no " << GetParam().name << " window appeared";
+  ASSERT_TRUE(showsPicture(server.display(), window, headlessPage(scratch, ""))) << "the first plot";
+
+  ASSERT_TRUE(waitForFile(scratch.file("pid")));
+  const pid_t viewer = static_cast<pid_t>(std::stol(readFileBytes(scratch.file("pid"))));
+  ASSERT_GT(viewer, 1);
+  ASSERT_EQ(kill(viewer, SIGTERM), 0);
+  ASSERT_TRUE(waitForFile(scratch.file("status"))) << "lobeview did not end on SIGTERM";
+  EXPECT_EQ(readFileBytes(scratch.file("status")), "143\n");
+  EXPECT_EQ(readFileBytes(scratch.file("after")), readFileBytes(scratch.file("before")));
+  EXPECT_TRUE(terminalProcess.wait(kDeadline)) << "the terminal did not close after the run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalOnXvfb,
+                         ::testing::Values(Terminal{"xterm", "xterm"}, Terminal{"kitty", "kitty"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lobeview
