@@ -4,6 +4,7 @@
 #include "pldriver/terminal_console.h"
 
 #include "display/code_page_437.h"
+#include "pldriver/line_editor.h"
 #include "pldriver/signals.h"
 
 #include <unistd.h>
@@ -22,12 +23,15 @@ constexpr std::size_t kLongestLine = 4097;
 class TerminalConsole : public TextConsole {
  public:
   TerminalConsole() : outputIsTerminal_(isatty(STDOUT_FILENO) == 1), inputIsTerminal_(isatty(STDIN_FILENO) == 1) {}
+  // The line editor serves a person at a terminal only: what comes through a pipe is read as it always was.
+  bool editing() const { return outputIsTerminal_ && inputIsTerminal_; }
   ~TerminalConsole() override { std::fflush(stdout); }
 
   void write(std::string_view cp437) override {
     for (const char c : cp437) {
       const std::string_view utf8 = cp437ToUtf8(static_cast<unsigned char>(c));
       std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+      if (editing()) lineSoFar_.append(utf8);
     }
     if (!cp437.empty()) atLineStart_ = false;
   }
@@ -35,6 +39,7 @@ class TerminalConsole : public TextConsole {
   void lineEnd() override {
     std::fputc('\n', stdout);
     atLineStart_ = true;
+    lineSoFar_.clear();
   }
 
   void clearScreen() override {
@@ -46,14 +51,23 @@ class TerminalConsole : public TextConsole {
       std::fputc('\n', stdout);
     }
     atLineStart_ = true;
+    lineSoFar_.clear();
   }
 
   void setBright(bool bright) override {
     if (outputIsTerminal_) std::fputs(bright ? "\x1b[1m" : "\x1b[0m", stdout);
+    if (editing()) lineSoFar_ += bright ? "\x1b[1m" : "\x1b[0m";
     noteBrightText(outputIsTerminal_ && bright);
   }
 
   std::optional<std::string> readLine() override {
+    if (editing()) {
+      if (!editorTried_) {
+        editorTried_ = true;
+        editor_ = openLineEditor(stdin, stdout);
+      }
+      if (editor_) return readEditedLine();
+    }
     std::fflush(stdout);  // the prompt must be on the screen before we wait for the answer
     std::string line;
     int c = 0;
@@ -75,9 +89,29 @@ class TerminalConsole : public TextConsole {
   }
 
  private:
+  // The prompt on the line is erased and handed to the editor, which writes it again and the answer after it; it
+  // ends the line itself on Enter, and the line is completed here when the input ends instead.
+  std::optional<std::string> readEditedLine() {
+    std::fputs("\r\x1b[K", stdout);
+    std::fflush(stdout);
+    std::optional<std::string> line = editor_->readLine(lineSoFar_);
+    lineSoFar_.clear();
+    atLineStart_ = true;
+    if (!line) {
+      std::fputc('\n', stdout);
+      return std::nullopt;
+    }
+    if (line->size() > kLongestLine) line->resize(kLongestLine);
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+    return line;
+  }
+
   bool outputIsTerminal_;
   bool inputIsTerminal_;
   bool atLineStart_ = true;
+  std::string lineSoFar_;  // what was written since the line began, for the editor's prompt
+  bool editorTried_ = false;
+  std::unique_ptr<LineEditor> editor_;
 };
 
 }  // namespace

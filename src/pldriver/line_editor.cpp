@@ -1,0 +1,253 @@
+// The prompts' line editor. libedit is opened at run time, and only when a prompt is read on a terminal: piped
+// input, headless runs and reports never load it, and a machine without it still gets plain prompts. The viewer
+// has already written the prompt when it asks for the answer, so the console hands that text over, the line is
+// erased and libedit writes it again as its own prompt: it then knows where the answer starts and can redraw the
+// line when the cursor moves or a completion is listed.
+#include "pldriver/line_editor.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <histedit.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+#include <fstream>
+
+namespace lobeview {
+
+namespace {
+
+// The libedit calls the editor makes, looked up once.
+struct EditLibrary {
+  decltype(&::el_init) init = nullptr;
+  decltype(&::el_end) end = nullptr;
+  decltype(&::el_set) set = nullptr;
+  decltype(&::el_get) get = nullptr;
+  decltype(&::el_gets) gets = nullptr;
+  decltype(&::el_line) line = nullptr;
+  decltype(&::el_insertstr) insertString = nullptr;
+  decltype(&::el_source) source = nullptr;
+  decltype(&::history_init) historyInit = nullptr;
+  decltype(&::history_end) historyEnd = nullptr;
+  decltype(&::history) history = nullptr;
+};
+
+const EditLibrary* loadEditLibrary() {
+  static const EditLibrary* loaded = [] () -> const EditLibrary* {
+    void* library = dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    static EditLibrary edit;
+    bool complete = true;
+    auto lookUp = [&](auto& pointer, const char* name) {
+      pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(dlsym(library, name));
+      complete = complete && pointer != nullptr;
+    };
+    lookUp(edit.init, "el_init");
+    lookUp(edit.end, "el_end");
+    lookUp(edit.set, "el_set");
+    lookUp(edit.get, "el_get");
+    lookUp(edit.gets, "el_gets");
+    lookUp(edit.line, "el_line");
+    lookUp(edit.insertString, "el_insertstr");
+    lookUp(edit.source, "el_source");
+    lookUp(edit.historyInit, "history_init");
+    lookUp(edit.historyEnd, "history_end");
+    lookUp(edit.history, "history");
+    if (!complete) {
+      dlclose(library);
+      return nullptr;
+    }
+    return &edit;
+  }();
+  return loaded;
+}
+
+bool endsWithPlt(std::string_view name) {
+  if (name.size() < 4) return false;
+  std::string tail(name.substr(name.size() - 4));
+  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return tail == ".plt";
+}
+
+// nec2c writes its banner in the first lines of every output.
+bool isNecOutput(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[1024];
+  in.read(head, sizeof head);
+  const std::string_view text(head, static_cast<std::size_t>(in.gcount()));
+  return text.find("NUMERICAL ELECTROMAGNETICS CODE") != std::string_view::npos;
+}
+
+// The longest beginning all the names share.
+std::string commonPrefix(const std::vector<std::string>& names) {
+  std::string prefix = names.front();
+  for (const std::string& name : names) {
+    std::size_t n = 0;
+    while (n < prefix.size() && n < name.size() && prefix[n] == name[n]) ++n;
+    prefix.resize(n);
+  }
+  return prefix;
+}
+
+// The prompt's text: libedit asks for it through the client data at every redraw. Escape sequences (a bright
+// prompt) are set off by kInvisible so that libedit does not count them as columns.
+constexpr char kInvisible = '\1';
+
+class EditLineEditor : public LineEditor {
+ public:
+  EditLineEditor(const EditLibrary& edit, EditLine* editLine, History* history)
+      : edit_(edit), editLine_(editLine), history_(history) {}
+  ~EditLineEditor() override {
+    edit_.end(editLine_);
+    edit_.historyEnd(history_);
+  }
+
+  std::optional<std::string> readLine(std::string_view prompt) override {
+    prompt_ = markEscapes(prompt);
+    int count = 0;
+    const char* got = edit_.gets(editLine_, &count);
+    if (got == nullptr || count <= 0) return std::nullopt;
+    std::string line(got, static_cast<std::size_t>(count));
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!line.empty()) {
+      HistEvent event;
+      edit_.history(history_, &event, H_ENTER, line.c_str());
+    }
+    return line;
+  }
+
+  static char* promptOf(EditLine* editLine) {
+    void* data = nullptr;
+    loadEditLibrary()->get(editLine, EL_CLIENTDATA, &data);
+    return static_cast<EditLineEditor*>(data)->prompt_.data();
+  }
+
+  static unsigned char completeAtCursor(EditLine* editLine, int) {
+    const EditLibrary& edit = *loadEditLibrary();
+    const LineInfo* info = edit.line(editLine);
+    const std::string typed(info->buffer, static_cast<std::size_t>(info->cursor - info->buffer));
+    const FileCompletion completion = completeFileName(typed);
+    if (!completion.insert.empty()) edit.insertString(editLine, completion.insert.c_str());
+    if (completion.candidates.empty()) return completion.insert.empty() ? CC_REFRESH_BEEP : CC_REFRESH;
+    void* data = nullptr;
+    edit.get(editLine, EL_CLIENTDATA, &data);
+    static_cast<EditLineEditor*>(data)->listCandidates(completion.candidates);
+    return CC_REDISPLAY;
+  }
+
+  void setOutput(std::FILE* out) { out_ = out; }
+
+ private:
+  static std::string markEscapes(std::string_view prompt) {
+    std::string marked;
+    for (std::size_t i = 0; i < prompt.size(); ++i) {
+      if (prompt[i] != '\x1b') {
+        marked += prompt[i];
+        continue;
+      }
+      // ESC [ parameters final-letter
+      std::size_t end = i + 1;
+      if (end < prompt.size() && prompt[end] == '[') {
+        ++end;
+        while (end < prompt.size() && !(prompt[end] >= '@' && prompt[end] <= '~')) ++end;
+      }
+      end = std::min(end + 1, prompt.size());
+      marked += kInvisible;
+      marked.append(prompt.substr(i, end - i));
+      marked += kInvisible;
+      i = end - 1;
+    }
+    return marked;
+  }
+
+  // The names that fit, below the line, as many to a row as fit 80 columns; libedit then redraws prompt and line.
+  void listCandidates(const std::vector<std::string>& names) {
+    std::size_t width = 0;
+    for (const std::string& name : names) width = std::max(width, name.size());
+    width += 2;
+    const std::size_t perRow = std::max<std::size_t>(1, 80 / width);
+    std::fputc('\n', out_);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const bool rowEnd = (i + 1) % perRow == 0 || i + 1 == names.size();
+      if (rowEnd) {
+        std::fprintf(out_, "%s\n", names[i].c_str());
+      } else {
+        std::fprintf(out_, "%-*s", static_cast<int>(width), names[i].c_str());
+      }
+    }
+    std::fflush(out_);
+  }
+
+  const EditLibrary& edit_;
+  EditLine* editLine_;
+  History* history_;
+  std::FILE* out_ = stdout;
+  std::string prompt_;
+};
+
+}  // namespace
+
+FileCompletion completeFileName(std::string_view typed) {
+  if (!typed.empty() && typed.front() == '"') typed.remove_prefix(1);
+  const std::size_t slash = typed.rfind('/');
+  const std::string directory(slash == std::string_view::npos ? "" : typed.substr(0, slash + 1));
+  const std::string stem(slash == std::string_view::npos ? typed : typed.substr(slash + 1));
+
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(directory.empty() ? "." : directory.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == ".." || name.compare(0, stem.size(), stem) != 0) continue;
+      // Hidden names only when asked for by their dot.
+      if (name[0] == '.' && (stem.empty() || stem[0] != '.')) continue;
+      const std::string path = directory + name;
+      struct stat info {};
+      if (stat(path.c_str(), &info) != 0) continue;
+      if (S_ISDIR(info.st_mode)) {
+        names.push_back(name + "/");
+      } else if (S_ISREG(info.st_mode) && (endsWithPlt(name) || isNecOutput(path))) {
+        names.push_back(name);
+      }
+    }
+    closedir(dir);
+  }
+  FileCompletion completion;
+  if (names.empty()) return completion;
+  std::sort(names.begin(), names.end());
+  completion.insert = commonPrefix(names).substr(stem.size());
+  if (names.size() > 1) completion.candidates = std::move(names);
+  return completion;
+}
+
+std::unique_ptr<LineEditor> openLineEditor(std::FILE* in, std::FILE* out) {
+  const EditLibrary* edit = loadEditLibrary();
+  if (!edit) return nullptr;
+  // libedit reads multibyte characters by the locale's rules; the terminal speaks UTF-8, as the console writes.
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  EditLine* editLine = edit->init("lobeview", in, out, stderr);
+  if (!editLine) return nullptr;
+  History* history = edit->historyInit();
+  if (!history) {
+    edit->end(editLine);
+    return nullptr;
+  }
+  HistEvent event;
+  edit->history(history, &event, H_SETSIZE, 100);
+  edit->history(history, &event, H_SETUNIQUE, 1);
+  auto editor = std::make_unique<EditLineEditor>(*edit, editLine, history);
+  editor->setOutput(out);
+  edit->set(editLine, EL_CLIENTDATA, static_cast<void*>(editor.get()));
+  edit->set(editLine, EL_EDITOR, "emacs");
+  // Ctrl-C and the other signals that end the run find the terminal as it was, not in the editor's raw mode.
+  edit->set(editLine, EL_SIGNAL, 1);
+  edit->set(editLine, EL_PROMPT_ESC, &EditLineEditor::promptOf, kInvisible);
+  edit->set(editLine, EL_HIST, edit->history, history);
+  edit->set(editLine, EL_ADDFN, "lobeview-complete", "complete a file name", &EditLineEditor::completeAtCursor);
+  edit->set(editLine, EL_BIND, "^I", "lobeview-complete", static_cast<const char*>(nullptr));
+  edit->source(editLine, nullptr);  // the user's ~/.editrc
+  return editor;
+}
+
+}  // namespace lobeview
