@@ -79,7 +79,7 @@ expect_completion() {
   [ "$got" = "$want" ] || fail "completing '$*': '$got', not '$want'"
 }
 expect_completion '--driver= --dump-text= --dump= ' --d
-expect_completion 'auto headless window ' --driver ''
+expect_completion 'auto headless terminal window ' --driver ''
 expect_completion 'headless ' --driver = he
 expect_completion 'green ' --phosphor g
 expect_completion 'csv json text ' --report --format = ''
