@@ -1,0 +1,344 @@
+// The page in a real browser (Debian's Chromium, headless, driven by puppeteer-core) against the native viewer.
+// Files are picked with the page's file input or dropped on it, keys are pressed as real key events, and after each
+// step the canvas at ?scale=1 must equal the native viewer's pages of the same files and keys pixel for pixel
+// (--snapshot, and the shown page's bytes in --dump); the text phase, an unreadable file, the end of a run and
+// "Save picture" (against --picture) are held against it too. Then the page's speed is measured, and a screenshot
+// of the page is made for the README.
+//
+// usage: node browser_test.js SOURCE_DIR NATIVE_BUILD_DIR SITE_DIR OUTPUT_DIR
+'use strict';
+
+const assert = require('node:assert/strict');
+const { spawn, spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const puppeteer = require('puppeteer-core');
+const { decodePng } = require('./png.js');
+const { keyNamesOfScript } = require('./key_names.js');
+
+const [sourceDir, nativeDir, siteDir, outputDir] = process.argv.slice(2).map((p) => path.resolve(p));
+const nativeBinary = path.join(nativeDir, 'lobeview');
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'lobeview-browser-'));
+const deadline = 30000;  // for any one wait on the page: generous, the page answers in milliseconds
+
+// The whole run is bounded: a browser that hangs must not hold CI.
+const watchdog = setTimeout(() => {
+  console.log('not ok: the browser test did not finish within 8 minutes');
+  cleanUp();
+  process.exit(1);
+}, 8 * 60 * 1000);
+
+let browser = null;
+let server = null;
+function cleanUp() {
+  if (browser && browser.process()) browser.process().kill('SIGKILL');
+  if (server) server.kill();
+  fs.rmSync(scratch, { recursive: true, force: true });
+}
+
+// The files of the test: two antennas under names of their own (so that only the file input can have brought them)
+// and a file whose number is too large for a single.
+const plotDir = path.join(scratch, 'plots');
+fs.mkdirSync(plotDir);
+const example = (name) => fs.readFileSync(path.join(sourceDir, 'examples', `${name}.plt`));
+for (const name of fs.readdirSync(path.join(sourceDir, 'examples')).filter((n) => n.endsWith('.plt'))) {
+  fs.copyFileSync(path.join(sourceDir, 'examples', name), path.join(plotDir, name));
+}
+const testFiles = {
+  'first_antenna.plt': example('yagi3_20m_fs'),
+  'second_antenna.plt': example('yagi2_10m_fs_az'),
+  'broken.plt': Buffer.from('A title\r\nFree space\r\nx\r\ny\r\n1e99\r\n', 'latin1'),
+};
+for (const [name, body] of Object.entries(testFiles)) fs.writeFileSync(path.join(plotDir, name), body);
+
+let runs = 0;
+// The native viewer on the same files and keys: its shown page (snapshot), both pages (dump), its console.
+function native(words, keys, options = {}) {
+  const n = ++runs;
+  const snapshot = path.join(scratch, `native${n}.png`);
+  const dump = path.join(scratch, `native${n}.dump`);
+  const args = ['--driver=headless', `--keys=${keys}`, `--snapshot=${snapshot}`, `--dump=${dump}`];
+  if (options.picture) args.push(`--picture=${path.join(scratch, `native${n}.picture.png`)}`, ...options.picture);
+  const run = spawnSync(nativeBinary, [...args, ...words], { cwd: plotDir, input: options.input || '' });
+  const result = { status: run.status, console: run.stdout.toString('utf8') };
+  if (fs.existsSync(snapshot)) {
+    result.snapshot = decodePng(fs.readFileSync(snapshot));
+    result.dump = fs.readFileSync(dump);
+  }
+  if (options.picture) result.picture = decodePng(fs.readFileSync(path.join(scratch, `native${n}.picture.png`)));
+  return result;
+}
+
+// The canvas as page bytes in the adapter's layout, and the number of pixels that are neither lit (255, 255, 255)
+// nor dark (0, 0, 0).
+function readCanvas(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, 720, 348).data;
+    const bytes = new Array(32768).fill(0);
+    let odd = 0;
+    for (let y = 0; y < 348; ++y) {
+      for (let x = 0; x < 720; ++x) {
+        const i = (y * 720 + x) * 4;
+        const lit = data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255;
+        if (!lit && !(data[i] === 0 && data[i + 1] === 0 && data[i + 2] === 0)) ++odd;
+        if (lit) bytes[(y & 3) * 8192 + (y >> 2) * 90 + (x >> 3)] |= 0x80 >> (x & 7);
+      }
+    }
+    return { size: [canvas.width, canvas.height], bytes, odd };
+  });
+}
+
+function pageBytesOfSnapshot(snapshot) {
+  const bytes = Buffer.alloc(32768);
+  for (let y = 0; y < 348; ++y) {
+    for (let x = 0; x < 720; ++x) {
+      if (snapshot.pixels[y * 720 + x]) bytes[(y & 3) * 8192 + (y >> 2) * 90 + (x >> 3)] |= 0x80 >> (x & 7);
+    }
+  }
+  return bytes;
+}
+
+// Waits until the viewer has taken every key and waits for the next (or for a typed line, or has ended).
+async function settle(page, phase) {
+  await page.waitForFunction((p) => window.lobeviewPage && window.lobeviewPage.idle() &&
+                                    (!p || window.lobeviewPage.phase === p), { timeout: deadline, polling: 5 }, phase);
+}
+
+let failures = 0;
+let step = 0;
+async function check(label, body) {
+  ++step;
+  try {
+    await body();
+    console.log(`ok ${step} ${label}`);
+  } catch (error) {
+    ++failures;
+    console.log(`not ok ${step} ${label}: ${error.message.split('\n').slice(0, 3).join(' / ')}`);
+  }
+}
+
+async function expectCanvas(page, words, keys, input) {
+  const want = native(words, keys, { input });
+  assert.ok(want.snapshot, `the native viewer showed no plot (status ${want.status})`);
+  const got = await readCanvas(page);
+  assert.deepEqual(got.size, [720, 348], 'canvas size');
+  assert.equal(got.odd, 0, 'pixels that are neither lit white nor dark');
+  const shown = pageBytesOfSnapshot(want.snapshot);
+  const canvasBytes = Buffer.from(got.bytes);
+  const differing = shown.reduce((n, b, i) => n + (b !== canvasBytes[i] ? 1 : 0), 0);
+  assert.equal(differing, 0, `page bytes differing from the native snapshot (keys ${keys})`);
+  const inDump = canvasBytes.equals(want.dump.subarray(0, 32768)) || canvasBytes.equals(want.dump.subarray(32768));
+  assert.ok(inDump, 'the canvas is neither page of the native dump');
+}
+
+// Presses the keys of a --keys script as real key events, one at a time.
+async function press(page, script) {
+  for (const name of keyNamesOfScript(script)) {
+    const key = name === ' ' ? 'Space' : name;
+    await page.keyboard.press(key);
+  }
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+function nativeMilliseconds(words, keys, times) {
+  const samples = [];
+  for (let i = 0; i < times; ++i) {
+    const start = process.hrtime.bigint();
+    spawnSync(nativeBinary, ['--driver=headless', `--keys=${keys}`, ...words], { cwd: plotDir });
+    samples.push(Number(process.hrtime.bigint() - start) / 1e6);
+  }
+  return median(samples);
+}
+
+async function main() {
+  const chromium = spawnSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).stdout.trim();
+  assert.ok(chromium, 'chromium is not on PATH');
+  server = spawn(process.execPath, [path.join(sourceDir, 'scripts/static-server.js'), siteDir, '127.0.0.1', '0'],
+                 { stdio: ['ignore', 'pipe', 'inherit'] });
+  const base = await new Promise((resolve, reject) => {
+    server.stdout.on('data', (chunk) => {
+      const found = /serving (\S+)/.exec(chunk.toString());
+      if (found) resolve(found[1]);
+    });
+    server.on('exit', () => reject(new Error('the static server ended')));
+  });
+
+  const profile = path.join(scratch, 'profile');
+  const downloads = path.join(scratch, 'downloads');
+  fs.mkdirSync(downloads);
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({ executablePath: chromium, headless: false, args, protocolTimeout: 60000 });
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1000, height: 900 });
+  const pageErrors = [];
+  page.on('pageerror', (error) => pageErrors.push(error.message));
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+
+  // The text phase: no file named, so the viewer asks for one in the text area; a name typed there opens it.
+  await page.goto(`${base}?scale=1`);
+  await check('the start-up prompt appears in the text area', async () => {
+    await settle(page, 'text');
+    const text = await page.evaluate(() => window.lobeviewPage.consoleText);
+    const nativeRun = native([], '', { input: 'yagi3_20m_fs\n' });
+    assert.equal(text, nativeRun.console.slice(0, nativeRun.console.indexOf(']: ') + 3));
+    const firstInput = await page.evaluate(() => document.querySelector('input').type);
+    assert.equal(firstInput, 'file', 'the first input of the page');
+  });
+  await check('a name typed at the prompt opens the plot', async () => {
+    await page.type('#line', 'yagi3_20m_fs');
+    await page.keyboard.press('Enter');
+    await settle(page, 'graphics');
+    await expectCanvas(page, [], '', 'yagi3_20m_fs\n');
+  });
+  await check('Esc ends the run with the banner and a way to start again', async () => {
+    await page.focus('#screen');
+    await page.keyboard.press('Escape');
+    await settle(page, 'ended');
+    const { text, status, again } = await page.evaluate(() => ({
+      text: window.lobeviewPage.consoleText, status: window.lobeviewPage.status,
+      again: !document.getElementById('start-again').classList.contains('hidden'),
+    }));
+    const banner = native(['yagi3_20m_fs'], '{Esc}').console.trim();
+    assert.equal(text.trim(), banner);
+    assert.equal(status, 0);
+    assert.ok(again, 'the start-again button is shown');
+  });
+
+  // Two files picked with the page's file input: the first opens, the second joins the directory.
+  const input = await page.$('input[type=file]');
+  await input.uploadFile(path.join(plotDir, 'first_antenna.plt'), path.join(plotDir, 'second_antenna.plt'));
+  const words = ['first_antenna.plt'];
+  let keys = '';
+  await check('the first picked file is plotted', async () => {
+    await settle(page, 'graphics');
+    await expectCanvas(page, words, keys);
+  });
+  const steps = [
+    ['L', 'L: linear polar scale'],
+    ['P', 'P: rectangular plot'],
+    ['{Enter}', 'Enter: the elevation cut'],
+    ['Y30{Enter}', 'Y with a cutoff of 30 dB'],
+    ['Asecond_antennx{Bksp}a{Enter}', 'A with the second picked file (Backspace in the answer)'],
+    ['{Space}', 'Space: the other antenna'],
+    ['N', 'N: relative gain'],
+    ['{F1}', 'F1: the help panel'],
+    ['P', 'P: back to polar'],
+  ];
+  for (const [more, label] of steps) {
+    await check(label, async () => {
+      await press(page, more);
+      keys += more;
+      await settle(page, 'graphics');
+      await expectCanvas(page, words, keys);
+      assert.equal(new URL(page.url()).search, '?scale=1', 'the page stayed where it was');
+    });
+  }
+
+  await check('Save picture writes the picture --picture writes (green phosphor)', async () => {
+    await page.select('#phosphor', 'green');
+    await page.click('#save-picture');
+    // Chromium writes the download under a temporary name and renames it when it is complete.
+    const until = Date.now() + deadline;
+    let file = null;
+    while (!file) {
+      const done = fs.readdirSync(downloads).filter((n) => n.endsWith('.png'));
+      if (done.length > 0) file = path.join(downloads, done[0]);
+      else if (Date.now() > until) throw new Error('no picture was saved');
+      else await new Promise((r) => setTimeout(r, 50));
+    }
+    assert.match(path.basename(file), /^lobeview-\d{8}-\d{6}\.png$/);
+    const got = decodePng(fs.readFileSync(file));
+    const want = native(words, keys, { picture: ['--scale=2', '--phosphor=green'] }).picture;
+    assert.deepEqual([got.width, got.height], [want.width, want.height]);
+    let differing = 0;
+    for (let i = 0; i < want.width * want.height; ++i) {
+      for (let c = 0; c < 3; ++c) if (got.pixels[i * got.channels + c] !== want.pixels[i * 3 + c]) ++differing;
+    }
+    assert.equal(differing, 0, 'picture samples differing from --picture');
+    await page.select('#phosphor', 'white');
+  });
+
+  // A file that cannot be read, dropped on the page: the viewer says so in the text area and ends with status 1.
+  await check('an unreadable dropped file ends with "Error in plot file"', async () => {
+    await page.focus('#screen');
+    await page.keyboard.press('Escape');
+    await settle(page, 'ended');
+    const body = testFiles['broken.plt'].toString('latin1');
+    await page.evaluate((text) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([text], 'broken.plt'));
+      document.querySelector('main').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
+                                                                          cancelable: true }));
+    }, body);
+    await page.waitForFunction(() => window.lobeviewPage.phase === 'ended' && window.lobeviewPage.status !== 0,
+                               { timeout: deadline, polling: 5 });
+    const { text, status } = await page.evaluate(() => ({ text: window.lobeviewPage.consoleText,
+                                                          status: window.lobeviewPage.status }));
+    const want = native(['broken.plt'], '');
+    assert.equal(status, want.status);
+    assert.equal(text.trim(), want.console.trim());
+    assert.match(text, /Error in plot file/);
+  });
+  await check('the page raised no script error', async () => assert.deepEqual(pageErrors, []));
+
+  // Speed: page load to the first plot on the canvas, and a key to the redrawn canvas.
+  const loads = [];
+  for (let i = 0; i < 7; ++i) {
+    await page.goto(`${base}?scale=1&file=yagi3_20m_fs.plt`);
+    await settle(page, 'graphics');
+    loads.push(await page.evaluate(() => window.lobeviewPage.firstPresentAt));
+  }
+  await check('?file= opens an example at start', async () => expectCanvas(page, ['yagi3_20m_fs.plt'], ''));
+  const keyTimes = [];
+  await page.focus('#screen');
+  for (let i = 0; i < 21; ++i) {
+    await page.keyboard.press('P');
+    await settle(page, 'graphics');
+    keyTimes.push(await page.evaluate(() => window.lobeviewPage.lastPresentAt - window.lobeviewPage.lastKeyAt));
+  }
+  const size = (name) => {
+    const bytes = fs.readFileSync(path.join(siteDir, name));
+    return { raw: bytes.length, gzip: zlib.gzipSync(bytes, { level: 9 }).length };
+  };
+  const nativeFirst = nativeMilliseconds(['yagi3_20m_fs'], '', 21);
+  const nativeKeys = (nativeMilliseconds(['yagi3_20m_fs'], 'P'.repeat(1000), 11) - nativeFirst) / 1000;
+  const figures = {
+    firstPlotMs: median(loads), firstPlotRangeMs: [Math.min(...loads), Math.max(...loads)],
+    keyMs: median(keyTimes), keyRangeMs: [Math.min(...keyTimes), Math.max(...keyTimes)],
+    wasm: size('lobeview.wasm'), moduleJs: size('lobeview.js'), pageJs: size('page.js'), html: size('index.html'),
+    nativeHeadlessRunMs: nativeFirst, nativeKeyMs: nativeKeys, browser: await browser.version(),
+  };
+  console.log(`figures ${JSON.stringify(figures)}`);
+  fs.mkdirSync(outputDir, { recursive: true });
+  fs.writeFileSync(path.join(outputDir, 'performance.json'), JSON.stringify(figures, null, 2) + '\n');
+
+  // The README's picture of the page.
+  await page.goto(`${base}?file=yagi3_20m_fs.plt&phosphor=green`);
+  await settle(page, 'graphics');
+  await page.screenshot({ path: path.join(outputDir, 'web_page.png') });
+
+  await browser.close();
+  browser = null;
+  console.log(`${step - failures} passed, ${failures} failed`);
+  return failures === 0;
+}
+
+main().then((passed) => {
+  clearTimeout(watchdog);
+  cleanUp();
+  process.exit(passed ? 0 : 1);
+}, (error) => {
+  console.log(`not ok: ${error.stack}`);
+  cleanUp();
+  process.exit(1);
+});

@@ -1,0 +1,375 @@
+// The lobeview page. The viewer itself runs in the WebAssembly module (lobeview.js); this script is its host: it
+// draws the shown page on the canvas, hands it the keys typed on the plot, shows the text phase (the start-up
+// prompt, the listing, the quit question, "Error in plot file") in the text area and takes the typed line, and puts
+// the files the user picks or drops into the viewer's directory in the module's file system.
+//
+// Query: ?file=NAME opens NAME at start (an example, or a file of the page's folder); ?scale=1 draws one canvas
+// pixel per page pixel (720 x 348), ?scale=N the picture size N x 720 by N x 522, none: the largest 4:3 that fits;
+// ?phosphor=white|green|amber.
+'use strict';
+
+(() => {
+  const kPageBytes = 32768;
+  const kPageWidth = 720;
+  const kPageHeight = 348;
+  const kDirectory = '/plots';
+  // The colour of a lit pixel; dark ones are black.
+  const kPhosphors = { white: [255, 255, 255], green: [51, 255, 51], amber: [255, 176, 0] };
+  // The keys that type no character and mean something to the viewer (KeyboardEvent.key names).
+  const kNamedKeys = new Set(['Enter', 'Escape', 'Backspace', 'Tab', 'Home', 'End', 'PageUp', 'PageDown', 'Insert',
+    'Delete', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
+    ...Array.from({ length: 12 }, (_, i) => `F${i + 1}`)]);
+
+  const params = new URLSearchParams(location.search);
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d');
+  const image = context.createImageData(kPageWidth, kPageHeight);
+  const imageWords = new Uint32Array(image.data.buffer);
+  const consoleView = document.getElementById('console');
+  const lineInput = document.getElementById('line');
+  const statusView = document.getElementById('status');
+  const startAgain = document.getElementById('start-again');
+  const phosphorChoice = document.getElementById('phosphor');
+  const examples = [...document.getElementById('examples').options].map((o) => o.value);
+
+  const shownPage = new Uint8Array(kPageBytes);
+  const state = {
+    phase: 'loading',  // then 'text', 'graphics', 'ended'
+    keys: [],
+    wake: null,  // ends the viewer's wait for a key
+    lineWaiter: null,  // takes the typed line
+    aborting: false,  // the run is being ended for a new one
+    run: null,
+    commandLine: '',
+    status: null,
+    bright: false,
+    atLineStart: true,
+    presents: 0,
+    firstPresentAt: null,
+    lastKeyAt: null,
+    lastPresentAt: null,
+  };
+  let module = null;
+
+  // ---- the screen ----
+
+  let phosphor = kPhosphors[params.get('phosphor')] ? params.get('phosphor') : 'white';
+  phosphorChoice.value = phosphor;
+
+  function litWord() {
+    const [r, g, b] = kPhosphors[phosphor];
+    return (0xff000000 | (b << 16) | (g << 8) | r) >>> 0;  // RGBA bytes of a little-endian word
+  }
+
+  // Pixel (x, y) is bit 7 - x mod 8 of byte (y mod 4) * 8192 + (y div 4) * 90 + x div 8.
+  function paint() {
+    const lit = litWord();
+    const dark = 0xff000000;
+    let out = 0;
+    for (let y = 0; y < kPageHeight; ++y) {
+      const row = (y & 3) * 8192 + (y >> 2) * 90;
+      for (let b = 0; b < 90; ++b) {
+        const byte = shownPage[row + b];
+        for (let bit = 7; bit >= 0; --bit) imageWords[out++] = (byte >> bit) & 1 ? lit : dark;
+      }
+    }
+    context.putImageData(image, 0, 0);
+  }
+
+  // The canvas keeps the page's 720 x 348 pixels and is shown in the old monitor's shape: each page row 1.5 times
+  // as tall as a pixel is wide (720 N x 522 N), nearest-neighbour, or as it is with ?scale=1.
+  function fitCanvas() {
+    const scale = Number.parseInt(params.get('scale'), 10);
+    let width;
+    let height;
+    if (scale === 1) {
+      width = kPageWidth;
+      height = kPageHeight;
+    } else if (scale > 1) {
+      width = kPageWidth * scale;
+      height = kPageHeight * scale * 1.5;
+    } else {
+      const room = Math.max(200, window.innerHeight - 260);
+      width = Math.floor(Math.min(window.innerWidth - 24, room * kPageWidth / (kPageHeight * 1.5)));
+      height = Math.round(width * kPageHeight * 1.5 / kPageWidth);
+    }
+    canvas.style.width = `${width}px`;
+    canvas.style.height = `${height}px`;
+  }
+
+  // The picture --picture writes: 720 N x 522 N, picture row y showing page row y * 2 / (3 N) rounded down.
+  function pictureCanvas(scale) {
+    const width = kPageWidth * scale;
+    const height = (kPageHeight * scale * 3) / 2;
+    const picture = document.createElement('canvas');
+    picture.width = width;
+    picture.height = height;
+    const pictureContext = picture.getContext('2d');
+    const pixels = pictureContext.createImageData(width, height);
+    const words = new Uint32Array(pixels.data.buffer);
+    const lit = litWord();
+    for (let y = 0; y < height; ++y) {
+      const pageRow = Math.floor((y * 2) / (3 * scale));
+      const row = (pageRow & 3) * 8192 + (pageRow >> 2) * 90;
+      for (let x = 0; x < width; ++x) {
+        const column = Math.floor(x / scale);
+        words[y * width + x] = (shownPage[row + (column >> 3)] >> (7 - (column & 7))) & 1 ? lit : 0xff000000;
+      }
+    }
+    pictureContext.putImageData(pixels, 0, 0);
+    return picture;
+  }
+
+  function picturePng(scale) {
+    return new Promise((resolve) => pictureCanvas(scale).toBlob(resolve, 'image/png'));
+  }
+
+  function pictureName(now) {
+    const two = (n) => String(n).padStart(2, '0');
+    return `lobeview-${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
+           `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.png`;
+  }
+
+  async function savePicture() {
+    const blob = await picturePng(2);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = pictureName(new Date());
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+
+  // ---- the text phase ----
+
+  function show(text) {
+    if (state.aborting || text === '') return;
+    if (state.bright) {
+      const b = document.createElement('b');
+      b.textContent = text;
+      consoleView.append(b);
+    } else {
+      consoleView.append(text);
+    }
+    state.atLineStart = text.endsWith('\n');
+    consoleView.scrollTop = consoleView.scrollHeight;
+  }
+
+  function askForLine() {
+    return new Promise((resolve) => {
+      state.lineWaiter = resolve;
+      lineInput.disabled = false;
+      lineInput.value = '';
+      lineInput.focus();
+    });
+  }
+
+  function takeLine(line) {
+    const waiter = state.lineWaiter;
+    if (!waiter) return;
+    state.lineWaiter = null;
+    lineInput.disabled = true;
+    lineInput.value = '';
+    if (line !== null) show(`${line}\n`);
+    waiter(line);
+  }
+
+  // ---- the viewer's host ----
+
+  function wake() {
+    const w = state.wake;
+    state.wake = null;
+    if (w) w();
+  }
+
+  const host = {
+    openGraphics(title) {
+      document.title = title;
+      state.phase = 'graphics';
+      canvas.focus();
+      return true;
+    },
+    closeGraphics() {
+      if (state.phase === 'graphics') state.phase = 'text';
+    },
+    present(bytes) {
+      shownPage.set(bytes);
+      paint();
+      state.lastPresentAt = performance.now();
+      if (state.firstPresentAt === null) state.firstPresentAt = state.lastPresentAt;
+      ++state.presents;
+    },
+    pollKey() {
+      if (state.aborting) return null;
+      return state.keys.length > 0 ? state.keys.shift() : '';
+    },
+    wait(milliseconds) {
+      if (state.keys.length > 0 || state.aborting) return Promise.resolve();
+      return new Promise((resolve) => {
+        const timer = setTimeout(() => {
+          state.wake = null;
+          resolve();
+        }, milliseconds);
+        state.wake = () => {
+          clearTimeout(timer);
+          resolve();
+        };
+      });
+    },
+    write: (text) => show(text),
+    lineEnd: () => show('\n'),
+    clearScreen() {
+      if (!state.aborting) consoleView.textContent = '';
+      state.atLineStart = true;
+    },
+    setBright(bright) {
+      state.bright = bright;
+    },
+    readLine() {
+      if (state.aborting) return Promise.resolve(null);
+      state.phase = 'text';
+      return askForLine();
+    },
+    finalOutputs() {},
+  };
+
+  // ---- runs ----
+
+  function setStatus(text) {
+    statusView.textContent = text;
+  }
+
+  // Ends the run under way, if any, without a word on the screen, and starts one over commandLine (the plot-file
+  // words, as on the command line; empty: the viewer asks for a name).
+  async function startRun(commandLine) {
+    if (state.run) {
+      state.aborting = true;
+      wake();
+      takeLine(null);
+      await state.run;
+    }
+    state.aborting = false;
+    state.keys = [];
+    state.commandLine = commandLine;
+    state.phase = 'text';
+    state.status = null;
+    state.bright = false;
+    consoleView.textContent = '';
+    startAgain.classList.add('hidden');
+    setStatus('');
+    module.FS.chdir(kDirectory);
+    const run = module.ccall('lobeview_run', 'number', ['string', 'number', 'string'], [commandLine, 0, ''],
+                             { async: true });
+    state.run = run;
+    const status = await run;
+    if (state.run === run) state.run = null;
+    if (state.aborting) return;
+    state.phase = 'ended';
+    state.status = status;
+    lineInput.disabled = true;
+    startAgain.classList.remove('hidden');
+    setStatus(status === 0 ? 'The viewer has ended.' : `The viewer has ended (exit status ${status}).`);
+    startAgain.focus();
+  }
+
+  async function addFiles(fileList) {
+    const files = [...fileList];
+    if (files.length === 0 || !module) return;
+    for (const file of files) {
+      module.FS.writeFile(`${kDirectory}/${file.name}`, new Uint8Array(await file.arrayBuffer()));
+    }
+    const names = files.map((f) => f.name).join(', ');
+    if (state.phase === 'graphics') {
+      setStatus(`${names} now in the viewer's directory: A loads one beside the plot.`);
+      canvas.focus();
+    } else {
+      startRun(files[0].name);
+    }
+  }
+
+  // ---- input ----
+
+  window.addEventListener('keydown', (event) => {
+    const target = document.activeElement;
+    const typing = target === lineInput || target instanceof HTMLSelectElement;
+    // The browser's own F1 (help) and Backspace (back, in some browsers) are not wanted while the page has focus.
+    if (event.key === 'F1' || (event.key === 'Backspace' && !typing)) event.preventDefault();
+    if (state.phase !== 'graphics' || (target && target !== canvas && target !== document.body)) return;
+    if (event.ctrlKey || event.metaKey || event.altKey) return;
+    const name = event.key;
+    if (!kNamedKeys.has(name) && [...name].length !== 1) return;
+    event.preventDefault();
+    state.keys.push(name);
+    state.lastKeyAt = performance.now();
+    wake();
+  }, true);
+
+  lineInput.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter') return;
+    event.preventDefault();
+    takeLine(lineInput.value);
+  });
+
+  canvas.addEventListener('pointerdown', () => canvas.focus());
+  document.getElementById('files').addEventListener('change', (event) => {
+    addFiles(event.target.files);
+    event.target.value = '';
+  });
+  document.getElementById('open-example').addEventListener('click', () => {
+    startRun(document.getElementById('examples').value);
+  });
+  document.getElementById('save-picture').addEventListener('click', savePicture);
+  startAgain.addEventListener('click', () => startRun(state.commandLine));
+  phosphorChoice.addEventListener('change', () => {
+    phosphor = phosphorChoice.value;
+    document.documentElement.style.setProperty('--lit', `rgb(${kPhosphors[phosphor].join(',')})`);
+    paint();
+  });
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    document.body.classList.add('dropping');
+  });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dropping');
+    addFiles(event.dataTransfer.files);
+  });
+  window.addEventListener('resize', fitCanvas);
+
+  // For the tests and the curious: the page's state, and whether the viewer has taken every key and waits.
+  window.lobeviewPage = {
+    get phase() { return state.phase; },
+    get status() { return state.status; },
+    get presents() { return state.presents; },
+    get firstPresentAt() { return state.firstPresentAt; },
+    get lastKeyAt() { return state.lastKeyAt; },
+    get lastPresentAt() { return state.lastPresentAt; },
+    get consoleText() { return consoleView.textContent; },
+    idle: () => state.keys.length === 0 && (state.wake !== null || state.lineWaiter !== null || state.phase === 'ended'),
+    picturePng,
+  };
+
+  // ---- start ----
+
+  fitCanvas();
+  paint();
+  const wanted = params.get('file') || '';
+  const shipped = (name) => examples.includes(name) || examples.includes(`${name}.plt`);
+  const fetchBytes = (url) => fetch(url).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
+  Promise.all([
+    createLobeview({ lobeviewHost: host }),
+    Promise.all(examples.map((name) => fetchBytes(`examples/${encodeURIComponent(name)}`))),
+    wanted && !shipped(wanted) ? fetchBytes(wanted) : null,
+  ]).then(([instance, exampleBytes, wantedBytes]) => {
+    module = instance;
+    module.FS.mkdir(kDirectory);
+    examples.forEach((name, i) => {
+      if (exampleBytes[i]) module.FS.writeFile(`${kDirectory}/${name}`, new Uint8Array(exampleBytes[i]));
+    });
+    const base = wanted.split('/').pop();
+    if (wantedBytes) module.FS.writeFile(`${kDirectory}/${base}`, new Uint8Array(wantedBytes));
+    startRun(base);
+  });
+})();
