@@ -259,10 +259,12 @@ TerminalGraphics probeTerminalGraphics(int waitMilliseconds) {
   noteTerminalModes(kInput, found, "");
   tcsetattr(kInput, TCSANOW, &quiet);
 
-  // Inside tmux the device attributes come from tmux itself; kitty's question goes through to the terminal.
+  // Inside tmux the questions about pictures go through its passthrough to the terminal it runs in, whose answers
+  // tmux hands back; tmux's own device attributes would speak for tmux, which passes pictures it cannot show. Sizes
+  // are asked of tmux, whose pane is the text area.
   std::string questions = forTerminal(graphics, kKittyQuestion);
   questions += kSizeQuestions;
-  questions += kDeviceAttributes;
+  questions += forTerminal(graphics, kDeviceAttributes);
   std::string answers;
   TerminalAnswers parsed;
   if (writeAll(questions)) {

@@ -1,5 +1,5 @@
-// The terminal driver in real terminals on a real X server (Xvfb): xterm started as a VT340 (sixel) and kitty (its
-// graphics protocol). lobeview runs in the terminal with --driver=terminal; keys are typed into the terminal's window
+// The terminal driver in real terminals on a real X server (Xvfb): xterm started as a VT340 (sixel), kitty (its
+// graphics protocol), and tmux in xterm (sixel through tmux's passthrough). lobeview runs in the terminal with --driver=terminal; keys are typed into the terminal's window
 // as a user types them (xdotool through the X server's test extension, after focusing the window), and after every
 // step the terminal's window shows exactly the page a headless run with the same keys ends on, rows repeated to the
 // 4:3 shape, in green phosphor. After Esc and after SIGTERM the terminal's modes are what they were before the
@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -57,13 +58,21 @@ bool pictureAt(const RgbImage& image, const PageBytes& page, int left, int top) 
 
 struct Terminal {
   const char* name;
-  const char* program;
+  const char* program;  // xterm or kitty
+  bool tmux = false;    // xterm running tmux, with allow-passthrough on, running lobeview
 };
 void PrintTo(const Terminal& t, std::ostream* out) { *out << t.name; }
 
+// How lobeview is started in the terminal.
+struct Launch {
+  std::string driver = "--driver=terminal";
+  bool vt340 = true;       // xterm only: without it xterm shows no sixel pictures
+  bool noDisplay = false;  // lobeview without DISPLAY: no window can open
+};
+
 class TerminalOnXvfb : public ::testing::TestWithParam<Terminal> {
  protected:
-  std::string xvfb, xdotool, import, terminal;
+  std::string xvfb, xdotool, import, terminal, tmux;
   ScratchDirectory scratch;
 
   void SetUp() override {
@@ -75,23 +84,47 @@ class TerminalOnXvfb : public ::testing::TestWithParam<Terminal> {
     ASSERT_FALSE(xdotool.empty()) << "xdotool is needed with Xvfb";
     ASSERT_FALSE(import.empty()) << "ImageMagick's import is needed with Xvfb";
     ASSERT_FALSE(terminal.empty()) << GetParam().program << " is needed with Xvfb (scripts/test-packages.txt)";
+    if (GetParam().tmux) {
+      tmux = findProgram("tmux");
+      ASSERT_FALSE(tmux.empty()) << "tmux is needed (scripts/test-packages.txt)";
+    }
+  }
+
+  // A tmux server outlives the terminal it was started in: the test's own is ended by its socket.
+  void TearDown() override {
+    if (tmux.empty()) return;
+    ChildSpec end;
+    end.argv = {tmux, "-S", scratch.file("tmux.sock"), "kill-server"};
+    testing::runChild(end);
   }
 
   // The terminal, running a shell that notes the terminal's modes, runs lobeview (which notes its process id and
   // becomes the viewer) and notes its exit status and the modes again. The status file is written last.
-  ChildSpec terminalRunning(const std::string& display) {
+  ChildSpec terminalRunning(const std::string& display, const Launch& how = {}) {
     const std::string d = scratch.path();
-    testing::writeFile(scratch.file("viewer.sh"), "echo $$ > '" + d + "/pid'\nexec '" + std::string(LOBEVIEW_BINARY) +
-                                                      "' --driver=terminal --phosphor=green examples/yagi3_20m_fs.plt "
-                                                      "2> '" + d + "/err'\n");
+    testing::writeFile(scratch.file("viewer.sh"), "echo $$ > '" + d + "/pid'\n" +
+                                                      (how.noDisplay ? "unset DISPLAY\n" : "") + "exec '" +
+                                                      std::string(LOBEVIEW_BINARY) + "' " + how.driver +
+                                                      " --phosphor=green examples/yagi3_20m_fs.plt 2> '" + d +
+                                                      "/err'\n");
     testing::writeFile(scratch.file("run.sh"), "cd '" + std::string(LOBEVIEW_SOURCE_DIR) + "'\nstty -g > '" + d +
                                                    "/before'\nsh '" + d + "/viewer.sh'\necho $? > '" + d +
                                                    "/status.part'\nstty -g > '" + d + "/after'\nmv '" + d +
                                                    "/status.part' '" + d + "/status'\n");
     ChildSpec launch;
-    if (std::string(GetParam().name) == "xterm") {
-      // 130 x 45 cells of 6 x 13 pixels: 780 x 585, room for the 720 x 522 picture and a text row below it.
-      launch.argv = {terminal, "-ti", "vt340", "-geometry", "130x45", "-title", kTitle, "-e", "sh", scratch.file("run.sh")};
+    if (std::string(GetParam().program) == "xterm") {
+      // 130 x 45 cells of 6 x 13 pixels: 780 x 585, room for the 720 x 522 picture and a text row below it (and
+      // one more for tmux's status line).
+      launch.argv = {terminal, "-geometry", GetParam().tmux ? "130x46" : "130x45", "-title", kTitle};
+      if (how.vt340) launch.argv.insert(launch.argv.begin() + 1, {"-ti", "vt340"});
+      launch.argv.insert(launch.argv.end(), {"-e"});
+      if (GetParam().tmux) {
+        testing::writeFile(scratch.file("tmux.conf"), "set -g allow-passthrough on\n");
+        launch.argv.insert(launch.argv.end(), {tmux, "-S", scratch.file("tmux.sock"), "-f", scratch.file("tmux.conf"),
+                                               "new-session", "sh " + scratch.file("run.sh")});
+      } else {
+        launch.argv.insert(launch.argv.end(), {"sh", scratch.file("run.sh")});
+      }
     } else {
       launch.argv = {terminal, "--config", "NONE", "-o", "placement_strategy=top-left", "-o", "initial_window_width=800",
                      "-o", "initial_window_height=600", "-o", "remember_window_size=no", "--title", kTitle, "sh",
@@ -99,7 +132,7 @@ class TerminalOnXvfb : public ::testing::TestWithParam<Terminal> {
       launch.environment["LIBGL_ALWAYS_SOFTWARE"] = "1";  // Xvfb has no graphics card: Mesa's software renderer
     }
     launch.environment["DISPLAY"] = display;
-    for (const char* name : {"TMUX", "WAYLAND_DISPLAY", "KITTY_WINDOW_ID", "KITTY_PID"})
+    for (const char* name : {"TMUX", "TMUX_PANE", "WAYLAND_DISPLAY", "KITTY_WINDOW_ID", "KITTY_PID"})
       launch.environment[name] = std::nullopt;
     launch.environment["HOME"] = scratch.path();  // kitty keeps its caches there
     launch.timeout = 120s;
@@ -216,8 +249,64 @@ TEST_P(TerminalOnXvfb, SigtermEndsTheRunWith143AndGivesTheTerminalBack) {
   EXPECT_TRUE(terminalProcess.wait(kDeadline)) << "the terminal did not close after the run";
 }
 
+// Without a display --driver=auto takes the terminal, when it shows pictures.
+TEST_P(TerminalOnXvfb, AutomaticWithoutADisplayTakesTheTerminal) {
+  XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  Launch how;
+  how.driver = "--driver=auto";
+  how.noDisplay = true;
+  ChildProcess terminalProcess(terminalRunning(server.display(), how));
+  const std::string window = waitForTerminalWindow(server.display());
+  ASSERT_FALSE(window.empty()) << "no " << GetParam().name << " window appeared";
+  ASSERT_TRUE(showsPicture(server.display(), window, headlessPage(scratch, ""))) << "the first plot";
+  ASSERT_EQ(testing::runChild(toolSpec(server.display(), {xdotool, "windowfocus", "--sync", window})).status, 0);
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "Escape"}));
+  ASSERT_TRUE(waitForFile(scratch.file("status"))) << "lobeview did not end on Esc";
+  EXPECT_EQ(readFileBytes(scratch.file("status")), "0\n");
+  EXPECT_EQ(readFileBytes(scratch.file("after")), readFileBytes(scratch.file("before")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalOnXvfb,
-                         ::testing::Values(Terminal{"xterm", "xterm"}, Terminal{"kitty", "kitty"}),
+                         ::testing::Values(Terminal{"xterm", "xterm"}, Terminal{"kitty", "kitty"},
+                                           Terminal{"xterm_in_tmux", "xterm", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// xterm that is not a VT340 answers that it shows no pictures: --driver=terminal says so and ends with status 1,
+// --driver=auto without a display reports the missing driver; the terminal's modes are as before either way.
+class XtermWithoutPictures : public TerminalOnXvfb {};
+
+TEST_P(XtermWithoutPictures, TheDriverIsRefusedWithAReason) {
+  struct Case {
+    const char* name;
+    std::string driver;
+    std::string error;  // a part of the error output
+  };
+  const Case cases[] = {
+      {"asked for", "--driver=terminal",
+       "lobeview: this terminal shows no pictures: it answers that it speaks neither sixel nor kitty's graphics "
+       "protocol; use xterm -ti vt340, kitty, foot, WezTerm or mlterm, or --driver=window\n"},
+      {"automatic", "--driver=auto", "and the terminal shows no pictures; run lobeview on a desktop"},
+  };
+  XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(scratch.file("status").c_str());
+    Launch how;
+    how.driver = c.driver;
+    how.vt340 = false;
+    how.noDisplay = true;
+    ChildProcess terminalProcess(terminalRunning(server.display(), how));
+    ASSERT_TRUE(waitForFile(scratch.file("status"))) << "lobeview did not end";
+    EXPECT_EQ(readFileBytes(scratch.file("status")), "1\n");
+    EXPECT_NE(readFileBytes(scratch.file("err")).find(c.error), std::string::npos) << readFileBytes(scratch.file("err"));
+    EXPECT_EQ(readFileBytes(scratch.file("after")), readFileBytes(scratch.file("before")));
+    EXPECT_TRUE(terminalProcess.wait(kDeadline));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, XtermWithoutPictures, ::testing::Values(Terminal{"xterm", "xterm"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
