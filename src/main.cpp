@@ -10,6 +10,7 @@
 
 #include "control/startup.h"
 #include "control/viewer.h"
+#include "display/scripted_driver.h"
 #include "pldriver/command_line.h"
 #include "pldriver/headless_driver.h"
 #include "pldriver/page_output.h"
@@ -31,7 +32,9 @@ constexpr int kAutomaticTerminalWait = 500;
 
 // The driver asked for; null when there is none to be had (the viewer then reports the missing driver). A terminal
 // driver that was asked for by name and cannot show pictures ends the run at once: terminalRefused says why.
-std::unique_ptr<PlotDriver> makeDriver(const CommandLineOptions& options, std::string& terminalRefused) {
+// noDisplay: why no window could be opened when --driver=auto found neither a window nor a terminal for pictures.
+std::unique_ptr<PlotDriver> makeDriver(const CommandLineOptions& options, std::string& terminalRefused,
+                                       std::string& noDisplay) {
   switch (options.driver) {
     case DriverChoice::headless:
       return std::make_unique<HeadlessDriver>();
@@ -53,7 +56,9 @@ std::unique_ptr<PlotDriver> makeDriver(const CommandLineOptions& options, std::s
       return makeTerminalGraphicsDriver(graphics, options.window.phosphor);
     }
     case DriverChoice::automatic: {
-      if (windowDisplayAvailable()) return makeWindowDriver(options.window);
+      std::unique_ptr<PlotDriver> window = makeWindowDriver(options.window);
+      if (windowDisplayAvailable()) return window;
+      noDisplay = window->failureReason();
       const TerminalGraphics graphics = probeTerminalGraphics(kAutomaticTerminalWait);
       if (graphics.pictures != TerminalPictures::none)
         return makeTerminalGraphicsDriver(graphics, options.window.phosphor);
@@ -82,19 +87,21 @@ bool writeOutputs(const Viewer& v, const CommandLineOptions& options) {
 
 int runProgram(const CommandLineOptions& options) {
   std::unique_ptr<TextConsole> console = makeTerminalConsole();
-  std::string terminalRefused;
-  std::unique_ptr<PlotDriver> driver = makeDriver(options, terminalRefused);
+  std::string terminalRefused, noDisplay;
+  std::unique_ptr<PlotDriver> driver = makeDriver(options, terminalRefused, noDisplay);
   if (!terminalRefused.empty()) {
     std::fprintf(stderr, "lobeview: %s\n", terminalRefused.c_str());
     return 1;
   }
   Viewer v(*console);
-  v.surface.attachDriver(driver.get());
-  v.surface.setKeyScript(options.keys);
+  // The key script is a driver over the one asked for; where it runs out (or where the plot is left first) the
+  // snapshot, picture and dumps are written.
   bool outputsWritten = true;
-  v.surface.setFinalOutputHook([&] { outputsWritten = writeOutputs(v, options); });
+  ScriptedDriver scripted(driver.get(), options.keys, [&] { outputsWritten = writeOutputs(v, options); });
+  v.surface.attachDriver(driver ? &scripted : nullptr);
   v.onMissingDriver = [&] {
-    const std::string why = lastWindowError().empty() ? "" : " (" + lastWindowError() + ")";
+    const std::string reason = driver ? driver->failureReason() : noDisplay;
+    const std::string why = reason.empty() ? "" : " (" + reason + ")";
     std::fprintf(stderr,
                  "lobeview: no plot driver: no display could be opened%s and the terminal shows no pictures; "
                  "run lobeview on a desktop or with DISPLAY set to an X display, in a terminal that shows sixel "

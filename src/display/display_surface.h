@@ -17,6 +17,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "display/plot_driver.h"
+#include "display/scripted_driver.h"
 
 namespace lobeview {
 
@@ -152,7 +154,7 @@ class DisplaySurface {
   explicit DisplaySurface(TextConsole& console);
 
   // Modes. The driver may be null: then the graphics mode cannot be entered.
-  void attachDriver(PlotDriver* driver) { driver_ = driver; }
+  void attachDriver(PlotDriver* driver);
   void setWindowTitle(std::string title) { windowTitle_ = std::move(title); }
   void enterGraphicsMode(int activePage, int visiblePage);  // throws GraphicsUnavailable
   void leaveGraphicsMode();
@@ -192,11 +194,13 @@ class DisplaySurface {
   // Throws InputClosed.
   Answer readLine(std::string_view prompt, bool questionMark, AnswerKind kind);
 
-  // Keys fed before any live key (the --keys script). When a poll finds the script used up, the hook set with
-  // setFinalOutputHook runs once.
+  // A key script over the attached driver, for tests and hosts that want one without building the ScriptedDriver
+  // themselves (display/scripted_driver.h, which holds the script and its end action): keys fed before any live
+  // key, and the hook that runs once at the first of: a poll finding the script used up, writeFinalOutputs().
   void setKeyScript(std::vector<std::string> keys);
-  // The snapshot and dump writer; runs once, at the first of: the script running out, writeFinalOutputs().
-  void setFinalOutputHook(std::function<void()> hook) { finalOutputHook_ = std::move(hook); }
+  void setFinalOutputHook(std::function<void()> hook);
+  // Tells the driver that the graphics mode is about to be left (PlotDriver::leavingGraphicsMode), while the page
+  // last shown is still the visible page. Graphics mode only; once.
   void writeFinalOutputs();
 
   // Presents the visible page now if it changed since it was last presented.
@@ -232,7 +236,9 @@ class DisplaySurface {
   const TextCursor& cursor() const;
 
   TextConsole& console_;
-  PlotDriver* driver_ = nullptr;
+  PlotDriver* driver_ = nullptr;  // the driver asked: scripted_ when there is one, else live_
+  PlotDriver* live_ = nullptr;    // the driver attached
+  std::unique_ptr<ScriptedDriver> scripted_;
   std::string windowTitle_ = "lobeview";
   bool graphicsMode_ = false;
   int activePage_ = 0;
@@ -249,10 +255,7 @@ class DisplaySurface {
   float cursorX_ = 0, cursorY_ = 0;  // graphics cursor, world units
   bool visibleDirty_ = true;
   int presentCount_ = 0;
-  std::vector<std::string> script_;
-  std::size_t scriptNext_ = 0;
-  bool finalOutputsWritten_ = false;
-  std::function<void()> finalOutputHook_;
+  bool leavingAnnounced_ = false;
   int textColour_ = 7;
 };
 

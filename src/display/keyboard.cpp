@@ -1,9 +1,8 @@
 // The keyboard: keys polled without waiting for the command loop, and prompted answer lines read with a small line
 // editor for the file and cutoff prompts.
 //
-// Keys come first from the key script (the --keys option), then from the plot driver. The moment a poll finds the
-// script used up, the final outputs (snapshots, dumps) are written, so that they show the screen the script left.
-// In the text mode an answer line comes from the text console, which edits and echoes it itself.
+// Keys come from the plot driver (a key script is a driver of its own, display/scripted_driver.h, over the live
+// one). In the text mode an answer line comes from the text console, which edits and echoes it itself.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -106,22 +105,37 @@ bool parseTextAnswer(std::string_view line, std::string& text) {
 
 // ---- keys ----
 
+void DisplaySurface::attachDriver(PlotDriver* driver) {
+  live_ = driver;
+  if (scripted_) {
+    scripted_->setLive(driver);
+  } else {
+    driver_ = driver;
+  }
+}
+
 void DisplaySurface::setKeyScript(std::vector<std::string> keys) {
-  script_ = std::move(keys);
-  scriptNext_ = 0;
+  if (!scripted_) {
+    scripted_ = std::make_unique<ScriptedDriver>(live_, std::vector<std::string>{});
+    driver_ = scripted_.get();
+  }
+  scripted_->setKeys(std::move(keys));
+}
+
+void DisplaySurface::setFinalOutputHook(std::function<void()> hook) {
+  if (!scripted_) setKeyScript({});
+  scripted_->setScriptEndAction(std::move(hook));
 }
 
 void DisplaySurface::writeFinalOutputs() {
-  if (finalOutputsWritten_) return;
-  finalOutputsWritten_ = true;
-  if (finalOutputHook_) finalOutputHook_();
+  if (leavingAnnounced_ || driver_ == nullptr) return;
+  leavingAnnounced_ = true;
+  driver_->leavingGraphicsMode();
 }
 
 std::string DisplaySurface::pollKey() {
   if (!graphicsMode_) return {};  // text-mode input comes line by line from the console
   present();
-  if (scriptNext_ < script_.size()) return script_[scriptNext_++];
-  writeFinalOutputs();
   if (driver_ == nullptr) throw InputClosed{0};
   DriverKey key = driver_->pollKey();
   if (key.status == KeyStatus::quit) throw InputClosed{0};

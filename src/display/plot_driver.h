@@ -35,6 +35,12 @@ class PlotDriver {
   virtual DriverKey pollKey() = 0;
   // Waits up to maxMilliseconds for an event (a key, a close, an expose); returns at once when one is pending.
   virtual void waitForInput(int maxMilliseconds) = 0;
+  // Called once before the graphics mode is left, while the page last shown is still the visible page. A driver
+  // that keeps a last picture (the key script's snapshot) takes it here.
+  virtual void leavingGraphicsMode() {}
+  // Why the display could not be had, in the platform's words, after open() failed; empty when there is nothing to
+  // add to the viewer's own message.
+  virtual std::string failureReason() const { return {}; }
 };
 
 class TextConsole {

@@ -1,5 +1,5 @@
-// The headless plot driver: no screen. Keys come only from the key script (fed by the display surface); when the
-// script is used up the driver reports quit, and the run ends normally.
+// The headless plot driver: no screen and no keys of its own. Under the key script (display/scripted_driver.h) the
+// script's keys come first; once they are used up this driver reports quit, and the run ends normally.
 #pragma once
 
 #include "display/plot_driver.h"

@@ -204,6 +204,8 @@ class WindowDriver : public PlotDriver {
   }
   ~WindowDriver() override { close(); }
 
+  std::string failureReason() const override { return gLastError; }
+
   bool open(std::string_view title) override {
     if (window_) return true;
     if (!loadSdl()) return false;

@@ -22,7 +22,8 @@ bool windowDisplayAvailable();
 
 std::unique_ptr<PlotDriver> makeWindowDriver(const WindowOptions& options);
 
-// Why the last attempt to reach the display failed (SDL's words), for the user's hint.
+// Why the last attempt to reach the display failed (SDL's words), for the user's hint; the window driver's
+// failureReason() says the same.
 std::string lastWindowError();
 
 // The code page 437 codes of typed text (UTF-8), one per character that has a printable code; others are dropped.
