@@ -45,7 +45,7 @@ bool writeAll(int fd, std::string_view contents) {
 }  // namespace
 
 WriteResult writeFileAtomically(const std::string& path, std::string_view contents, bool replace,
-                                std::string& error) {
+                                std::string& error, const WrittenFileCheck& check) {
   const std::size_t slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -77,6 +77,7 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view conten
     error = systemError(temporary);
   }
   WriteResult result = WriteResult::written;
+  if (ok && check && !check(temporary, error)) ok = false;
   if (ok) {
     if (replace) {
       ok = ::rename(temporary.c_str(), path.c_str()) == 0;

@@ -1,6 +1,7 @@
 // Writing a whole file so that readers see either nothing or all of it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,10 @@ enum class WriteResult { written, exists, notRegularFile, failed };
 // path (of any kind) is never touched, also when it appears while the file is being written (exists); with
 // replace, only an existing regular file is replaced (else notRegularFile). The new file gets the mode 0666 less
 // the umask. On failed, error says why; the temporary file is removed on every path but written.
+// check, when given, looks at the written temporary file before the rename; false (with its reason in error) is
+// failed and nothing is written.
+using WrittenFileCheck = std::function<bool(const std::string& temporaryPath, std::string& error)>;
 WriteResult writeFileAtomically(const std::string& path, std::string_view contents, bool replace,
-                                std::string& error);
+                                std::string& error, const WrittenFileCheck& check = {});
 
 }  // namespace lobeview

@@ -1,12 +1,25 @@
 // The conversion mode: an nec2c output file in, a plot file the viewer loads out.
 //
-// The output is read whole, its pattern tables are turned into a plot file's text, and that text is written
+// The output is read a piece at a time, keeping only the pattern sets the conversion takes (the one converted and
+// the last, for the advice about a sweep; with --all-frequencies the first of each frequency), so that a sweep of
+// hundreds of frequencies costs the memory of one. Its tables are turned into a plot file's text, which is written
 // atomically, by default under the name the viewer derives from the output's own name ("yagi.out" gives
-// "yagi.plt", so that "lobeview yagi" shows it), or to standard output for "--output=-". A sweep can be written as
-// one plot file per frequency. Every message goes to err, prefixed with the name it is about.
+// "yagi.plt", so that "lobeview yagi" shows it), or to standard output for "--output=-", and read back through the
+// viewer's loader before it is renamed into place. A sweep can be written as one plot file per frequency. Every
+// message goes to err, prefixed with the name it is about; names are shown with their control characters escaped.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <ostream>
+#include <set>
+#include <vector>
+
+#include "display/terminal_text.h"
 
 #include "plotfile/loader.h"
 #include "plotfile/text_reader.h"
@@ -32,66 +45,142 @@ std::string kilohertzText(double mhz) {
   return kHz;
 }
 
-bool writePlot(const std::string& necOutput, const std::string& target, const std::string& text, bool force,
-               std::ostream& out, std::ostream& err) {
-  if (target == necOutput) {
-    err << target << ": is the NEC output itself; nothing written\n";
+// What the viewer would make of the file, read from the disk before anyone can see it under its name.
+bool loadsInTheViewer(const std::string& temporary, const std::string& shownTarget, std::string& why) {
+  try {
+    std::string contents;
+    AntennaPlot plot;
+    if (readPlotFile(temporary, contents)) {
+      parsePlotFile(contents, plot);
+      return true;
+    }
+  } catch (const PlotFileError&) {
+  }
+  why = shownTarget + ": the converted file would not load (Error in plot file)";
+  return false;
+}
+
+// source: the NEC output's device and inode, so that the output under another spelling ("./yagi.out", a hard
+// link) is never written over.
+bool writePlot(const std::string& necOutput, const struct stat& source, const std::string& target,
+               const std::string& text, bool force, std::ostream& out, std::ostream& err) {
+  const std::string shown = terminalText(target);
+  struct stat existing {};
+  if (target == necOutput || (::stat(target.c_str(), &existing) == 0 && existing.st_dev == source.st_dev &&
+                              existing.st_ino == source.st_ino)) {
+    err << shown << ": is the NEC output itself; nothing written\n";
     return false;
   }
   std::string error;
-  switch (writeFileAtomically(target, text, force, error)) {
+  const auto loads = [&](const std::string& temporary, std::string& why) {
+    return loadsInTheViewer(temporary, shown, why);
+  };
+  switch (writeFileAtomically(target, text, force, error, loads)) {
     case WriteResult::written:
-      out << "Wrote " << target << '\n';
+      out << "Wrote " << shown << '\n';
       return true;
     case WriteResult::exists:
-      err << target << ": exists already (--force replaces it); nothing written\n";
+      err << shown << ": exists already (--force replaces it); nothing written\n";
       return false;
     case WriteResult::notRegularFile:
-      err << target << ": exists and is not a regular file; nothing written\n";
+      err << shown << ": exists and is not a regular file; nothing written\n";
       return false;
     case WriteResult::failed:
       break;
   }
-  err << error << "; nothing written\n";
+  err << terminalText(error) << "; nothing written\n";
   return false;
 }
 
-}  // namespace
+constexpr std::size_t kHeadBytes = 64 * 1024;  // what tells a deck from an output: its first lines
 
-NecConversion convertNecText(std::string_view text, const NecCutOptions& cuts, NecOutput* parsed) {
-  NecOutput output = parseNecOutput(text);
-  if (output.sets.empty()) {
-    if (const std::optional<std::string> stop = necStopLine(text)) {
-      NecConversion failed;
-      failed.error = "nec2c stopped before a pattern was computed: " + *stop;
-      return failed;
+enum class ReadOutcome { read, cannotOpen, cannotRead };
+
+// Reads the output through the parser, keeping its first bytes in head. The open never blocks (a FIFO or a
+// device is no output file).
+ReadOutcome readNecOutput(const std::string& path, NecOutputParser& parser, std::string& head, struct stat& identity) {
+  if (path.find('\0') != std::string::npos) return ReadOutcome::cannotOpen;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return ReadOutcome::cannotOpen;
+  ReadOutcome outcome = ReadOutcome::read;
+  if (::fstat(fd, &identity) != 0 || !S_ISREG(identity.st_mode)) {
+    outcome = ReadOutcome::cannotOpen;
+  } else {
+    std::vector<char> buffer(std::size_t(1) << 20);
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) outcome = ReadOutcome::cannotRead;
+      if (n <= 0) break;
+      const std::string_view piece(buffer.data(), static_cast<std::size_t>(n));
+      if (head.size() < kHeadBytes) head.append(piece.substr(0, kHeadBytes - head.size()));
+      parser.feed(piece);
     }
   }
-  NecConversion conversion = convertNecOutput(output, cuts);
-  if (parsed) *parsed = std::move(output);
-  return conversion;
+  ::close(fd);
+  return outcome;
 }
 
-int runFromNec(const FromNecOptions& options, std::ostream& out, std::ostream& err) {
-  const std::string& name = options.necOutput;
-  std::string text;
-  try {
-    if (!readPlotFile(name, text)) {
-      err << name << ": cannot be opened\n";
-      return 1;
+bool withinFiveDigits(const std::optional<double>& mhz, double asked) {
+  return mhz && std::fabs(*mhz - asked) <= 1e-4 * std::fabs(*mhz);
+}
+
+// The sets convertNecOutput takes: the first, or the nearest to the frequency asked for (the first of equals).
+NecKeepSet keepTheConverted(std::optional<float> frequencyMHz) {
+  return [frequencyMHz, kept = false, best = 0.0](const NecPatternSet& set) mutable {
+    if (!frequencyMHz) {
+      if (kept) return NecKeep::no;
+      kept = true;
+      return NecKeep::yes;
     }
-  } catch (const PlotFileError&) {
-    err << name << ": cannot be read\n";
+    const double asked = double(*frequencyMHz);
+    if (!withinFiveDigits(set.frequencyMHz, asked)) return NecKeep::no;
+    const double distance = std::fabs(*set.frequencyMHz - asked);
+    if (kept && !(distance < best)) return NecKeep::no;
+    const NecKeep keep = kept ? NecKeep::replacing : NecKeep::yes;
+    kept = true;
+    best = distance;
+    return keep;
+  };
+}
+
+// The first set of each frequency, and the first set when none states one.
+NecKeepSet keepEachFrequency() {
+  return [seen = std::set<double>(), unstated = false](const NecPatternSet& set) mutable {
+    if (set.frequencyMHz) return seen.insert(*set.frequencyMHz).second ? NecKeep::yes : NecKeep::no;
+    if (unstated) return NecKeep::no;
+    unstated = true;
+    return NecKeep::yes;
+  };
+}
+
+int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostream& err) {
+  const std::string& name = options.necOutput;
+  const std::string shownName = terminalText(name);
+  NecOutputParser parser(options.allFrequencies ? keepEachFrequency() : keepTheConverted(options.cuts.frequencyMHz),
+                         true);
+  std::string head;
+  struct stat source {};
+  switch (readNecOutput(name, parser, head, source)) {
+    case ReadOutcome::read:
+      break;
+    case ReadOutcome::cannotOpen:
+      err << shownName << ": cannot be opened\n";
+      return 1;
+    case ReadOutcome::cannotRead:
+      err << shownName << ": cannot be read\n";
+      return 1;
+  }
+  if (isNecInputDeck(head)) {
+    err << shownName << " is a NEC input deck: run nec2c -i " << shownName << " -o "
+        << terminalText(necOutputNameFor(name)) << " first\n";
     return 1;
   }
-  if (isNecInputDeck(text)) {
-    err << name << " is a NEC input deck: run nec2c -i " << name << " -o " << necOutputNameFor(name) << " first\n";
-    return 1;
-  }
-  const NecOutput output = parseNecOutput(text);
-  if (output.sets.empty()) {
-    if (const std::optional<std::string> stop = necStopLine(text)) {
-      err << name << ": nec2c stopped before a pattern was computed: " << *stop << '\n';
+  const NecOutput output = parser.finish();
+  if (output.setsSeen == 0 && output.error.empty()) {
+    // The banner from the head, the last line nec2c wrote from the reader.
+    if (const std::optional<std::string> stop = necStopLine(head + "\n" + output.lastLine)) {
+      err << shownName << ": nec2c stopped before a pattern was computed: " << terminalText(*stop) << '\n';
       return 1;
     }
   }
@@ -103,34 +192,34 @@ int runFromNec(const FromNecOptions& options, std::ostream& out, std::ostream& e
     }
     std::string base = options.output.empty() ? derivePlotFileName(name).fileName : options.output;
     if (hasPlotExtension(base)) base.resize(base.size() - 4);
-    std::vector<double> frequencies = necFrequencies(output);
+    const std::vector<double>& frequencies = output.frequencies;
     int status = frequencies.empty() ? 1 : 0;
     if (frequencies.empty()) {
       const NecConversion conversion = convertNecOutput(output, options.cuts);
-      err << name << ": " << (conversion.converted ? "no frequency stated" : conversion.error)
+      err << shownName << ": " << (conversion.converted ? "no frequency stated" : terminalText(conversion.error))
           << "; nothing written\n";
     }
     for (const double mhz : frequencies) {
       NecCutOptions cuts = options.cuts;
       cuts.frequencyMHz = float(mhz);
       const NecConversion conversion = convertNecOutput(output, cuts);
-      const std::string at = name + " at " + frequencyText(mhz) + ": ";
-      for (const std::string& note : conversion.notes) err << at << note << '\n';
+      const std::string at = shownName + " at " + frequencyText(mhz) + ": ";
+      for (const std::string& note : conversion.notes) err << at << terminalText(note) << '\n';
       if (!conversion.converted) {
-        err << at << conversion.error << "; nothing written\n";
+        err << at << terminalText(conversion.error) << "; nothing written\n";
         status = 1;
         continue;
       }
       const std::string target = base + "_" + kilohertzText(mhz) + "kHz.plt";
-      if (!writePlot(name, target, conversion.plotText, options.force, out, err)) status = 1;
+      if (!writePlot(name, source, target, conversion.plotText, options.force, out, err)) status = 1;
     }
     return status;
   }
 
   const NecConversion conversion = convertNecOutput(output, options.cuts);
-  for (const std::string& note : conversion.notes) err << name << ": " << note << '\n';
+  for (const std::string& note : conversion.notes) err << shownName << ": " << terminalText(note) << '\n';
   if (!conversion.converted) {
-    err << name << ": " << conversion.error << "; nothing written\n";
+    err << shownName << ": " << terminalText(conversion.error) << "; nothing written\n";
     return 1;
   }
 
@@ -146,7 +235,35 @@ int runFromNec(const FromNecOptions& options, std::ostream& out, std::ostream& e
   }
   const std::string target =
       options.output.empty() ? derivePlotFileName(name).fileName : withPlotExtension(options.output);
-  return writePlot(name, target, conversion.plotText, options.force, out, err) ? 0 : 1;
+  return writePlot(name, source, target, conversion.plotText, options.force, out, err) ? 0 : 1;
+}
+
+}  // namespace
+
+NecConversion convertNecText(std::string_view text, const NecCutOptions& cuts, NecOutput* parsed) {
+  // Every set when the caller wants the parsed output; else only those the conversion takes.
+  NecOutputParser parser(parsed ? NecKeepSet() : keepTheConverted(cuts.frequencyMHz), !parsed);
+  parser.feed(text);
+  NecOutput output = parser.finish();
+  if (output.setsSeen == 0 && output.error.empty()) {
+    if (const std::optional<std::string> stop = necStopLine(text)) {
+      NecConversion failed;
+      failed.error = "nec2c stopped before a pattern was computed: " + *stop;
+      return failed;
+    }
+  }
+  NecConversion conversion = convertNecOutput(output, cuts);
+  if (parsed) *parsed = std::move(output);
+  return conversion;
+}
+
+int runFromNec(const FromNecOptions& options, std::ostream& out, std::ostream& err) {
+  try {
+    return convertAndWrite(options, out, err);
+  } catch (const std::bad_alloc&) {
+    err << terminalText(options.necOutput) << ": not enough memory to convert it; nothing written\n";
+    return 1;
+  }
 }
 
 }  // namespace lobeview

@@ -256,13 +256,7 @@ std::string frequencyText(double mhz) {
   return text + " MHz";
 }
 
-std::vector<double> necFrequencies(const NecOutput& output) {
-  std::vector<double> frequencies;
-  for (const NecPatternSet& s : output.sets)
-    if (s.frequencyMHz && std::find(frequencies.begin(), frequencies.end(), *s.frequencyMHz) == frequencies.end())
-      frequencies.push_back(*s.frequencyMHz);
-  return frequencies;
-}
+std::vector<double> necFrequencies(const NecOutput& output) { return output.frequencies; }
 
 NecConversion convertNecOutput(const NecOutput& output, std::optional<float> elevationDeg,
                                std::optional<float> frequencyMHz) {
@@ -274,7 +268,11 @@ NecConversion convertNecOutput(const NecOutput& output, std::optional<float> ele
 
 NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& options) {
   NecConversion result;
-  if (output.sets.empty()) {
+  if (!output.error.empty()) {
+    result.error = output.error;
+    return result;
+  }
+  if (output.setsSeen == 0 || (output.sets.empty() && !options.frequencyMHz)) {
     result.error = "no radiation-pattern table (an RP card such as " + elevationCard(0) + " makes one)";
     return result;
   }
@@ -285,9 +283,9 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
   const long forward = turnCenti(std::lround(double(options.forwardDeg) * 100.0));
 
   // The frequency: the first set, or the first at the frequency asked for, to the five digits nec2c prints.
-  const std::vector<double> frequencies = necFrequencies(output);
+  const std::vector<double>& frequencies = output.frequencies;
   const bool sweep = frequencies.size() > 1;
-  const NecPatternSet* set = &output.sets.front();
+  const NecPatternSet* set = output.sets.empty() ? nullptr : &output.sets.front();
   if (options.frequencyMHz) {
     // The nearest frequency within the five digits; the first set of it.
     set = nullptr;
@@ -298,8 +296,11 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
     }
     if (set == nullptr) {
       result.error = "no radiation pattern at " + frequencyText(asked) + "; the patterns are at";
-      for (std::size_t i = 0; i < frequencies.size(); ++i)
+      constexpr std::size_t kListed = 40;
+      for (std::size_t i = 0; i < frequencies.size() && i < kListed; ++i)
         result.error += (i == 0 ? " " : ", ") + frequencyText(frequencies[i]);
+      if (frequencies.size() > kListed)
+        result.error += " and " + std::to_string(frequencies.size() - kListed) + " more";
       if (frequencies.empty()) result.error += " no stated frequency";
       return result;
     }
@@ -317,7 +318,7 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
     return false;
   };
 
-  const std::vector<std::string> line2Forms = environmentLines(set->environment);
+  const std::vector<std::string> line2Forms = environmentLines(*set->environment);
   const bool freeSpace = line2Forms.front() == "Free space";
 
   // The elevation of the azimuth cut, as the theta of its cone.
@@ -387,7 +388,7 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
   const HeaderLines header = fitHeaderLines(line2Forms, line3, degreesText(elevationCenti), degreesText(forward));
   const std::string crlf = "\r\n";
   std::string& text = result.plotText;
-  text += output.firstComment + crlf;
+  text += plotHeaderText(output.firstComment) + crlf;
   text += header.line2 + crlf;
   text += line3 + crlf;
   text += header.azimuthCaption + crlf;

@@ -7,6 +7,12 @@
 // tilt, the polarisation sense (blank where the field is an exact null, so such rows have one field fewer) and the
 // field components. Only the first five fields are read, so the blank sense does not matter.
 //
+// The reader takes the output a line at a time and looks at each line once, so its time is linear in the
+// output's size. It keeps one line, the sets it is asked to keep and the distinct frequencies; a section's lines are
+// shared by the sets that follow it rather than copied into each, so a sweep of hundreds of frequencies is
+// converted holding one set. A set or a frequency list beyond a size nec2c never prints is refused, a line beyond
+// one is cut (kNecMostDirections and its neighbours), so no input takes memory out of proportion to the tables kept.
+//
 // Directions are kept in a canonical form (canonicalDirection), so that a table that names a direction one way and
 // a cut that asks for it another way meet.
 #include "report/nec_output.h"
@@ -34,20 +40,6 @@ std::string_view trim(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 std::vector<std::string_view> fields(std::string_view line) {
   std::vector<std::string_view> result;
   std::size_t i = 0;
@@ -71,8 +63,16 @@ std::optional<Number> wholeNumber(std::string_view text) {
 
 // One row of a radiation-pattern table: its direction and its total gain as printed.
 bool readPatternRow(std::string_view line, NecDirection& direction, std::string& total) {
-  const std::vector<std::string_view> f = fields(line);
-  if (f.size() < 5) return false;
+  // The first five fields, without a list of all of them: this runs for every row of every table.
+  std::string_view f[5];
+  std::size_t i = 0;
+  for (std::string_view& field : f) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i == start) return false;
+    field = line.substr(start, i - start);
+  }
   const std::optional<double> theta = wholeNumber<double>(f[0]);
   const std::optional<double> phi = wholeNumber<double>(f[1]);
   if (!theta || !phi || !wholeNumber<double>(f[2]) || !wholeNumber<double>(f[3]) || !wholeNumber<float>(f[4]))
@@ -98,51 +98,179 @@ NecDirection canonicalDirection(long thetaCenti, long phiCenti) {
   return {static_cast<int>(theta), static_cast<int>(phi)};
 }
 
-NecOutput parseNecOutput(std::string_view text) {
-  NecOutput output;
-  const std::vector<std::string_view> lines = splitLines(text);
-  std::optional<double> frequency;
-  std::vector<std::string> environment;
-  bool setOpen = false;  // tables go into the last set until nec2c starts another solution
-  bool commentSeen = false;
-  for (std::size_t n = 0; n < lines.size(); ++n) {
-    const std::string_view line = lines[n];
-    if (!commentSeen && line.find("---- COMMENTS ----") != std::string_view::npos) {
-      commentSeen = true;
-      if (n + 1 < lines.size()) output.firstComment = std::string(trim(lines[n + 1]));
-    } else if (line.find("FREQUENCY :") != std::string_view::npos) {
-      const std::vector<std::string_view> f = fields(line.substr(line.find(':') + 1));
-      frequency = f.empty() ? std::nullopt : wholeNumber<double>(f.front());
-      setOpen = false;
-    } else if (line.find("ANTENNA ENVIRONMENT") != std::string_view::npos) {
-      environment.clear();
-      for (std::size_t k = n + 1; k < lines.size() && !trim(lines[k]).empty(); ++k)
-        environment.emplace_back(trim(lines[k]));
-      setOpen = false;
-    } else if (line.find("ANTENNA INPUT PARAMETERS") != std::string_view::npos) {
-      setOpen = false;
-    } else if (line.find("RADIATION PATTERNS") != std::string_view::npos) {
+NecOutputParser::NecOutputParser(NecKeepSet keep, bool keepLastSet)
+    : keep_(std::move(keep)),
+      keepLastSet_(keepLastSet),
+      environment_(std::make_shared<const std::vector<std::string>>()) {}
+
+void NecOutputParser::feed(std::string_view bytes) {
+  while (!bytes.empty() && output_.error.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::string_view piece = bytes.substr(0, end);
+    if (end == std::string_view::npos) {
+      partial_.append(piece.substr(0, kNecLongestLine - std::min(kNecLongestLine, partial_.size())));
+      return;
+    }
+    if (partial_.empty()) {
+      line(piece.substr(0, kNecLongestLine));
+      // A run of empty lines means nothing where blank lines are passed over: skip it at once.
+      if (piece.empty() && !commentNext_ && (state_ == State::normal || state_ == State::patternHeading)) {
+        const std::size_t next = bytes.find_first_not_of('\n', end + 1);
+        bytes.remove_prefix(next == std::string_view::npos ? bytes.size() : next);
+        continue;
+      }
+    } else {
+      partial_.append(piece.substr(0, kNecLongestLine - std::min(kNecLongestLine, partial_.size())));
+      line(partial_);
+      partial_.clear();
+    }
+    bytes.remove_prefix(end + 1);
+  }
+}
+
+NecOutput NecOutputParser::finish() {
+  if (!partial_.empty() && output_.error.empty()) line(partial_);
+  partial_.clear();
+  if (lastSet_ && output_.error.empty()) output_.sets.push_back(std::move(*lastSet_));
+  lastSet_.reset();
+  current_ = nullptr;
+  return std::move(output_);
+}
+
+void NecOutputParser::refuse(std::string why) {
+  output_.error = std::move(why);
+  output_.sets.clear();
+  output_.sets.shrink_to_fit();
+  lastSet_.reset();
+  current_ = nullptr;
+}
+
+void NecOutputParser::line(std::string_view text) {
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  if (const std::string_view trimmed = trim(text); !trimmed.empty()) output_.lastLine.assign(trimmed);
+  if (commentNext_) {
+    commentNext_ = false;
+    output_.firstComment = std::string(trim(text));
+  }
+  switch (state_) {
+    case State::normal:
+      break;
+    case State::environment:
+      // The section ends at a blank line, or where another heading starts without one.
+      if (trim(text).empty()) {
+        state_ = State::normal;
+        return;
+      }
+      if (text.find("ANTENNA ENVIRONMENT") == std::string_view::npos &&
+          text.find("FREQUENCY :") == std::string_view::npos &&
+          text.find("ANTENNA INPUT PARAMETERS") == std::string_view::npos &&
+          text.find("RADIATION PATTERNS") == std::string_view::npos) {
+        if (environmentLines_->size() < kNecMostEnvironmentLines) environmentLines_->emplace_back(trim(text));
+        return;
+      }
+      state_ = State::normal;
+      break;
+    case State::patternHeading:
       // The headings: angles and gains, the column names, the units. Other tables (surface-wave fields) have no
       // gains and are passed over.
-      std::size_t k = n + 1;
-      while (k < lines.size() && trim(lines[k]).empty()) ++k;
-      if (k + 2 >= lines.size() || lines[k].find("GAINS") == std::string_view::npos ||
-          lines[k + 1].find("TOTAL") == std::string_view::npos)
-        continue;
-      for (k += 3; k < lines.size(); ++k) {
-        NecDirection direction;
-        std::string total;
-        if (!readPatternRow(lines[k], direction, total)) break;
-        if (!setOpen) {
-          output.sets.push_back({frequency, environment, {}});
-          setOpen = true;
-        }
-        output.sets.back().totalGain.emplace(direction, std::move(total));
+      if (trim(text).empty()) return;
+      if (text.find("GAINS") != std::string_view::npos) {
+        state_ = State::patternColumns;
+        return;
       }
-      n = k - 1;
+      state_ = State::normal;
+      break;
+    case State::patternColumns:
+      if (text.find("TOTAL") != std::string_view::npos) {
+        state_ = State::patternUnits;
+        return;
+      }
+      state_ = State::normal;
+      break;
+    case State::patternUnits:
+      state_ = State::patternRows;
+      return;
+    case State::patternRows:
+      patternRow(text);
+      if (state_ == State::patternRows) return;
+      break;
+  }
+  normalLine(text);
+}
+
+void NecOutputParser::normalLine(std::string_view text) {
+  if (text.empty()) return;
+  if (!commentSeen_ && text.find("---- COMMENTS ----") != std::string_view::npos) {
+    commentSeen_ = true;
+    commentNext_ = true;
+  } else if (const std::size_t at = text.find("FREQUENCY :"); at != std::string_view::npos) {
+    const std::vector<std::string_view> f = fields(text.substr(at + std::string_view("FREQUENCY :").size()));
+    frequency_ = f.empty() ? std::nullopt : wholeNumber<double>(f.front());
+    setOpen_ = false;
+  } else if (text.find("ANTENNA ENVIRONMENT") != std::string_view::npos) {
+    // A new section: the sets opened so far keep the lines of theirs.
+    environmentLines_ = std::make_shared<std::vector<std::string>>();
+    environment_ = environmentLines_;
+    state_ = State::environment;
+    setOpen_ = false;
+  } else if (text.find("ANTENNA INPUT PARAMETERS") != std::string_view::npos) {
+    setOpen_ = false;
+  } else if (text.find("RADIATION PATTERNS") != std::string_view::npos) {
+    state_ = State::patternHeading;
+  }
+}
+
+void NecOutputParser::patternRow(std::string_view text) {
+  NecDirection direction;
+  std::string total;
+  if (!readPatternRow(text, direction, total)) {
+    state_ = State::normal;
+    return;
+  }
+  if (!setOpen_) {
+    setOpen_ = true;
+    ++output_.setsSeen;
+    if (frequency_ && frequencySeen_.insert(*frequency_).second) {
+      if (output_.frequencies.size() == kNecMostFrequencies) {
+        refuse("more than " + std::to_string(kNecMostFrequencies) + " frequencies");
+        return;
+      }
+      output_.frequencies.push_back(*frequency_);
+    }
+    NecPatternSet set{frequency_, environment_, {}};
+    const NecKeep keep = keep_ ? keep_(set) : NecKeep::yes;
+    current_ = nullptr;
+    if (keep == NecKeep::no) {
+      // Kept only while it may be the last: the next set that opens takes its place.
+      if (keepLastSet_) current_ = &lastSet_.emplace(std::move(set));
+    } else {
+      lastSet_.reset();
+      if (keep == NecKeep::replacing && !output_.sets.empty()) output_.sets.pop_back();
+      current_ = &output_.sets.emplace_back(std::move(set));
     }
   }
-  return output;
+  if (current_ == nullptr) return;
+  std::map<NecDirection, std::string>& gains = current_->totalGain;
+  if (gains.size() == kNecMostDirections && gains.find(direction) == gains.end()) {
+    refuse("a radiation pattern of more than " + std::to_string(kNecMostDirections) + " directions");
+    return;
+  }
+  gains.emplace(direction, std::move(total));
+}
+
+NecOutput parseNecOutput(std::string_view text) {
+  NecOutputParser parser;
+  parser.feed(text);
+  return parser.finish();
+}
+
+std::string plotHeaderText(std::string_view text) {
+  std::string header(text);
+  for (char& c : header)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  const std::size_t first = header.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return header.substr(first, header.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace lobeview

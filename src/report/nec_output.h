@@ -2,8 +2,12 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,19 +27,72 @@ NecDirection canonicalDirection(long thetaCenti, long phiCenti);
 // The tables of one solution: one frequency, one ground, one excitation. nec2c solves again (and prints the
 // antenna's input parameters again) for each frequency, ground or excitation, and prints a later RP card's table
 // without a new frequency heading.
+// The environment lines are shared by every set of the same section (never null).
+using NecEnvironment = std::shared_ptr<const std::vector<std::string>>;
 struct NecPatternSet {
-  std::optional<double> frequencyMHz;    // from the last "FREQUENCY :" heading before the tables
-  std::vector<std::string> environment;  // the lines of the last ANTENNA ENVIRONMENT section, trimmed
+  std::optional<double> frequencyMHz;  // from the last "FREQUENCY :" heading before the tables
+  NecEnvironment environment;          // the lines of the last ANTENNA ENVIRONMENT section, trimmed
   std::map<NecDirection, std::string> totalGain;  // dB as printed; the first of repeated directions
 };
 
 struct NecOutput {
-  std::string firstComment;  // the first comment card's text, trimmed
-  std::vector<NecPatternSet> sets;
+  std::string firstComment;         // the first comment card's text, trimmed
+  std::vector<NecPatternSet> sets;  // the sets kept (by default all of them), in the order of the output
+  std::size_t setsSeen = 0;         // every set of the output, kept or not
+  std::vector<double> frequencies;  // the distinct frequencies of every set, kept or not, in the order of the output
+  std::string error;                // why the output was refused: a table or a list beyond a sane size
+  std::string lastLine;             // the last line that is not blank, trimmed (where nec2c says why it stopped)
 };
 
-// Never fails: text that is not nec2c output gives no sets.
+// The sane sizes: beyond them the output is refused (or a line cut), so that memory stays a small multiple of the
+// largest table kept whatever the input holds.
+constexpr std::size_t kNecMostDirections = std::size_t(1) << 20;   // of one set (a full sphere at 0.2 deg: 1.6 M)
+constexpr std::size_t kNecMostFrequencies = std::size_t(1) << 20;  // distinct frequencies of one output
+constexpr std::size_t kNecLongestLine = std::size_t(1) << 16;      // of a line read; longer lines are cut
+constexpr std::size_t kNecMostEnvironmentLines = 32;               // kept of a section; the rest is passed over
+
+// Whether a set's directions are kept, decided as it opens (frequency and environment known, no directions yet).
+// replacing keeps it in place of the set kept last.
+enum class NecKeep { no, yes, replacing };
+using NecKeepSet = std::function<NecKeep(const NecPatternSet&)>;
+
+// Reads nec2c output piece by piece, in time linear in its size, keeping the sets keep accepts (every set without
+// keep) and, with keepLastSet, the last set of the output as well. Text that is not nec2c output gives no sets.
+class NecOutputParser {
+ public:
+  explicit NecOutputParser(NecKeepSet keep = {}, bool keepLastSet = false);
+  void feed(std::string_view bytes);  // the next bytes of the output, cut anywhere
+  NecOutput finish();                 // after the last bytes; the parser is spent
+
+ private:
+  enum class State { normal, environment, patternHeading, patternColumns, patternUnits, patternRows };
+  void line(std::string_view text);
+  void normalLine(std::string_view text);
+  void patternRow(std::string_view text);
+  void refuse(std::string why);
+
+  NecKeepSet keep_;
+  bool keepLastSet_ = false;
+  NecOutput output_;
+  std::string partial_;  // the line being read, cut at kNecLongestLine
+  bool commentSeen_ = false;
+  bool commentNext_ = false;  // the line after the comments heading is the first comment
+  std::optional<double> frequency_;
+  std::shared_ptr<std::vector<std::string>> environmentLines_;  // the section being read
+  NecEnvironment environment_;
+  std::set<double> frequencySeen_;
+  State state_ = State::normal;
+  bool setOpen_ = false;                   // tables go into the last set until nec2c starts another solution
+  NecPatternSet* current_ = nullptr;       // where the open set's directions go; null when it is not kept
+  std::optional<NecPatternSet> lastSet_;   // the open set when only keepLastSet keeps it
+};
+
+// The whole text at once, every set kept.
 NecOutput parseNecOutput(std::string_view text);
+
+// Header line 1 from a comment: every control character (which the loader would read as a line or file end)
+// becomes a space; the spaces at either end are dropped.
+std::string plotHeaderText(std::string_view text);
 
 struct NecConversion {
   bool converted = false;
@@ -60,7 +117,7 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
 NecConversion convertNecOutput(const NecOutput& output, std::optional<float> elevationDeg,
                                std::optional<float> frequencyMHz);
 
-// The frequencies of the sets, each once, in the order of the output.
+// The frequencies of the sets, kept or not, each once, in the order of the output.
 std::vector<double> necFrequencies(const NecOutput& output);
 
 // A frequency as header line 3 shows it: "14.150 MHz", with more decimals where nec2c printed more.

@@ -60,5 +60,21 @@ TEST_F(AtomicFile, FailsCleanlyWhereItCannotWrite) {
   EXPECT_TRUE(directoryNames(".").empty());
 }
 
+TEST_F(AtomicFile, AFileThatFailsItsCheckIsNeverRenamedIntoPlace) {
+  writeFile("old.plt", "old");
+  std::string seen;
+  const auto refuse = [&](const std::string& temporary, std::string& why) {
+    seen = readFileBytes(temporary);  // the whole file, on disk, under its temporary name
+    why = "would not load";
+    return false;
+  };
+  EXPECT_EQ(writeFileAtomically("old.plt", "new", true, error, refuse), WriteResult::failed);
+  EXPECT_EQ(seen, "new");
+  EXPECT_EQ(error, "would not load");
+  EXPECT_EQ(writeFileAtomically("other.plt", "new", false, error, refuse), WriteResult::failed);
+  EXPECT_EQ(readFileBytes("old.plt"), "old");
+  EXPECT_EQ(directoryNames("."), std::vector<std::string>{"old.plt"});
+}
+
 }  // namespace
 }  // namespace lobeview

@@ -1,6 +1,7 @@
 // Reading nec2c output and converting it to a plot file. The fixture is real nec2c output of
 // fixtures/beam_15m_gnd.nec: a 2-element beam over real ground, both cuts at each of two frequencies.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -95,11 +96,33 @@ TEST(ParseNecOutput, OneSetPerSolutionWithBothTablesInIt) {
     // 91 elevation directions and 91 azimuth directions, two of which (theta 76 at phi 0 and 180) they share:
     // the data-card echo between the tables does not end the set.
     EXPECT_EQ(set.totalGain.size(), 180u);
-    EXPECT_EQ(set.environment.at(0), "FINITE GROUND - SOMMERFELD SOLUTION");
+    EXPECT_EQ(set.environment->at(0), "FINITE GROUND - SOMMERFELD SOLUTION");
     // The horizon over ground is an exact null: its row has no polarisation sense and is read all the same.
     EXPECT_EQ(set.totalGain.at({9000, 0}), "-999.99");
     EXPECT_EQ(set.totalGain.at({9000, 18000}), "-999.99");
   }
+}
+
+TEST(ParseNecOutput, PiecesCutAnywhereReadAsTheWhole) {
+  const std::string text = fixtureText();
+  const NecOutput whole = parseNecOutput(text);
+  for (const std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(4096)}) {
+    NecOutputParser parser;
+    for (std::size_t at = 0; at < text.size(); at += piece) parser.feed(std::string_view(text).substr(at, piece));
+    const NecOutput pieces = parser.finish();
+    EXPECT_EQ(pieces.firstComment, whole.firstComment);
+    EXPECT_EQ(pieces.frequencies, (std::vector<double>{21.2, 21.4}));
+    ASSERT_EQ(pieces.sets.size(), whole.sets.size());
+    for (std::size_t i = 0; i < whole.sets.size(); ++i) EXPECT_EQ(pieces.sets[i].totalGain, whole.sets[i].totalGain);
+  }
+  // Kept or not, every set counts; one set's environment is shared by the sets of its section.
+  NecOutputParser firstOnly(
+      [](const NecPatternSet& set) { return set.frequencyMHz == 21.4 ? NecKeep::yes : NecKeep::no; });
+  firstOnly.feed(text);
+  const NecOutput kept = firstOnly.finish();
+  EXPECT_EQ(kept.setsSeen, 2u);
+  ASSERT_EQ(kept.sets.size(), 1u);
+  EXPECT_EQ(kept.sets[0].totalGain, whole.sets[1].totalGain);
 }
 
 TEST(ParseNecOutput, TextThatIsNoNecOutputHasNoSets) {
@@ -206,6 +229,18 @@ TEST(ConvertNecOutput, OverGroundTheAzimuthCutIsAtThePeaksElevation) {
   EXPECT_EQ(splitLines(c.plotText)[4 + 7], "2.50");
 }
 
+TEST(ConvertNecOutput, ControlCharactersOfTheCommentBecomeSpaces) {
+  // A Ctrl-Z would end the plot file for the loader and a CR would end its title line.
+  std::string text = necText("FREE SPACE", {azimuthAt(90.0)});
+  text.replace(text.find("Test antenna"), 12, "A\x1a" "B\rC\x1b[2J\tD\x7f");
+  const NecConversion c = convertNecOutput(parseNecOutput(text), std::nullopt, std::nullopt);
+  ASSERT_TRUE(c.converted) << c.error;
+  EXPECT_EQ(splitLines(c.plotText)[0], "A B C [2J D");
+  AntennaPlot plot;
+  ASSERT_NO_THROW(parsePlotFile(c.plotText, plot));
+  EXPECT_EQ(plot.headerLine1, "A B C [2J D");
+}
+
 TEST(DescribeEnvironment, OnlyFreeSpaceStartsWithF) {
   struct Case {
     std::vector<std::string> environment;
@@ -264,6 +299,23 @@ TEST_F(FromNec, WritesTheFileTheViewerFindsAndNeverOverwritesUnasked) {
   EXPECT_EQ(run(options), 0) << err;
   EXPECT_NE(readFileBytes("beam.plt").find("21.400 MHz"), std::string::npos);
   EXPECT_EQ(testing::directoryNames("."), (std::vector<std::string>{"beam.out", "beam.plt"}));
+}
+
+TEST_F(FromNec, NeverWritesOverTheOutputUnderAnotherSpelling) {
+  // An output named like a plot file, the case where the written name can be the output's own.
+  testing::writeFile("beam.plt", fixtureText());
+  ASSERT_EQ(::link("beam.plt", "hard.plt"), 0);
+  FromNecOptions options;
+  options.necOutput = "beam.plt";
+  options.force = true;
+  for (const char* spelling : {"", "./beam.plt", "hard.plt"}) {
+    options.output = spelling;
+    EXPECT_EQ(run(options), 1) << spelling;
+    EXPECT_EQ(err.substr(err.find('\n') + 1),
+              std::string(*spelling ? spelling : "beam.plt") + ": is the NEC output itself; nothing written\n");
+  }
+  EXPECT_EQ(readFileBytes("beam.plt"), fixtureText());
+  EXPECT_EQ(testing::directoryNames("."), (std::vector<std::string>{"beam.plt", "hard.plt"}));
 }
 
 TEST_F(FromNec, AFailedConversionWritesNothing) {

@@ -1,0 +1,55 @@
+// nec2c output bytes: read whole and read in two pieces cut anywhere (the same output), then converted; a converted
+// plot file loads and its header lines hold no control character.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "plotfile/loader.h"
+#include "plotfile/text_reader.h"
+#include "report/nec_output.h"
+
+namespace {
+
+bool sameOutput(const lobeview::NecOutput& a, const lobeview::NecOutput& b) {
+  if (a.firstComment != b.firstComment || a.setsSeen != b.setsSeen || a.frequencies != b.frequencies ||
+      a.error != b.error || a.sets.size() != b.sets.size())
+    return false;
+  for (std::size_t i = 0; i < a.sets.size(); ++i)
+    if (a.sets[i].totalGain != b.sets[i].totalGain || *a.sets[i].environment != *b.sets[i].environment) return false;
+  return true;
+}
+
+void checkConversion(const lobeview::NecConversion& c) {
+  if (!c.converted) {
+    if (c.error.empty() || !c.plotText.empty()) std::abort();
+    return;
+  }
+  lobeview::AntennaPlot plot;
+  try {
+    lobeview::parsePlotFile(c.plotText, plot);
+  } catch (const lobeview::PlotFileError&) {
+    std::abort();  // what the conversion writes, the viewer reads
+  }
+  for (const std::string* line : {&plot.headerLine1, &plot.headerLine2, &plot.headerLine3, &plot.headerLine4})
+    for (const char ch : *line)
+      if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const lobeview::NecOutput whole = lobeview::parseNecOutput(text);
+
+  lobeview::NecOutputParser pieces;
+  const std::size_t cut = size == 0 ? 0 : data[0] * size / 256;
+  pieces.feed(text.substr(0, cut));
+  pieces.feed(text.substr(cut));
+  if (!sameOutput(whole, pieces.finish())) std::abort();
+
+  checkConversion(lobeview::convertNecOutput(whole, std::nullopt, std::nullopt));
+  checkConversion(lobeview::convertNecOutput(whole, 30.0f, std::nullopt));
+  if (!whole.frequencies.empty())
+    checkConversion(lobeview::convertNecOutput(whole, std::nullopt, float(whole.frequencies.back())));
+  return 0;
+}
