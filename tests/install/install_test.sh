@@ -84,8 +84,9 @@ expect_completion 'headless ' --driver = he
 expect_completion 'green ' --phosphor g
 expect_completion 'csv json text ' --report --format = ''
 expect_completion '1 2 3 4 5 6 7 8 ' --scale ''
-expect_completion 'DIPOLE.PLT sub yagi.plt ' ''
-expect_completion 'yagi.plt ' y
+expect_completion 'DIPOLE.PLT sub yagi.out yagi.plt ' ''
+expect_completion 'yagi.out yagi.plt ' y
+expect_completion 'yagi.plt ' --report yagi.p
 expect_completion 'sub yagi.out ' --from-nec ''
 expect_completion 'shot.png sub ' --picture ''
 expect_completion '- DIPOLE.PLT sub yagi.plt ' --from-nec yagi.out --output ''
