@@ -118,8 +118,9 @@ int runProgram(const CommandLineOptions& options) {
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
-// libdbus, which SDL's video brings in for the input method, never frees one buffer; it is none of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// libdbus, which SDL's video brings in for the input method, never frees one buffer; libedit keeps the wide copies
+// of a bound function's name and help (wcsdup, which lobeview never calls itself) after el_end. None of them ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:wcsdup\n"; }
 #endif
 
 int main(int argc, char** argv) {

@@ -257,7 +257,8 @@ TEST_F(WindowOnXvfb, PrintScreenSavesThePictureAndNeverReachesTheViewer) {
   ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
   const ChildResult run = viewer.result();
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "lobeview: saved " + saved[0] + "\n");
+  // (The sanitizer build may add its report of suppressions after it.)
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), "lobeview: saved " + saved[0] + "\n") << run.err;
 }
 
 }  // namespace
