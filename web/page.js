@@ -371,5 +371,5 @@
     const base = wanted.split('/').pop();
     if (wantedBytes) module.FS.writeFile(`${kDirectory}/${base}`, new Uint8Array(wantedBytes));
     startRun(base);
-  });
+  }).catch((error) => setStatus(`lobeview could not start here: ${error}`));
 })();

@@ -289,6 +289,30 @@ async function main() {
     assert.equal(text.trim(), want.console.trim());
     assert.match(text, /Error in plot file/);
   });
+  // A new file while a run is under way: the run at the prompt, or at the plot, gives way to one over the new file.
+  await check('an example opened at the start-up prompt is plotted', async () => {
+    await page.goto(`${base}?scale=1`);
+    await settle(page, 'text');
+    await page.select('#examples', 'gp_40m_gnd.plt');
+    await page.click('#open-example');
+    await page.waitForFunction(() => window.lobeviewPage.phase === 'graphics', { timeout: deadline, polling: 5 });
+    await settle(page, 'graphics');
+    await expectCanvas(page, ['gp_40m_gnd.plt'], '');
+  });
+  await check('an example opened while a plot is shown is plotted in a new run', async () => {
+    await page.focus('#screen');
+    await press(page, 'P');
+    await settle(page, 'graphics');
+    await page.select('#examples', 'dipole_20m_fs.plt');
+    await page.click('#open-example');
+    await page.waitForFunction(() => window.lobeviewPage.phase === 'graphics' &&
+                                     document.title.includes('dipole'), { timeout: deadline, polling: 5 });
+    await settle(page, 'graphics');
+    await page.focus('#screen');
+    await press(page, '{Enter}');
+    await settle(page, 'graphics');
+    await expectCanvas(page, ['dipole_20m_fs.plt'], '{Enter}');
+  });
   await check('the page raised no script error', async () => assert.deepEqual(pageErrors, []));
 
   // Speed: page load to the first plot on the canvas, and a key to the redrawn canvas.
