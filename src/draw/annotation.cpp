@@ -92,9 +92,10 @@ void drawPolarAnnotation(Plotter& p, const ViewState& view, AntennaPlot& w) {
   const std::array<FormatItem, 2> peak{std::string_view(cut.peakLabel), cut.peakDbd};
   s.printFormatted("& Gain ###.## dBd", peak, false);
 
-  // Not shortened: a line longer than the corner first ends the row, which scrolls the page by one text row.
+  // Only what the corner holds: a longer line would first end row 24, and that scrolls the whole page up a row,
+  // title and plot included. The record keeps the whole line (the rectangular layout shows all of it).
   s.moveCursor(24, kCornerColumn);
-  s.printText(w.headerLine3, false);
+  s.printText(std::string_view(w.headerLine3).substr(0, kCornerWidth), false);
 
   s.moveCursor(23, 1);
   s.printText(cut.caption, true);

@@ -96,14 +96,14 @@ TEST_F(AnnotationTest, PolarGainBelowMinus99Point995DbdOverflows) {
   EXPECT_EQ(rowText(24), "Forward Gain %-100.50 dBd");
 }
 
-TEST_F(AnnotationTest, PolarLongHeaderLine3ScrollsThePage) {
+TEST_F(AnnotationTest, PolarLongHeaderLine3ShowsWhatTheCornerHoldsAndScrollsNothing) {
   polarPlot();
   v.working.headerLine3 = "14.150 MHz, 7.64 m boom";  // 23 characters: more than columns 63 to 80 hold
   drawAnnotation(v.plotter, v.view, v.working);
-  // The peak line went up to row 23 with the rest of the page, and the caption was then written over its start.
-  EXPECT_EQ(rowText(24), "14.150 MHz, 7.64 m boom");
-  EXPECT_EQ(rowText(23), "Capward Gain   5.30 dBd");
-  EXPECT_EQ(rowText(1), "");
+  EXPECT_EQ(rowText(1), "Title");  // nothing scrolled: the title stays on row 1
+  EXPECT_EQ(rowText(24), "Forward Gain   5.30 dBd" + std::string(39, ' ') + "14.150 MHz, 7.64 m");
+  EXPECT_EQ(rowText(23), "Cap");
+  EXPECT_EQ(v.working.headerLine3, "14.150 MHz, 7.64 m boom");  // the record keeps the whole line
 }
 
 struct RectTitleCase {
