@@ -88,10 +88,14 @@ void plotAfterLoad(Viewer& v) {
     otherPageValid = otherPlot.azimuthPeakDb > newPlot.azimuthPeakDb && v.view.azimuthOffsetDb[o] == 0.0f;
 
   computeOffsets(v);
-  if (!otherPageValid)
+  if (!otherPageValid) {
     redrawPlots(v);
-  else
-    showChangedAntenna(v);
+    return;
+  }
+  // The other page is still right; the antenna just stored and shown is recomposed in place. (Choosing by the
+  // offsets, as N does, would pick the other antenna whenever neither offset of the displayed cut is set, as with
+  // an antenna that has no elevation cut, and leave the new one undrawn.)
+  showAntenna(v, n);
 }
 
 void computeOffsets(Viewer& v) {

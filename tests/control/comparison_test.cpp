@@ -199,5 +199,47 @@ TEST_F(ComparisonTest, ComputeOffsetsGivesTheDifferenceToTheWeakerInEachCut) {
   EXPECT_EQ(v.view.elevationOffsetDb[1], 0.0f);
 }
 
+// Relative gain on, the elevation cut shown, A pressed while the second antenna is shown, and one of the antennas
+// without an elevation cut (so neither elevation offset is set): the antenna just loaded replaces the first, is
+// drawn on page 0 and shown, and page 1 is left as it was.
+struct ReplacedFirstCase {
+  const char* name;
+  bool secondHasElevation;  // else the other antenna lacks the elevation cut
+  float secondElevationDb;
+  bool newHasElevation;  // else the antenna just loaded lacks it
+  float newAzimuthDb;
+};
+
+void PrintTo(const ReplacedFirstCase& c, std::ostream* out) { *out << c.name; }
+
+class ReplacedFirstAntenna : public ComparisonTest, public ::testing::WithParamInterface<ReplacedFirstCase> {};
+
+TEST_P(ReplacedFirstAntenna, IsDrawnOnItsPageAndShown) {
+  const ReplacedFirstCase& c = GetParam();
+  const float firstElevation = 9.0f;
+  const float newElevation = 8.0f;
+  start(writePlot("first", 7.5f, &firstElevation));
+  script(typed(writePlot("second", 5.0f, c.secondHasElevation ? &c.secondElevationDb : nullptr)));
+  press("A");
+  press("N");
+  press("\r");  // the elevation cut; the first antenna is on display at the end
+  press(" ");
+  ASSERT_EQ(v.view.showingSecond, kTrue);
+  const PageBytes secondPage = v.surface.page(1);
+  script(typed(writePlot("new", c.newAzimuthDb, c.newHasElevation ? &newElevation : nullptr)));
+  press("A");
+  EXPECT_EQ(v.first.headerLine1, "new");
+  EXPECT_EQ(v.view.showingSecond, kFalse);
+  EXPECT_EQ(v.surface.visiblePage(), 0);
+  EXPECT_EQ(shadowRow(0, 1, 1, 4), "new ");
+  EXPECT_EQ(shadowRow(0, 5, 1, 15), std::string(15, ' '));  // the prompt is gone
+  EXPECT_EQ(v.surface.page(1), secondPage);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneWithoutElevationCut, ReplacedFirstAntenna,
+                         ::testing::Values(ReplacedFirstCase{"theOther", false, 0.0f, true, 6.0f},
+                                           ReplacedFirstCase{"theNewOne", true, 10.0f, false, 4.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace lobeview::testing
