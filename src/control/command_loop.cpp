@@ -61,6 +61,7 @@ void commandLoop(Viewer& v) {
       continue;
     }
     dispatchKey(v, key);
+    nameShownAntenna(v);  // A, Space, N and P may each have put the other antenna on display
   }
 }
 

@@ -68,7 +68,12 @@ void finishComparison(Viewer& v) {
   plotAfterLoad(v);
 }
 
-void storeWorkingPlot(Viewer& v, Antenna target) { storedAntenna(v, target) = v.working; }
+void storeWorkingPlot(Viewer& v, Antenna target) {
+  storedAntenna(v, target) = v.working;
+  v.antennaFileName[target] = v.loadedFileName;
+}
+
+void nameShownAntenna(Viewer& v) { v.surface.setWindowTitle("lobeview - " + v.antennaFileName[shownAntenna(v)]); }
 
 void plotAfterLoad(Viewer& v) {
   if (!v.view.relativeGain) {

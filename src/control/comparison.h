@@ -11,6 +11,8 @@ void loadComparison(Viewer& v);
 void beginComparison(Viewer& v);
 void finishComparison(Viewer& v);
 void storeWorkingPlot(Viewer& v, Antenna target);
+// The window's title names the file of the antenna on display.
+void nameShownAntenna(Viewer& v);
 void plotAfterLoad(Viewer& v);
 void computeOffsets(Viewer& v);
 void toggleRelativeGain(Viewer& v);

@@ -131,6 +131,7 @@ void startToFirstPlot(Viewer& v, std::string_view commandLine, std::string_view 
     finishComparison(v);
     switchAntennas(v);
   }
+  nameShownAntenna(v);
 }
 
 void exitViewer(Viewer& v, int status) {

@@ -30,7 +30,8 @@ struct Viewer {
   DisplaySurface surface;
   Plotter plotter;  // draws on surface
   std::string banner = "lobeview " LOBEVIEW_VERSION " - antenna radiation pattern viewer";
-  std::string loadedFileName;             // the file name of the last successful load (set by loadPlotFile)
+  std::string loadedFileName;             // the file name of the last successful load
+  std::string antennaFileName[2];         // the files of the first and the second antenna (by storeWorkingPlot)
   std::function<void()> onMissingDriver;  // tells the user how to get a plot driver (the platform's words)
   // The error output: one line saying why a plot file could not be read (file, line, reason). May be empty.
   std::function<void(const std::string&)> writeError;

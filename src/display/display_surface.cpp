@@ -73,6 +73,12 @@ void DisplaySurface::enterGraphicsMode(int activePage, int visiblePage) {
   visibleDirty_ = true;
 }
 
+void DisplaySurface::setWindowTitle(std::string title) {
+  if (title == windowTitle_) return;
+  windowTitle_ = std::move(title);
+  if (graphicsMode_ && driver_ != nullptr) driver_->setTitle(windowTitle_);
+}
+
 void DisplaySurface::leaveGraphicsMode() {
   if (driver_ != nullptr) driver_->close();
   graphicsMode_ = false;

@@ -155,7 +155,8 @@ class DisplaySurface {
 
   // Modes. The driver may be null: then the graphics mode cannot be entered.
   void attachDriver(PlotDriver* driver);
-  void setWindowTitle(std::string title) { windowTitle_ = std::move(title); }
+  // The window's title: given to the driver when the graphics mode is entered, and at once while it is in force.
+  void setWindowTitle(std::string title);
   void enterGraphicsMode(int activePage, int visiblePage);  // throws GraphicsUnavailable
   void leaveGraphicsMode();
   bool inGraphicsMode() const { return graphicsMode_; }

@@ -41,6 +41,8 @@ class PlotDriver {
   // Why the display could not be had, in the platform's words, after open() failed; empty when there is nothing to
   // add to the viewer's own message.
   virtual std::string failureReason() const { return {}; }
+  // Names what the open window shows (its title bar); a driver without a title has nothing to do.
+  virtual void setTitle(std::string_view title) { (void)title; }
 };
 
 class TextConsole {

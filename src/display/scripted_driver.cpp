@@ -18,6 +18,10 @@ void ScriptedDriver::endScript() {
 
 bool ScriptedDriver::open(std::string_view title) { return live_ != nullptr && live_->open(title); }
 
+void ScriptedDriver::setTitle(std::string_view title) {
+  if (live_ != nullptr) live_->setTitle(title);
+}
+
 void ScriptedDriver::close() {
   if (live_ != nullptr) live_->close();
 }

@@ -34,6 +34,7 @@ class ScriptedDriver : public PlotDriver {
   void present(const PageBytes& page) override;
   DriverKey pollKey() override;
   void waitForInput(int maxMilliseconds) override;
+  void setTitle(std::string_view title) override;
   void leavingGraphicsMode() override;
   std::string failureReason() const override;
 

@@ -43,7 +43,7 @@ bool gVideoRunning = false;
   F(SDL_CreateRenderer) F(SDL_CreateTexture) F(SDL_CreateWindow) F(SDL_DestroyRenderer) F(SDL_DestroyTexture)      \
   F(SDL_DestroyWindow) F(SDL_GetError) F(SDL_GetHint) F(SDL_GetNumVideoDrivers) F(SDL_GetRendererOutputSize)       \
   F(SDL_GetVideoDriver) F(SDL_InitSubSystem) F(SDL_PollEvent) F(SDL_PumpEvents) F(SDL_RenderClear)                 \
-  F(SDL_RenderCopy) F(SDL_RenderPresent) F(SDL_SetHint) F(SDL_SetRenderDrawColor) F(SDL_StartTextInput)            \
+  F(SDL_RenderCopy) F(SDL_RenderPresent) F(SDL_SetHint) F(SDL_SetRenderDrawColor) F(SDL_SetWindowTitle) F(SDL_StartTextInput)            \
   F(SDL_StopTextInput) F(SDL_UpdateTexture) F(SDL_WaitEventTimeout) F(SDL_getenv)
 
 struct SdlLibrary {
@@ -215,7 +215,8 @@ class WindowDriver : public PlotDriver {
     // would probe OpenGL with a hidden test window first.
     gSdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!startVideo()) return false;
-    const std::string name(title);
+    // A title is UTF-8 to the window system; a file name may be in any encoding.
+    const std::string name = utf8WithReplacements(title);
     window_ = gSdl.SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, windowWidth(),
                                windowHeight(), SDL_WINDOW_RESIZABLE);
     if (!window_) {
@@ -285,6 +286,10 @@ class WindowDriver : public PlotDriver {
   // The viewer calls this right after a pollKey that found nothing, which has just pumped the window system's
   // events: an idle viewer pumps twice per wait (once here, once in the next pollKey), which keeps it well below
   // 1 % of a core at a wait of 10 ms.
+  void setTitle(std::string_view title) override {
+    if (window_) gSdl.SDL_SetWindowTitle(window_, utf8WithReplacements(title).c_str());
+  }
+
   void waitForInput(int maxMilliseconds) override {
     if (!keys_.empty() || closed_ || !window_) return;
     SDL_Event event;

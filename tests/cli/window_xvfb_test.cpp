@@ -261,5 +261,32 @@ TEST_F(WindowOnXvfb, PrintScreenSavesThePictureAndNeverReachesTheViewer) {
   EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), "lobeview: saved " + saved[0] + "\n") << run.err;
 }
 
+TEST_F(WindowOnXvfb, TheTitleNamesTheAntennaOnDisplay) {
+  XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  ChildProcess viewer(
+      windowedViewer(server.display(), {"--keys=Aexamples/dipole_20m_fs{Enter}", "examples/yagi3_20m_fs.plt"}));
+  const std::string window = waitForWindow(xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  // The title changes a moment after the key: it is read again until it is the one expected or the time is up.
+  auto titleBecomes = [&](const std::string& expected) {
+    std::string title;
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const ChildResult name = testing::runChild(toolSpec(server.display(), {xdotool, "getwindowname", window}));
+      title = name.out.substr(0, name.out.find('\n'));
+      if (title == expected) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    return title;
+  };
+  EXPECT_EQ(titleBecomes("lobeview - examples/dipole_20m_fs.plt"), "lobeview - examples/dipole_20m_fs.plt");
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "space"}));
+  EXPECT_EQ(titleBecomes("lobeview - examples/yagi3_20m_fs.plt"), "lobeview - examples/yagi3_20m_fs.plt");
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
+  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
+  EXPECT_EQ(viewer.result().status, 0);
+}
+
 }  // namespace
 }  // namespace lobeview

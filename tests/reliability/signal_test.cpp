@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
@@ -162,6 +164,20 @@ std::string commandOutput(const std::string& command) {
   return output;
 }
 
+// True when the child has ended (it is not reaped here).
+bool hasEnded(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// The scheduler's state of a process ('R' running, 'S' sleeping, ...); '?' when it cannot be read.
+char processState(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+
 // One Xvfb for the whole suite; it picks a free display number itself and says which (-displayfd).
 class VirtualDisplay {
  public:
@@ -174,6 +190,19 @@ class VirtualDisplay {
   // The ids of the windows whose name starts with "lobeview".
   std::string lobeviewWindows() const {
     return commandOutput("DISPLAY=" + name_ + " xdotool search --name '^lobeview' 2>/dev/null");
+  }
+  // The same, once they are mapped on the screen.
+  std::string visibleLobeviewWindows() const {
+    return commandOutput("DISPLAY=" + name_ + " xdotool search --onlyvisible --name '^lobeview' 2>/dev/null");
+  }
+  // True once the server answers a request (within the timeout).
+  bool answers(std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+      if (!commandOutput("DISPLAY=" + name_ + " xdotool getdisplaygeometry 2>/dev/null").empty()) return true;
+      std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
   }
   ~VirtualDisplay() {
     if (pid_ > 0) {
@@ -235,13 +264,21 @@ TEST_P(GraphicsSignalTest, EndsTheRunAndTakesTheWindowAway) {
   launch.environment["DISPLAY"] = display.name();
   launch.environment["SDL_VIDEODRIVER"] = "x11";
   launch.environment["WAYLAND_DISPLAY"] = std::nullopt;
+  // A busy machine may take a while to bring the server up and the viewer's window onto it: both are waited for
+  // by polling, up to generous deadlines, never for a fixed time.
+  ASSERT_TRUE(display.answers(60s)) << "the X server does not answer";
   RunningViewer viewer(launch);
-
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (display.lobeviewWindows().empty() && std::chrono::steady_clock::now() < deadline)
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (display.visibleLobeviewWindows().empty() && std::chrono::steady_clock::now() < deadline) {
+    if (hasEnded(viewer.pid())) break;  // it gave up instead
     std::this_thread::sleep_for(20ms);
-  ASSERT_FALSE(display.lobeviewWindows().empty()) << "no window appeared\n" << viewer.outputSoFar();
-  std::this_thread::sleep_for(300ms);  // the first plot is drawn and the viewer waits for a key
+  }
+  ASSERT_FALSE(display.visibleLobeviewWindows().empty()) << "no window appeared\n" << viewer.outputSoFar();
+  // The first plot is drawn and the viewer waits for a key: it sleeps (rather than runs) a few looks in a row.
+  for (int asleep = 0; asleep < 3 && std::chrono::steady_clock::now() < deadline;) {
+    asleep = processState(viewer.pid()) == 'S' ? asleep + 1 : 0;
+    std::this_thread::sleep_for(20ms);
+  }
   viewer.sendSignal(c.signalNumber);
   const RunOutcome run = viewer.finish(kPromptly);
   expectEndedBy(run, c.signalNumber);
