@@ -49,7 +49,9 @@ std::unique_ptr<PlotDriver> makeDriver(const CommandLineOptions& options, std::s
       if (graphics.pictures == TerminalPictures::none) {
         terminalRefused = std::string("this terminal shows no pictures: it answers that it speaks neither sixel nor "
                                       "kitty's graphics protocol") +
-                          (graphics.tmux ? " (inside tmux: or tmux does not pass the question on; it needs allow-passthrough on)" : "") +
+                          (graphics.tmux ? " (inside tmux: or tmux does not pass the question on; it needs "
+                                           "allow-passthrough on)"
+                                         : "") +
                           "; use xterm -ti vt340, kitty, foot, WezTerm or mlterm, or --driver=window";
         return nullptr;
       }

@@ -160,7 +160,8 @@ std::string encodeSixelPicture(const PageBytes& page, int scale, Phosphor phosph
   for (int top = 0; top < height; top += 6) {
     std::array<const std::uint8_t*, 6> rows{};
     const int bandRows = std::min(6, height - top);
-    for (int r = 0; r < bandRows; ++r) rows[r] = page.data() + rowOffset(static_cast<unsigned>(pageRowOfPictureRow(top + r, scale)));
+    for (int r = 0; r < bandRows; ++r)
+      rows[r] = page.data() + rowOffset(static_cast<unsigned>(pageRowOfPictureRow(top + r, scale)));
     const auto full = static_cast<std::uint8_t>((1u << bandRows) - 1);
     for (int px = 0; px < kPageWidth; ++px) {
       unsigned mask = 0;

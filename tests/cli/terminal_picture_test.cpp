@@ -151,7 +151,8 @@ long sixelMismatch(const ScratchDirectory& scratch, const PageBytes& page, int s
 long kittyMismatch(const PageBytes& page, int scale, Phosphor phosphor) {
   std::string keys, png;
   if (!kittyPayload(encodeKittyPicture(page, scale, phosphor, 7), keys, png)) return -3;
-  EXPECT_EQ(keys.substr(0, keys.size() - 3), "a=T,f=100,i=7,q=2,C=1,") << "transmit and place a PNG, quietly, cursor kept";
+  EXPECT_EQ(keys.substr(0, keys.size() - 3), "a=T,f=100,i=7,q=2,C=1,")
+      << "transmit and place a PNG, quietly, cursor kept";
   RgbImage image;
   if (!decodeRgb(png, image)) return -2;
   return mismatchedPixels(image, page, scale, phosphorColour(phosphor));

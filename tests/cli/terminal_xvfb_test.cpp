@@ -1,9 +1,9 @@
 // The terminal driver in real terminals on a real X server (Xvfb): xterm started as a VT340 (sixel), kitty (its
-// graphics protocol), and tmux in xterm (sixel through tmux's passthrough). lobeview runs in the terminal with --driver=terminal; keys are typed into the terminal's window
-// as a user types them (xdotool through the X server's test extension, after focusing the window), and after every
-// step the terminal's window shows exactly the page a headless run with the same keys ends on, rows repeated to the
-// 4:3 shape, in green phosphor. After Esc and after SIGTERM the terminal's modes are what they were before the
-// viewer started (stty -g).
+// graphics protocol), and tmux in xterm (sixel through tmux's passthrough). lobeview runs in the terminal with
+// --driver=terminal; keys are typed into the terminal's window as a user types them (xdotool through the X server's
+// test extension, after focusing the window), and after every step the terminal's window shows exactly the page a
+// headless run with the same keys ends on, rows repeated to the 4:3 shape, in green phosphor. After Esc and after
+// the signals the terminal's modes are what they were before the viewer started (stty -g).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -99,18 +99,19 @@ class TerminalOnXvfb : public ::testing::TestWithParam<Terminal> {
   }
 
   // The terminal, running a shell that notes the terminal's modes, runs lobeview (which notes its process id and
-  // becomes the viewer) and notes its exit status and the modes again. The status file is written last.
+  // becomes the viewer) and notes its exit status and the modes again. The status file is written last. The shell
+  // ignores SIGINT, which Ctrl-C sends to it too, so that it outlives the viewer (the viewer sets its own handler);
+  // an abort leaves no core.
   ChildSpec terminalRunning(const std::string& display, const Launch& how = {}) {
     const std::string d = scratch.path();
-    testing::writeFile(scratch.file("viewer.sh"), "echo $$ > '" + d + "/pid'\n" +
-                                                      (how.noDisplay ? "unset DISPLAY\n" : "") + "exec '" +
-                                                      std::string(LOBEVIEW_BINARY) + "' " + how.driver +
-                                                      " --phosphor=green examples/yagi3_20m_fs.plt 2> '" + d +
-                                                      "/err'\n");
-    testing::writeFile(scratch.file("run.sh"), "cd '" + std::string(LOBEVIEW_SOURCE_DIR) + "'\nstty -g > '" + d +
-                                                   "/before'\nsh '" + d + "/viewer.sh'\necho $? > '" + d +
-                                                   "/status.part'\nstty -g > '" + d + "/after'\nmv '" + d +
-                                                   "/status.part' '" + d + "/status'\n");
+    const std::string viewer = "ulimit -c 0\necho $$ > '" + d + "/pid'\n" + (how.noDisplay ? "unset DISPLAY\n" : "") +
+                               "exec '" + LOBEVIEW_BINARY + "' " + how.driver +
+                               " --phosphor=green examples/yagi3_20m_fs.plt 2> '" + d + "/err'\n";
+    testing::writeFile(scratch.file("viewer.sh"), viewer);
+    const std::string run = "trap '' INT\ncd '" + std::string(LOBEVIEW_SOURCE_DIR) + "'\nstty -g > '" + d +
+                            "/before'\nsh '" + d + "/viewer.sh'\necho $? > '" + d + "/status.part'\nstty -g > '" + d +
+                            "/after'\nmv '" + d + "/status.part' '" + d + "/status'\n";
+    testing::writeFile(scratch.file("run.sh"), run);
     ChildSpec launch;
     if (std::string(GetParam().program) == "xterm") {
       // 130 x 45 cells of 6 x 13 pixels: 780 x 585, room for the 720 x 522 picture and a text row below it (and
@@ -126,8 +127,8 @@ class TerminalOnXvfb : public ::testing::TestWithParam<Terminal> {
         launch.argv.insert(launch.argv.end(), {"sh", scratch.file("run.sh")});
       }
     } else {
-      launch.argv = {terminal, "--config", "NONE", "-o", "placement_strategy=top-left", "-o", "initial_window_width=800",
-                     "-o", "initial_window_height=600", "-o", "remember_window_size=no", "--title", kTitle, "sh",
+      launch.argv = {terminal, "--config", "NONE", "-o", "placement_strategy=top-left", "-o",
+                     "initial_window_width=800", "-o", "initial_window_height=600", "-o", "remember_window_size=no", "--title", kTitle, "sh",
                      scratch.file("run.sh")};
       launch.environment["LIBGL_ALWAYS_SOFTWARE"] = "1";  // Xvfb has no graphics card: Mesa's software renderer
     }
@@ -231,22 +232,40 @@ TEST_P(TerminalOnXvfb, KeysTypedInTheTerminalShowTheHeadlessPagesAndEscGivesTheT
   EXPECT_TRUE(terminalProcess.wait(kDeadline)) << "the terminal did not close after the run";
 }
 
-TEST_P(TerminalOnXvfb, SigtermEndsTheRunWith143AndGivesTheTerminalBack) {
+// Ctrl-C typed into the terminal, SIGTERM, SIGHUP and an abort, each while a picture is shown: the run ends with
+// status 128 + the signal's number (the abort by the signal itself, which the shell reports the same way) and the
+// terminal's modes are as before.
+TEST_P(TerminalOnXvfb, SignalsEndTheRunWith128PlusNAndGiveTheTerminalBack) {
+  struct Case {
+    const char* name;
+    int signal;
+    bool typed;  // Ctrl-C typed into the terminal, which sends SIGINT; else kill()
+  };
+  const Case cases[] = {{"Ctrl-C", SIGINT, true}, {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false},
+                        {"abort", SIGABRT, false}};
   XvfbServer server(xvfb);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  ChildProcess terminalProcess(terminalRunning(server.display()));
-  const std::string window = waitForTerminalWindow(server.display());
-  ASSERT_FALSE(window.empty()) << "no " << GetParam().name << " window appeared";
-  ASSERT_TRUE(showsPicture(server.display(), window, headlessPage(scratch, ""))) << "the first plot";
-
-  ASSERT_TRUE(waitForFile(scratch.file("pid")));
-  const pid_t viewer = static_cast<pid_t>(std::stol(readFileBytes(scratch.file("pid"))));
-  ASSERT_GT(viewer, 1);
-  ASSERT_EQ(kill(viewer, SIGTERM), 0);
-  ASSERT_TRUE(waitForFile(scratch.file("status"))) << "lobeview did not end on SIGTERM";
-  EXPECT_EQ(readFileBytes(scratch.file("status")), "143\n");
-  EXPECT_EQ(readFileBytes(scratch.file("after")), readFileBytes(scratch.file("before")));
-  EXPECT_TRUE(terminalProcess.wait(kDeadline)) << "the terminal did not close after the run";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* file : {"status", "pid"}) std::remove(scratch.file(file).c_str());
+    ChildProcess terminalProcess(terminalRunning(server.display()));
+    const std::string window = waitForTerminalWindow(server.display());
+    ASSERT_FALSE(window.empty()) << "no " << GetParam().name << " window appeared";
+    ASSERT_TRUE(showsPicture(server.display(), window, headlessPage(scratch, ""))) << "the first plot";
+    ASSERT_TRUE(waitForFile(scratch.file("pid")));
+    if (c.typed) {
+      ASSERT_EQ(testing::runChild(toolSpec(server.display(), {xdotool, "windowfocus", "--sync", window})).status, 0);
+      testing::runChild(toolSpec(server.display(), {xdotool, "key", "ctrl+c"}));
+    } else {
+      const pid_t viewer = static_cast<pid_t>(std::stol(readFileBytes(scratch.file("pid"))));
+      ASSERT_GT(viewer, 1);
+      ASSERT_EQ(kill(viewer, c.signal), 0);
+    }
+    ASSERT_TRUE(waitForFile(scratch.file("status"))) << "lobeview did not end";
+    EXPECT_EQ(readFileBytes(scratch.file("status")), std::to_string(128 + c.signal) + "\n");
+    EXPECT_EQ(readFileBytes(scratch.file("after")), readFileBytes(scratch.file("before")));
+    EXPECT_TRUE(terminalProcess.wait(kDeadline)) << "the terminal did not close after the run";
+  }
 }
 
 // Without a display --driver=auto takes the terminal, when it shows pictures.
@@ -300,7 +319,8 @@ TEST_P(XtermWithoutPictures, TheDriverIsRefusedWithAReason) {
     ChildProcess terminalProcess(terminalRunning(server.display(), how));
     ASSERT_TRUE(waitForFile(scratch.file("status"))) << "lobeview did not end";
     EXPECT_EQ(readFileBytes(scratch.file("status")), "1\n");
-    EXPECT_NE(readFileBytes(scratch.file("err")).find(c.error), std::string::npos) << readFileBytes(scratch.file("err"));
+    const std::string err = readFileBytes(scratch.file("err"));
+    EXPECT_NE(err.find(c.error), std::string::npos) << err;
     EXPECT_EQ(readFileBytes(scratch.file("after")), readFileBytes(scratch.file("before")));
     EXPECT_TRUE(terminalProcess.wait(kDeadline));
   }
