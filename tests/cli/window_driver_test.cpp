@@ -5,11 +5,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "display/code_page_437.h"
+#include "pldriver/picture.h"
 #include "pldriver/window_driver.h"
+#include "support/test_support.h"
 
 namespace lobeview {
 namespace {
@@ -129,6 +133,34 @@ TEST_F(WindowDriverKeys, PresentingAPageKeepsTheDriverUsable) {
   driver->close();
   driver->close();  // closing twice is harmless
   EXPECT_TRUE(driver->open("lobeview - again"));
+}
+
+// Print Screen is the driver's: no key for the viewer, and the picture of the page last presented in the current
+// directory. A name already taken (another picture in the same second) is never overwritten: "-2" is added.
+TEST_F(WindowDriverKeys, PrintScreenSavesThePictureBesideTakenNamesAndIsNoKey) {
+  testing::ScratchWorkingDirectory here;
+  PageBytes page{};
+  page[0] = 0xa0;
+  page[8192 + 89] = 0x01;
+  driver->present(page);
+  // Every name of the next minute is taken, so the picture saved within it must go beside one.
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t t = now - 1; t < now + 60; ++t) testing::writeFile(screenshotFileName(t), "taken");
+
+  keyDown(SDLK_PRINTSCREEN);
+  EXPECT_TRUE(keys().empty());
+  std::vector<std::string> saved;
+  for (const auto& entry : std::filesystem::directory_iterator(here.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.find("-2.png") != std::string::npos) {
+      saved.push_back(name);
+    } else {
+      EXPECT_EQ(testing::readFileBytes(name), "taken") << name;
+    }
+  }
+  ASSERT_EQ(saved.size(), 1u);
+  const std::vector<unsigned char> expected = encodePicturePng(page, WindowOptions{});
+  EXPECT_EQ(testing::readFileBytes(saved[0]), std::string(expected.begin(), expected.end()));
 }
 
 TEST(Cp437Text, EveryPrintableCodeTypesBackAsItself) {
