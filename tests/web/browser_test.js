@@ -214,7 +214,28 @@ async function main() {
     assert.ok(again, 'the start-again button is shown');
   });
 
-  // Two files picked with the page's file input: the first opens, the second joins the directory.
+  await check('Start again asks again; an empty answer lists the directory', async () => {
+    await page.click('#start-again');
+    await settle(page, 'text');
+    await page.focus('#line');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => (window.lobeviewPage.consoleText.match(/\]: /g) || []).length === 2,
+                               { timeout: deadline, polling: 5 });
+    await settle(page, 'text');
+    const text = await page.evaluate(() => window.lobeviewPage.consoleText);
+    // The page's directory holds the examples alone so far.
+    const examplesOnly = path.join(scratch, 'examples-only');
+    fs.mkdirSync(examplesOnly);
+    for (const name of fs.readdirSync(path.join(sourceDir, 'examples')).filter((n) => n.endsWith('.plt'))) {
+      fs.copyFileSync(path.join(sourceDir, 'examples', name), path.join(examplesOnly, name));
+    }
+    const listing = spawnSync(nativeBinary, ['--driver=headless'], { cwd: examplesOnly, input: '\n' }).stdout.toString();
+    const secondPrompt = listing.indexOf(']: ', listing.indexOf(']: ') + 3) + 3;
+    assert.equal(text, listing.slice(0, secondPrompt));
+  });
+
+  // Two files picked with the page's file input while the viewer asks for a name: the first opens, the second joins
+  // the directory.
   const input = await page.$('input[type=file]');
   await input.uploadFile(path.join(plotDir, 'first_antenna.plt'), path.join(plotDir, 'second_antenna.plt'));
   const words = ['first_antenna.plt'];
