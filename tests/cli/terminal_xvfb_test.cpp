@@ -114,9 +114,11 @@ class TerminalOnXvfb : public ::testing::TestWithParam<Terminal> {
     testing::writeFile(scratch.file("run.sh"), run);
     ChildSpec launch;
     if (std::string(GetParam().program) == "xterm") {
-      // 130 x 45 cells of 6 x 13 pixels: 780 x 585, room for the 720 x 522 picture and a text row below it (and
-      // one more for tmux's status line).
-      launch.argv = {terminal, "-geometry", GetParam().tmux ? "130x46" : "130x45", "-title", kTitle};
+      // DejaVu Sans Mono at 8 points (a fontconfig font, so that no bitmap font package is needed): about 6 x 11
+      // pixels a cell, and 140 x 52 cells leave room for the 720 x 522 picture and a text row below it (and one more
+      // for tmux's status line), while staying below twice that, which would draw at scale 2.
+      launch.argv = {terminal, "-fa", "DejaVu Sans Mono", "-fs", "8", "-geometry", GetParam().tmux ? "140x53" : "140x52",
+                     "-title", kTitle};
       if (how.vt340) launch.argv.insert(launch.argv.begin() + 1, {"-ti", "vt340"});
       launch.argv.insert(launch.argv.end(), {"-e"});
       if (GetParam().tmux) {
