@@ -123,6 +123,8 @@ int runProgram(const CommandLineOptions& options) {
 // libdbus, which SDL's video brings in for the input method, never frees one buffer; libedit keeps the wide copies
 // of a bound function's name and help (wcsdup, which lobeview never calls itself) after el_end. None of them ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:wcsdup\n"; }
+// The list of suppressions used is not printed: a run writes the same error output with and without sanitizers.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 int main(int argc, char** argv) {
