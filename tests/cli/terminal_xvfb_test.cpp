@@ -142,11 +142,21 @@ class TerminalOnXvfb : public ::testing::TestWithParam<Terminal> {
     return launch;
   }
 
-  std::string waitForTerminalWindow(const std::string& display) {
-    const ChildResult found =
-        testing::runChild(toolSpec(display, {xdotool, "search", "--sync", "--name", std::string("^") + kTitle + "$"}));
-    if (found.status != 0) return {};
-    return found.out.substr(0, found.out.find('\n'));
+  // The terminal's window, once it is there ("" when none appeared in time). xdotool gives up with an X error when
+  // a window it looks at goes away under it, as the helper windows of a starting kitty do: it is asked again.
+  std::string waitForTerminalWindow(const std::string& display, ChildProcess& terminalProcess) {
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const ChildResult found = testing::runChild(
+          toolSpec(display, {xdotool, "search", "--sync", "--name", std::string("^") + kTitle + "$"}));
+      if (found.status == 0) return found.out.substr(0, found.out.find('\n'));
+      if (!terminalProcess.running()) {
+        ADD_FAILURE() << GetParam().name << " ended: " << terminalProcess.result().err;
+        return {};
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return {};
   }
 
   // Whether the window shows the page's picture, looked at again until it does or the time is up. The picture
@@ -209,7 +219,7 @@ TEST_P(TerminalOnXvfb, KeysTypedInTheTerminalShowTheHeadlessPagesAndEscGivesTheT
   XvfbServer server(xvfb);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   ChildProcess terminalProcess(terminalRunning(server.display()));
-  const std::string window = waitForTerminalWindow(server.display());
+  const std::string window = waitForTerminalWindow(server.display(), terminalProcess);
   ASSERT_FALSE(window.empty()) << "no " << GetParam().name << " window appeared";
   ASSERT_TRUE(showsPicture(server.display(), window, headlessPage(scratch, ""))) << "the first plot";
   ASSERT_EQ(testing::runChild(toolSpec(server.display(), {xdotool, "windowfocus", "--sync", window})).status, 0);
@@ -251,7 +261,7 @@ TEST_P(TerminalOnXvfb, SignalsEndTheRunWith128PlusNAndGiveTheTerminalBack) {
     SCOPED_TRACE(c.name);
     for (const char* file : {"status", "pid"}) std::remove(scratch.file(file).c_str());
     ChildProcess terminalProcess(terminalRunning(server.display()));
-    const std::string window = waitForTerminalWindow(server.display());
+    const std::string window = waitForTerminalWindow(server.display(), terminalProcess);
     ASSERT_FALSE(window.empty()) << "no " << GetParam().name << " window appeared";
     ASSERT_TRUE(showsPicture(server.display(), window, headlessPage(scratch, ""))) << "the first plot";
     ASSERT_TRUE(waitForFile(scratch.file("pid")));
@@ -278,7 +288,7 @@ TEST_P(TerminalOnXvfb, AutomaticWithoutADisplayTakesTheTerminal) {
   how.driver = "--driver=auto";
   how.noDisplay = true;
   ChildProcess terminalProcess(terminalRunning(server.display(), how));
-  const std::string window = waitForTerminalWindow(server.display());
+  const std::string window = waitForTerminalWindow(server.display(), terminalProcess);
   ASSERT_FALSE(window.empty()) << "no " << GetParam().name << " window appeared";
   ASSERT_TRUE(showsPicture(server.display(), window, headlessPage(scratch, ""))) << "the first plot";
   ASSERT_EQ(testing::runChild(toolSpec(server.display(), {xdotool, "windowfocus", "--sync", window})).status, 0);
