@@ -35,6 +35,45 @@ constexpr std::int64_t kExponentSaturation = 1'000'000'000'000'000;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Powers of ten that are exact singles (5^7 is far below 2^24).
+constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+constexpr int kPlainDigits = 7;  // 9,999,999 is below 2^24: every whole number of 7 digits is an exact single
+
+// The values plot files are made of: a sign and at most 7 digits with or without a point ("-12.34"). Their digits
+// make a whole number and their decimals a power of ten that are both exact singles, so one single-precision
+// division, which IEEE arithmetic rounds correctly, gives the correctly rounded value. Any other text (an
+// exponent, a tab, more digits) is left to the general road: false.
+bool convertPlainValue(std::string_view text, float& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  bool negative = false;
+  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  // At most 7 digits in all, leading zeros included (longer texts take the general road): whole stays below 10^7.
+  std::uint32_t whole = 0;
+  int digits = 0;
+  const char* point = nullptr;
+  for (; p != end; ++p) {
+    const auto d = static_cast<unsigned>(*p - '0');
+    if (d <= 9) {
+      whole = whole * 10 + d;
+      ++digits;
+    } else if (*p == '.' && point == nullptr) {
+      point = p;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || digits > kPlainDigits) return false;
+  const int decimals = point == nullptr ? 0 : int(end - point - 1);  // at most 7
+  if (whole == 0) {
+    value = 0.0f;  // no negative zero
+    return true;
+  }
+  const float magnitude = static_cast<float>(whole) / kExactPowersOfTen[decimals];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 }  // namespace
 
 TextReader::TextReader(std::string_view text)
@@ -94,6 +133,12 @@ float TextReader::readValue() {
 // "#" or "!" never reach the converter: they end the number or give 0. The digits are then put into a short
 // canonical form and converted straight to a single, correctly rounded, never through a double.
 float convertValueText(std::string_view text) {
+  float value;
+  if (convertPlainValue(text, value)) return value;
+  return convertValueTextExactly(text);
+}
+
+float convertValueTextExactly(std::string_view text) {
   std::size_t p = 0;
   auto skipIgnored = [&] {
     while (p < text.size() && (text[p] == kTab || text[p] == kLineFeed)) ++p;

@@ -44,5 +44,8 @@ class TextReader {
 
 // Converts one value's text (already cut at its separator) as the value rules say. Throws PlotFileError on overflow.
 float convertValueText(std::string_view text);
+// The same conversion by the general road alone (every value's digits in a canonical decimal text, converted by the
+// C++ library), which the fast path for plain decimals is held against.
+float convertValueTextExactly(std::string_view text);
 
 }  // namespace lobeview

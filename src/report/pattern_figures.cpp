@@ -21,7 +21,9 @@ constexpr int kLastSample = kCutPoints - 1;     // 90, at 180 degrees
 
 // The gain at sample k of the mirrored circle.
 float circleGain(const GainCut& gain, int k) {
-  const int a = ((k % kCircleSamples) + kCircleSamples) % kCircleSamples;  // 0..179, at 2a degrees
+  // The walks stay within one turn either side of the cut, where a wrap is one addition or subtraction.
+  int a = k < 0 ? k + kCircleSamples : k >= kCircleSamples ? k - kCircleSamples : k;  // 0..179, at 2a degrees
+  if (a < 0 || a >= kCircleSamples) a = ((k % kCircleSamples) + kCircleSamples) % kCircleSamples;
   return gain[a <= kLastSample ? a + 1 : kCircleSamples - a + 1];
 }
 

@@ -6,7 +6,12 @@
 // and floored at -100 dB; a rear gain at that floor therefore gives a front-to-back of exactly 100 dB.
 #include "report/report.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -15,6 +20,7 @@
 #include "display/code_page_437.h"
 #include "plotfile/loader.h"
 #include "plotfile/text_reader.h"
+#include "report/decimal_text.h"
 #include "report/pattern_figures.h"
 
 namespace lobeview {
@@ -34,31 +40,6 @@ struct CutRow {
   double frontToBack = 0.0;  // azimuth only
   double frontToRear = 0.0;  // azimuth only
 };
-
-// A figure rounded to two decimals, a half away from zero, from the exact binary value (the way the viewer
-// rounds the numbers it shows), so the dBd of a report equals the dBd of the annotation. No "-0.00".
-std::string twoDecimals(double value) {
-  if (!std::isfinite(value)) return value > 0 ? "inf" : value < 0 ? "-inf" : "nan";
-  // glibc prints the exact decimal expansion; 60 places hold every digit that can decide the rounding here.
-  // A finite double has at most 309 integer digits: 309 + 1 + 60 characters and the NUL fit.
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.60f", std::fabs(value));
-  const std::string exact(buffer);
-  const std::size_t point = exact.find('.');
-  std::string digits = exact.substr(0, point) + exact.substr(point + 1, 2);
-  if (exact[point + 3] >= '5') {
-    std::size_t i = digits.size();
-    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-    if (i == 0)
-      digits.insert(digits.begin(), '1');
-    else
-      ++digits[i - 1];
-  }
-  const bool zero = digits.find_first_not_of('0') == std::string::npos;
-  std::string text = (value < 0 && !zero ? "-" : "") + digits.substr(0, digits.size() - 2) + "." +
-                     digits.substr(digits.size() - 2);
-  return text;
-}
 
 // A header line as UTF-8: a line the file has in UTF-8 stays as it is, any other is code page 437.
 std::string headerText(std::string_view line) { return isUtf8Text(line) ? std::string(line) : cp437TextToUtf8(line); }
@@ -132,6 +113,54 @@ std::string elevationRangeText(const HalfPowerEdges& edges) {
   return low.deg + " " + std::string(low.direction) + ".." + high.deg + " " + std::string(high.direction);
 }
 
+// The processors this process may run on, at least 1.
+unsigned usableProcessors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Work is handed out in blocks of this many items: few enough hand-outs to cost nothing, small enough that the
+// workers finish together.
+constexpr std::size_t kItemsPerBlock = 32;
+constexpr unsigned kMostWorkers = 8;
+
+unsigned workersFor(std::size_t items) {
+  const std::size_t blocks = (items + kItemsPerBlock - 1) / kItemsPerBlock;
+  return unsigned(std::max<std::size_t>(1, std::min<std::size_t>({usableProcessors(), kMostWorkers, blocks})));
+}
+
+// Calls work(worker, i) for every i below items, on `workers` threads (this one among them), each i once. Each
+// call must touch only what belongs to its i and its worker. A failure in one (out of memory) stops the others
+// after their block and is raised again here once all have stopped.
+template <typename Work>
+void forEachInParallel(std::size_t items, unsigned workers, Work work) {
+  std::atomic<std::size_t> nextBlock{0};
+  const std::size_t blocks = (items + kItemsPerBlock - 1) / kItemsPerBlock;
+  std::vector<std::exception_ptr> failures(workers);
+  auto run = [&](unsigned worker) {
+    try {
+      for (;;) {
+        const std::size_t first = nextBlock.fetch_add(1) * kItemsPerBlock;
+        if (first >= items) return;
+        const std::size_t last = std::min(items, first + kItemsPerBlock);
+        for (std::size_t i = first; i < last; ++i) work(worker, i);
+      }
+    } catch (...) {
+      failures[worker] = std::current_exception();
+      nextBlock = blocks;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (unsigned w = 1; w < workers; ++w) threads.emplace_back(run, w);
+  run(0);
+  for (std::thread& t : threads) t.join();
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+}
+
 void writeText(const std::vector<CutRow>& rows, std::ostream& out) {
   struct Column {
     std::string_view heading;
@@ -154,8 +183,10 @@ void writeText(const std::vector<CutRow>& rows, std::ostream& out) {
                                  {"Take-off deg", true},
                                  {"-3 dB elevation deg", true}});
   const std::size_t count = columns.size();
-  std::vector<std::vector<std::string>> table;
-  for (const CutRow& row : rows) {
+  // The cells of many rows are worked out on every processor, each row's in its own slot.
+  std::vector<std::vector<std::string>> table(rows.size());
+  forEachInParallel(rows.size(), workersFor(rows.size()), [&](unsigned, std::size_t r) {
+    const CutRow& row = rows[r];
     const CutFigures& f = row.figures;
     std::vector<std::string> cells = {row.fileName};
     if (withFrequency) cells.push_back(row.frequency.empty() ? "-" : row.frequency);
@@ -170,27 +201,34 @@ void writeText(const std::vector<CutRow>& rows, std::ostream& out) {
       cell[8] = elevationText(f.peakAngleDeg);
       if (row.halfPlot) cell[9] = f.halfPower ? elevationRangeText(*f.halfPower) : std::string(noBeamwidth(row));
     }
-    table.push_back(std::move(cells));
-  }
+    table[r] = std::move(cells);
+  });
   if (table.empty()) return;
   std::vector<std::size_t> width(count);
   for (std::size_t c = 0; c < count; ++c) {
     width[c] = columns[c].heading.size();
     for (const auto& cells : table) width[c] = std::max(width[c], cells[c].size());
   }
+  // The lines go out through one buffer, a few hundred at a time.
+  std::string text;
   auto writeLine = [&](auto cell) {
-    std::string line;
     for (std::size_t c = 0; c < count; ++c) {
-      const std::string text(cell(c));
-      const std::string pad(width[c] - text.size(), ' ');
-      if (c > 0) line += "  ";
-      line += columns[c].rightAligned ? pad + text : text + pad;
+      const std::string_view value(cell(c));
+      if (c > 0) text.append(2, ' ');
+      if (columns[c].rightAligned) text.append(width[c] - value.size(), ' ');
+      text.append(value);
+      if (!columns[c].rightAligned) text.append(width[c] - value.size(), ' ');
     }
-    line.erase(line.find_last_not_of(' ') + 1);
-    out << line << '\n';
+    text.erase(text.find_last_not_of(' ') + 1);
+    text += '\n';
+    if (text.size() >= 65536) {
+      out << text;
+      text.clear();
+    }
   };
   writeLine([&](std::size_t c) { return columns[c].heading; });
   for (const auto& cells : table) writeLine([&](std::size_t c) { return std::string_view(cells[c]); });
+  out << text;
 }
 
 // Every numeric column holds a number or nothing, so that a spreadsheet reads it as numbers; the words go into
@@ -294,28 +332,57 @@ void addRows(const std::string& fileName, const AntennaPlot& plot, std::vector<C
   rows.push_back(elevation);
 }
 
+// What one named file gave: its rows, or why it gave none.
+struct FileOutcome {
+  LoadResult load;
+  std::string notFoundName;  // the name the old rule makes of the reply, for the complaint
+  std::vector<CutRow> rows;
+};
+
+FileOutcome reportFile(PlotFileFinder& finder, const std::string& reply) {
+  FileOutcome outcome;
+  AntennaPlot plot;
+  outcome.load = loadPlotFile(finder, reply, plot, HeaderText::asRead);
+  if (outcome.load.outcome == LoadOutcome::notFound)
+    outcome.notFoundName = derivePlotFileName(reply).fileName;
+  else if (outcome.load.outcome == LoadOutcome::loaded)
+    addRows(outcome.load.fileName, plot, outcome.rows);
+  return outcome;
+}
+
+// Reads and works out every file, each outcome in its own slot, so that the order of the names is kept whatever
+// order the work is done in. Opening and reading a file is most of the time a small one takes, so large batches
+// are shared among the processors, each worker with its own finder (and so its own reading of a directory that
+// needs the letter-case fallback).
+std::vector<FileOutcome> reportFiles(const std::vector<std::string>& files) {
+  std::vector<FileOutcome> outcomes(files.size());
+  const unsigned workers = workersFor(files.size());
+  std::vector<PlotFileFinder> finders(workers);
+  forEachInParallel(files.size(), workers,
+                    [&](unsigned worker, std::size_t i) { outcomes[i] = reportFile(finders[worker], files[i]); });
+  return outcomes;
+}
+
 }  // namespace
 
 int runReport(const std::vector<std::string>& files, ReportFormat format, std::ostream& out, std::ostream& err) {
   int status = 0;
   std::vector<CutRow> rows;
-  PlotFileFinder finder;
-  for (const std::string& reply : files) {
-    AntennaPlot plot;
-    const LoadResult load = loadPlotFile(finder, reply, plot, HeaderText::asRead);
-    switch (load.outcome) {
+  rows.reserve(2 * files.size());
+  for (FileOutcome& outcome : reportFiles(files)) {
+    switch (outcome.load.outcome) {
       case LoadOutcome::notFound:
-        err << derivePlotFileName(reply).fileName << ": File not found\n";
+        err << outcome.notFoundName << ": File not found\n";
         status = 1;
-        continue;
+        break;
       case LoadOutcome::unreadable:
-        err << load.fileName << ": Error in plot file\n" << describeLoadFailure(load.failure) << '\n';
+        err << outcome.load.fileName << ": Error in plot file\n" << describeLoadFailure(outcome.load.failure) << '\n';
         status = 1;
-        continue;
+        break;
       case LoadOutcome::loaded:
+        for (CutRow& row : outcome.rows) rows.push_back(std::move(row));
         break;
     }
-    addRows(load.fileName, plot, rows);
   }
   switch (format) {
     case ReportFormat::text:

@@ -1,9 +1,13 @@
 // The line and value rules shared by plot files and the plot listing.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cstdint>
+#include <cstdio>
 #include <cmath>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -103,6 +107,39 @@ TEST(ValueConversion, HugeExponentsAndDigitRunsAreDecidedWithoutConverting) {
   EXPECT_EQ(convertValueText("0." + std::string(1'000'000, '0') + "1"), 0.0f);
   EXPECT_EQ(convertValueText(ones + "e-999999"), 1.11111111111111111f);
   EXPECT_EQ(convertValueText("0." + ones), 0.111111111111111111f);
+}
+
+// Plain decimals (at most 7 significant digits, at most 10 decimals) take a fast road: it must give the bits the
+// general conversion gives, on every shape of such a text and on the decimals closest to the halfway points
+// between singles, where a conversion that rounds twice or inexactly goes wrong.
+TEST(ValueConversion, PlainDecimalsConvertAsTheGeneralRoadDoes) {
+  std::mt19937 random(17);
+  std::vector<std::string> texts = {"0", "-0", "+0", "0.", ".5", "-.5", "00.000", "9999999", "-9999999.",
+                                    "0.0000000001", "0.00000000001", "99999.99", "1.0000001", "16777215",
+                                    "12345678", "0.1", "0.3", "-96.33", "3.4028235", "1.1754944"};
+  char buffer[64];
+  for (int i = 0; i < 100000; ++i) {
+    // Random digit strings with the point anywhere, leading zeros and signs.
+    const int length = 1 + int(random() % 12);
+    std::string text = random() % 3 == 0 ? "-" : random() % 5 == 0 ? "+" : "";
+    const int pointAt = int(random() % (length + 1));
+    for (int k = 0; k < length; ++k) {
+      if (k == pointAt) text += '.';
+      text += char('0' + random() % 10);
+    }
+    texts.push_back(text);
+    // The decimals of 3 to 7 digits nearest the halfway point between a single and the next one up.
+    const float f = std::ldexp(float(random() % (1u << 24)), int(random() % 40) - 34);
+    const double half = (double(f) + double(std::nextafter(f, INFINITY))) / 2;
+    const int decimals = int(random() % 11);
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, half);
+    texts.push_back(buffer);
+  }
+  for (const std::string& text : texts) {
+    const float fast = convertValueText(text);
+    const float exact = convertValueTextExactly(text);
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(fast), std::bit_cast<std::uint32_t>(exact)) << text;
+  }
 }
 
 TEST(ValueConversion, NegativeZeroIsPlainZero) {

@@ -230,6 +230,36 @@ TEST_F(ReportFiles, TextIsAlignedColumns) {
             "  79.95 forward..79.95 rear\n");
 }
 
+// Large batches are read on several processors: the rows and the complaints still come in the order of the names,
+// exactly as one file at a time gives them.
+TEST_F(ReportFiles, ABatchKeepsTheOrderOfItsNames) {
+  std::vector<std::string> names;
+  std::string expectedRows, expectedErr;
+  for (int i = 0; i < 300; ++i) {
+    std::string name = "b" + std::to_string(i);
+    if (i % 37 == 5) {
+      name = "missing" + std::to_string(i);
+    } else if (i % 41 == 7) {
+      writeFile(name + ".plt", "Broken\r\nfile\r\n");
+    } else {
+      std::vector<float> gains(kCutPoints, -float(i % 13));
+      gains[i % kCutPoints] = float(i % 7);
+      writeFile(name + ".plt", plotFileText({"B" + std::to_string(i), "Free space", "14 MHz", "Az"}, gains));
+    }
+    const std::vector<std::string> single = {i % 3 == 0 ? name + ".plt" : name};
+    names.push_back(single.front());
+    const Report one = report(single, ReportFormat::csv);
+    expectedRows += one.out.substr(std::min(one.out.size(), one.out.find('\n') + 1));  // no heading
+    expectedErr += one.err;
+  }
+  const Report all = report(names, ReportFormat::csv);
+  EXPECT_EQ(all.status, 1);
+  EXPECT_EQ(all.err, expectedErr);
+  EXPECT_EQ(all.out.substr(all.out.find('\n') + 1), expectedRows);
+  EXPECT_NE(expectedErr.find("missing5.plt: File not found"), std::string::npos) << expectedErr;
+  EXPECT_NE(expectedErr.find("b7.plt: Error in plot file"), std::string::npos) << expectedErr;
+}
+
 TEST_F(ReportFiles, CsvHoldsNumbersOrNothingInItsNumericColumns) {
   const Report r = report({"beam", "vert", "rear"}, ReportFormat::csv);
   EXPECT_EQ(r.status, 0);
