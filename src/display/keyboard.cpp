@@ -143,14 +143,12 @@ std::string DisplaySurface::pollKey() {
   return {};
 }
 
-// The driver returns as soon as a key, a close or an expose arrives, so the bound on the wait only sets how often an
-// idle viewer wakes up to look: a hundred times a second, each look costing the window system's event pump some tens
-// of microseconds.
-constexpr int kIdleWaitMilliseconds = 10;
-
+// The driver returns as soon as a key, a close or an expose arrives, and nothing else can give an idle viewer work
+// (a key script is read before the driver is asked; the signals end the process from their handler), so the wait
+// has no bound: an idle viewer does not wake up at all.
 void DisplaySurface::waitForInput() {
   present();
-  if (graphicsMode_ && driver_ != nullptr) driver_->waitForInput(kIdleWaitMilliseconds);
+  if (graphicsMode_ && driver_ != nullptr) driver_->waitForInput(PlotDriver::kNoTimeLimit);
 }
 
 // ---- prompted answers ----

@@ -33,7 +33,8 @@ class PlotDriver {
   virtual void present(const PageBytes& page) = 0;
   // Never waits.
   virtual DriverKey pollKey() = 0;
-  // Waits up to maxMilliseconds for an event (a key, a close, an expose); returns at once when one is pending.
+  // Waits up to maxMilliseconds (kNoTimeLimit: as long as it takes) for an event (a key, a close, an expose);
+  // returns at once when one is pending.
   virtual void waitForInput(int maxMilliseconds) = 0;
   // Called once before the graphics mode is left, while the page last shown is still the visible page. A driver
   // that keeps a last picture (the key script's snapshot) takes it here.
@@ -43,6 +44,7 @@ class PlotDriver {
   virtual std::string failureReason() const { return {}; }
   // Names what the open window shows (its title bar); a driver without a title has nothing to do.
   virtual void setTitle(std::string_view title) { (void)title; }
+  static constexpr int kNoTimeLimit = -1;
 };
 
 class TextConsole {

@@ -160,11 +160,11 @@ class TerminalGraphicsDriver : public PlotDriver {
 
   void waitForInput(int maxMilliseconds) override {
     if (!open_ || decoder_.hasKey() || hungUp_) return;
-    int wait = std::max(0, maxMilliseconds);
+    int wait = maxMilliseconds < 0 ? -1 : maxMilliseconds;  // -1: poll waits as long as it takes
     if (decoder_.holdingBack()) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           heldSince_ + std::chrono::milliseconds(kEscapeWaitMilliseconds) - Clock::now());
-      wait = std::clamp(static_cast<int>(left.count()), 0, wait);
+      wait = std::clamp(static_cast<int>(left.count()), 0, wait < 0 ? kEscapeWaitMilliseconds : wait);
     }
     pollfd p{kInput, POLLIN, 0};
     poll(&p, 1, wait);

@@ -1,8 +1,10 @@
-// The window plot driver. The display surface hands it the shown page as the adapter holds it; the driver turns the
-// bits into a 720 x 348 texture in the phosphor's colour and lets SDL stretch it, nearest-neighbour, to a window of
-// the old monitor's 4:3 shape: its pixels were about 1.55 times taller than wide, so N across and 1.5 N down (2 x 3
-// by default). Nothing is drawn unless the page changed or the window system lost the picture (expose, resize), so
-// an idle viewer costs next to nothing.
+// The window plot driver. The display surface hands it the shown page as the adapter holds it; the driver draws the
+// bits in the phosphor's colour straight into the window's own framebuffer (MIT-SHM on X11), stretched to the old
+// monitor's 4:3 shape: its pixels were about 1.55 times taller than wide, so N across and 1.5 N down (2 x 3 by
+// default). Only the page rows that changed are drawn and handed to the window system, each picture row written
+// once from a table of the pixels of every page byte and copied to the rows that repeat it. Nothing is drawn
+// unless the page changed or the window system lost the picture (expose, resize), and the driver sleeps in the
+// event wait until the window system has something for it, so an idle viewer never wakes up.
 //
 // Keys arrive in two streams: SDL_TEXTINPUT for every key that types a character (so the keyboard layout and shift
 // state are the system's), SDL_KEYDOWN for the keys that type none (Enter, Esc, Backspace, Tab, function and cursor
@@ -12,11 +14,13 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <string>
@@ -40,11 +44,11 @@ bool gVideoRunning = false;
 // The driver calls SDL through these pointers, looked up once; a library that is missing or lacks one of them
 // is no display, as a display that cannot be reached is.
 #define LOBEVIEW_SDL_FUNCTIONS(F)                                                                                  \
-  F(SDL_CreateRenderer) F(SDL_CreateTexture) F(SDL_CreateWindow) F(SDL_DestroyRenderer) F(SDL_DestroyTexture)      \
-  F(SDL_DestroyWindow) F(SDL_GetError) F(SDL_GetHint) F(SDL_GetNumVideoDrivers) F(SDL_GetRendererOutputSize)       \
-  F(SDL_GetVideoDriver) F(SDL_InitSubSystem) F(SDL_PollEvent) F(SDL_PumpEvents) F(SDL_RenderClear)                 \
-  F(SDL_RenderCopy) F(SDL_RenderPresent) F(SDL_SetHint) F(SDL_SetRenderDrawColor) F(SDL_SetWindowTitle) F(SDL_StartTextInput)            \
-  F(SDL_StopTextInput) F(SDL_UpdateTexture) F(SDL_WaitEventTimeout) F(SDL_getenv)
+  F(SDL_CreateRGBSurfaceWithFormatFrom) F(SDL_CreateWindow) F(SDL_DestroyWindow) F(SDL_FillRect)                  \
+  F(SDL_FreeSurface) F(SDL_GetError) F(SDL_GetHint) F(SDL_GetNumVideoDrivers) F(SDL_GetVideoDriver)                \
+  F(SDL_GetWindowSurface) F(SDL_InitSubSystem) F(SDL_PollEvent) F(SDL_PumpEvents) F(SDL_SetHint)                   \
+  F(SDL_SetWindowTitle) F(SDL_StartTextInput) F(SDL_StopTextInput) F(SDL_UpdateWindowSurfaceRects)                 \
+  F(SDL_UpperBlitScaled) F(SDL_WaitEvent) F(SDL_WaitEventTimeout) F(SDL_getenv)
 
 struct SdlLibrary {
 #define LOBEVIEW_SDL_POINTER(name) decltype(&::name) name = nullptr;
@@ -112,6 +116,11 @@ bool startVideo() {
     }
     gSdl.SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  // SDL's video connects to the session bus for input methods and the screen saver, none of which the viewer uses.
+  // Outside a desktop session no bus address is set, and libdbus would then look for dbus-launch to start a bus,
+  // a fork and a walk along the PATH before the first frame; an address that cannot be reached fails at once. A
+  // session's own address is left alone.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lobeview-uses-no-session-bus", 0);
   if (gSdl.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     recordSdlError("SDL");
     return false;
@@ -195,7 +204,7 @@ class WindowDriver : public PlotDriver {
  public:
   explicit WindowDriver(const WindowOptions& options) : options_(options), colour_(phosphorColour(options.phosphor)) {
     options_.scale = std::max(1, options_.scale);
-    // The eight texture pixels of every page byte, bit 7 the leftmost: a page is turned into the texture a byte at a
+    // The eight window pixels of every page byte, bit 7 the leftmost: a page is turned into pixels a byte at a
     // time.
     const std::uint32_t lit = 0xff000000u | std::uint32_t(colour_.r) << 16 | std::uint32_t(colour_.g) << 8 | colour_.b;
     for (unsigned byte = 0; byte < 256; ++byte) {
@@ -209,50 +218,35 @@ class WindowDriver : public PlotDriver {
   bool open(std::string_view title) override {
     if (window_) return true;
     if (!loadSdl()) return false;
-    gSdl.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour: sharp pixels, no blur
     gSdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // The software renderer draws into the window system's own framebuffer (MIT-SHM on X11); without this SDL
-    // would probe OpenGL with a hidden test window first.
+    // The window system's own framebuffer (MIT-SHM on X11) is drawn into directly; without this SDL would probe
+    // OpenGL with a hidden test window first.
     gSdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!startVideo()) return false;
     // A title is UTF-8 to the window system; a file name may be in any encoding.
     const std::string name = utf8WithReplacements(title);
     window_ = gSdl.SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, windowWidth(),
-                               windowHeight(), SDL_WINDOW_RESIZABLE);
+                                    windowHeight(), SDL_WINDOW_RESIZABLE);
     if (!window_) {
       recordSdlError("SDL_CreateWindow");
       close();
       return false;
     }
-    // SDL's software renderer: one nearest-neighbour blit per changed page needs no graphics card, and so no GL
-    // library comes into the process (none of its threads, start-up time or driver quirks).
-    renderer_ = gSdl.SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-      recordSdlError("SDL_CreateRenderer");
-      close();
-      return false;
-    }
-    texture_ = gSdl.SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPageWidth,
-                                      kPageHeight);
-    if (!texture_) {
-      recordSdlError("SDL_CreateTexture");
+    if (!gSdl.SDL_GetWindowSurface(window_)) {
+      recordSdlError("SDL_GetWindowSurface");
       close();
       return false;
     }
     gSdl.SDL_StartTextInput();
     keys_.clear();
     closed_ = false;
-    pixels_.assign(std::size_t(kPageWidth) * kPageHeight, 0xff000000u);
-    render();
+    // Nothing is shown before the first page: a black frame first would only delay it.
+    hasPage_ = false;
     return true;
   }
 
   void close() override {
-    if (texture_) gSdl.SDL_DestroyTexture(texture_);
-    if (renderer_) gSdl.SDL_DestroyRenderer(renderer_);
     if (window_) gSdl.SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
     if (gVideoRunning) {
       gSdl.SDL_StopTextInput();
@@ -261,15 +255,13 @@ class WindowDriver : public PlotDriver {
   }
 
   void present(const PageBytes& page) override {
-    if (!texture_) return;
+    if (!window_) return;
+    std::array<bool, kPageHeight> changed;
+    for (int y = 0; y < kPageHeight; ++y)
+      changed[y] = !hasPage_ || std::memcmp(pageRow(page, y), pageRow(shown_, y), kPageWidth / 8) != 0;
     shown_ = page;
-    for (int y = 0; y < kPageHeight; ++y) {
-      const std::uint8_t* row = pageRow(page, y);
-      std::uint32_t* out = pixels_.data() + std::size_t(y) * kPageWidth;
-      for (int b = 0; b < kPageWidth / 8; ++b) std::copy_n(octets_[row[b]].begin(), 8, out + 8 * b);
-    }
-    gSdl.SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kPageWidth * int(sizeof(std::uint32_t)));
-    render();
+    hasPage_ = true;
+    draw(changed);
   }
 
   DriverKey pollKey() override {
@@ -283,17 +275,18 @@ class WindowDriver : public PlotDriver {
     return {};
   }
 
-  // The viewer calls this right after a pollKey that found nothing, which has just pumped the window system's
-  // events: an idle viewer pumps twice per wait (once here, once in the next pollKey), which keeps it well below
-  // 1 % of a core at a wait of 10 ms.
   void setTitle(std::string_view title) override {
     if (window_) gSdl.SDL_SetWindowTitle(window_, utf8WithReplacements(title).c_str());
   }
 
+  // The viewer calls this right after a pollKey that found nothing, without a time limit: an idle viewer sleeps in
+  // the window system's connection and does not wake until an event comes.
   void waitForInput(int maxMilliseconds) override {
     if (!keys_.empty() || closed_ || !window_) return;
     SDL_Event event;
-    if (gSdl.SDL_WaitEventTimeout(&event, std::max(0, maxMilliseconds)) == 1) {
+    const int got =
+        maxMilliseconds < 0 ? gSdl.SDL_WaitEvent(&event) : gSdl.SDL_WaitEventTimeout(&event, maxMilliseconds);
+    if (got == 1) {
       handle(event);
       drainEvents();
     }
@@ -320,7 +313,7 @@ class WindowDriver : public PlotDriver {
         } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                    event.window.event == SDL_WINDOWEVENT_RESTORED) {
-          render();
+          redrawAll();
         }
         break;
       case SDL_TEXTINPUT:
@@ -370,34 +363,97 @@ class WindowDriver : public PlotDriver {
     std::fprintf(stderr, "lobeview: cannot save the screenshot: %s and 98 more exist already\n", name.c_str());
   }
 
-  // Draws the texture into the largest rectangle of the window's shape that fits, centred on black.
-  void render() {
-    if (!renderer_) return;
-    int outputWidth = 0, outputHeight = 0;
-    gSdl.SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    SDL_Rect target{0, 0, windowWidth(), windowHeight()};
-    if (outputWidth != target.w || outputHeight != target.h) {
-      const double fit =
-          std::min(double(outputWidth) / windowWidth(), double(outputHeight) / windowHeight());
-      target.w = std::max(1, static_cast<int>(windowWidth() * fit));
-      target.h = std::max(1, static_cast<int>(windowHeight() * fit));
-      target.x = (outputWidth - target.w) / 2;
-      target.y = (outputHeight - target.h) / 2;
+  void redrawAll() {
+    if (!hasPage_) return;
+    std::array<bool, kPageHeight> all;
+    all.fill(true);
+    draw(all);
+  }
+
+  // The framebuffer takes the driver's pixels as they are when it is 32-bit XRGB or ARGB, as X11's is.
+  static bool takesOurPixels(const SDL_Surface& surface) {
+    const SDL_PixelFormat& f = *surface.format;
+    return f.BytesPerPixel == 4 && f.Rmask == 0x00FF0000u && f.Gmask == 0x0000FF00u && f.Bmask == 0x000000FFu &&
+           !SDL_MUSTLOCK(&surface);
+  }
+
+  // Draws the page rows marked changed and hands the window system the rows of the window they cover.
+  void draw(const std::array<bool, kPageHeight>& changed) {
+    SDL_Surface* surface = gSdl.SDL_GetWindowSurface(window_);  // a new one after a resize
+    if (!surface) return;
+    if (surface->w == windowWidth() && surface->h == windowHeight() && takesOurPixels(*surface)) {
+      drawAtScale(*surface, changed);
+    } else {
+      drawFitted(*surface);
     }
-    gSdl.SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    gSdl.SDL_RenderClear(renderer_);
-    gSdl.SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    gSdl.SDL_RenderPresent(renderer_);
+  }
+
+  // The window at its own size: each picture row of a changed page row is written once, a page byte at a time
+  // from the table of its 8 N pixels, and copied to the rows that repeat it; runs of changed rows go to the window
+  // system as one rectangle each.
+  void drawAtScale(SDL_Surface& surface, const std::array<bool, kPageHeight>& changed) {
+    const int scale = options_.scale;
+    const std::size_t byteWidth = std::size_t(8 * scale);
+    if (scaledOctets_.size() != 256 * byteWidth) {
+      scaledOctets_.resize(256 * byteWidth);
+      for (unsigned byte = 0; byte < 256; ++byte)
+        for (std::size_t x = 0; x < byteWidth; ++x) scaledOctets_[byte * byteWidth + x] = octets_[byte][x / scale];
+    }
+    auto* pixels = static_cast<unsigned char*>(surface.pixels);
+    const std::size_t rowBytes = std::size_t(windowWidth()) * 4;
+    std::vector<SDL_Rect> rects;
+    int y = 0;  // the picture row
+    for (int pageY = 0; pageY < kPageHeight; ++pageY) {
+      const int first = y;
+      while (y < windowHeight() && pageRowOfPictureRow(y, scale) == pageY) ++y;
+      if (!changed[pageY] || first == y) continue;
+      auto* out = reinterpret_cast<std::uint32_t*>(pixels + std::size_t(first) * std::size_t(surface.pitch));
+      const std::uint8_t* row = pageRow(shown_, pageY);
+      for (int b = 0; b < kPageWidth / 8; ++b)
+        std::memcpy(out + std::size_t(b) * byteWidth, &scaledOctets_[row[b] * byteWidth], byteWidth * 4);
+      for (int repeat = first + 1; repeat < y; ++repeat)
+        std::memcpy(pixels + std::size_t(repeat) * std::size_t(surface.pitch), out, rowBytes);
+      if (!rects.empty() && rects.back().y + rects.back().h == first)
+        rects.back().h += y - first;
+      else
+        rects.push_back({0, first, windowWidth(), y - first});
+    }
+    if (!rects.empty()) gSdl.SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+  }
+
+  // Any other window size: the page in the largest rectangle of the window's shape that fits, centred on black,
+  // stretched nearest-neighbour by SDL.
+  void drawFitted(SDL_Surface& surface) {
+    pixels_.resize(std::size_t(kPageWidth) * kPageHeight);
+    for (int y = 0; y < kPageHeight; ++y) {
+      const std::uint8_t* row = pageRow(shown_, y);
+      std::uint32_t* out = pixels_.data() + std::size_t(y) * kPageWidth;
+      for (int b = 0; b < kPageWidth / 8; ++b) std::copy_n(octets_[row[b]].begin(), 8, out + 8 * b);
+    }
+    SDL_Surface* page = gSdl.SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), kPageWidth, kPageHeight, 32,
+                                                                kPageWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!page) return;
+    const double fit = std::min(double(surface.w) / windowWidth(), double(surface.h) / windowHeight());
+    SDL_Rect target;
+    target.w = std::max(1, static_cast<int>(windowWidth() * fit));
+    target.h = std::max(1, static_cast<int>(windowHeight() * fit));
+    target.x = (surface.w - target.w) / 2;
+    target.y = (surface.h - target.h) / 2;
+    gSdl.SDL_FillRect(&surface, nullptr, 0);
+    gSdl.SDL_UpperBlitScaled(page, nullptr, &surface, &target);
+    gSdl.SDL_FreeSurface(page);
+    SDL_Rect whole{0, 0, surface.w, surface.h};
+    gSdl.SDL_UpdateWindowSurfaceRects(window_, &whole, 1);
   }
 
   WindowOptions options_;
   Rgb colour_;
   std::array<std::array<std::uint32_t, 8>, 256> octets_{};
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  std::vector<std::uint32_t> pixels_;
-  PageBytes shown_{};  // the page last presented, for Print Screen
+  std::vector<std::uint32_t> scaledOctets_;  // the 8 N pixels of each page byte at the window's scale
+  std::vector<std::uint32_t> pixels_;        // the page at 720 x 348, for a window of another size
+  PageBytes shown_{};  // the page last presented: what a redraw and Print Screen show
+  bool hasPage_ = false;
   std::deque<std::string> keys_;
   bool closed_ = false;
 };

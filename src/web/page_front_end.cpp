@@ -62,7 +62,8 @@ class PageDriver : public PlotDriver {
     }
   }
 
-  void waitForInput(int maxMilliseconds) override { hostWait(maxMilliseconds); }
+  // The page's wait is bounded: it hands the browser back its event loop every 10 ms at most.
+  void waitForInput(int maxMilliseconds) override { hostWait(maxMilliseconds < 0 ? 10 : maxMilliseconds); }
 };
 
 // The longest answer line kept, as on a terminal: PATH_MAX, and room for it in UTF-8.
