@@ -205,7 +205,12 @@ TEST_P(TerminalOnXvfb, KeysTypedInTheTerminalShowTheHeadlessPagesAndEscGivesTheT
       {"", {"type", name}, ""},
       {"", {"key", "Return"}, "P{Enter}A" + name + "{Enter}"},
       {"Space: the first antenna at once", {"key", "space"}, "P{Enter}A" + name + "{Enter}{Space}"},
-      {"F1: the help panel", {"key", "F1"}, "P{Enter}A" + name + "{Enter}{Space}{F1}"},
+      {"Y and a cutoff typed with a correction: the gain axis down to -30 dB", {"key", "y"}, ""},
+      {"", {"type", "35"}, ""},
+      {"", {"key", "BackSpace"}, ""},
+      {"", {"type", "0"}, ""},
+      {"", {"key", "Return"}, "P{Enter}A" + name + "{Enter}{Space}Y30{Enter}"},
+      {"F1: the help panel", {"key", "F1"}, "P{Enter}A" + name + "{Enter}{Space}Y30{Enter}{F1}"},
   };
   std::vector<PageBytes> expected;
   for (const Step& step : steps)
@@ -221,19 +226,18 @@ TEST_P(TerminalOnXvfb, KeysTypedInTheTerminalShowTheHeadlessPagesAndEscGivesTheT
   ChildProcess terminalProcess(terminalRunning(server.display()));
   const std::string window = waitForTerminalWindow(server.display(), terminalProcess);
   ASSERT_FALSE(window.empty()) << "no " << GetParam().name << " window appeared";
-  ASSERT_TRUE(showsPicture(server.display(), window, headlessPage(scratch, ""))) << "the first plot";
+  // LOBEVIEW_TEST_SCREENSHOTS=DIR keeps the screenshot of the first plot as DIR/terminal-NAME.png (the README's).
+  const char* screenshots = std::getenv("LOBEVIEW_TEST_SCREENSHOTS");
+  const std::string keep = screenshots ? std::string(screenshots) + "/terminal-" + GetParam().name + ".png" : "";
+  ASSERT_TRUE(showsPicture(server.display(), window, headlessPage(scratch, ""), keep)) << "the first plot";
   ASSERT_EQ(testing::runChild(toolSpec(server.display(), {xdotool, "windowfocus", "--sync", window})).status, 0);
 
-  const char* screenshots = std::getenv("LOBEVIEW_TEST_SCREENSHOTS");
   for (std::size_t i = 0; i < steps.size(); ++i) {
     std::vector<std::string> argv = {xdotool};
     argv.insert(argv.end(), steps[i].xdotoolArgs.begin(), steps[i].xdotoolArgs.end());
     ASSERT_EQ(testing::runChild(toolSpec(server.display(), argv)).status, 0) << "xdotool step " << i;
     if (steps[i].scriptSoFar.empty()) continue;
-    const bool last = i + 1 == steps.size();
-    const std::string keep =
-        last && screenshots ? std::string(screenshots) + "/terminal-" + GetParam().name + ".png" : std::string();
-    EXPECT_TRUE(showsPicture(server.display(), window, expected[i], keep)) << steps[i].what;
+    EXPECT_TRUE(showsPicture(server.display(), window, expected[i])) << steps[i].what;
   }
 
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "Escape"}));
