@@ -83,15 +83,13 @@ inline std::size_t numberLength(const char* first, const char* last, bool& nonze
 
 }  // namespace portability_detail
 
-// std::from_chars(first, last, value) for float and double in the general format.
+// The stand-in for std::from_chars(first, last, value) for float and double in the general format, built on the C
+// library's conversion, which is correctly rounded. It is handed only the text from_chars would take, copied and
+// ended, so that its wider syntax (blanks, "+", hexadecimal) and the locale's decimal point play no part. (Defined
+// everywhere, so that the native tests can hold it against the library's from_chars.)
 template <typename Real>
-std::from_chars_result realFromChars(const char* first, const char* last, Real& value) {
+std::from_chars_result portableRealFromChars(const char* first, const char* last, Real& value) {
   static_assert(std::is_same_v<Real, float> || std::is_same_v<Real, double>);
-#if defined(__cpp_lib_to_chars)
-  return std::from_chars(first, last, value);
-#else
-  // The C library's conversion is correctly rounded; it is handed only the text from_chars would take, copied and
-  // ended, so that its wider syntax (blanks, "+", hexadecimal) and the locale's decimal point play no part.
   bool nonzeroDigit = false;
   const std::size_t length = portability_detail::numberLength(first, last, nonzeroDigit);
   if (length == 0) return {first, std::errc::invalid_argument};
@@ -103,6 +101,15 @@ std::from_chars_result realFromChars(const char* first, const char* last, Real& 
     return {first + length, std::errc::result_out_of_range};
   value = converted;
   return {first + length, std::errc()};
+}
+
+// std::from_chars(first, last, value) for float and double in the general format: the library's where it has one.
+template <typename Real>
+std::from_chars_result realFromChars(const char* first, const char* last, Real& value) {
+#if defined(__cpp_lib_to_chars)
+  return std::from_chars(first, last, value);
+#else
+  return portableRealFromChars(first, last, value);
 #endif
 }
 
