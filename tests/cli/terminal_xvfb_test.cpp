@@ -61,7 +61,6 @@ struct Terminal {
   const char* program;  // xterm or kitty
   bool tmux = false;    // xterm running tmux, with allow-passthrough on, running lobeview
 };
-void PrintTo(const Terminal& t, std::ostream* out) { *out << t.name; }
 
 // How lobeview is started in the terminal.
 struct Launch {
@@ -305,7 +304,7 @@ TEST_P(TerminalOnXvfb, AutomaticWithoutADisplayTakesTheTerminal) {
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalOnXvfb,
                          ::testing::Values(Terminal{"xterm", "xterm"}, Terminal{"kitty", "kitty"},
                                            Terminal{"xterm_in_tmux", "xterm", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 // xterm that is not a VT340 answers that it shows no pictures: --driver=terminal says so and ends with status 1,
 // --driver=auto without a display reports the missing driver; the terminal's modes are as before either way.
@@ -343,7 +342,7 @@ TEST_P(XtermWithoutPictures, TheDriverIsRefusedWithAReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, XtermWithoutPictures, ::testing::Values(Terminal{"xterm", "xterm"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 }  // namespace
 }  // namespace lobeview

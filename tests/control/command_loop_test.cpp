@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HintCase{"NWithoutSecondAntenna", false, "N"}, HintCase{"OtherFunctionKey", false, kF2},
                       HintCase{"CursorKey", true, kUp}, HintCase{"OtherLetter", false, "x"},
                       HintCase{"ControlCharacter", false, "\t"}, HintCase{"ZeroAlone", false, std::string(1, '\0')}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(CommandLoopTest, HelpPanelWithOneAntennaHasEightLines) {
   start(writePlot("yagi", 7.5f));
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, CutoffTest,
                                            CutoffCase{"Exponent", "2.5E1", -25.0f},
                                            CutoffCase{"Largest", "200", -200.0f},
                                            CutoffCase{"Smallest", "0.1", -0.1f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // The prompt's text on the shown page at the moment the key script runs out inside it.
 class CutoffPromptTest : public CommandLoopTest {

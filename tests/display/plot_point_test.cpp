@@ -90,7 +90,7 @@ TEST_P(PlotPointTest, RandomPointsInAWindowLightTheNearbyintPixel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewports, PlotPointTest, ::testing::ValuesIn(kViewports),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace lobeview::testing

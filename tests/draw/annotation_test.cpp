@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"fourRows",
                   "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp",
                   {"aaaa bbbb cccc dddd eeee", "ffff gggg hhhh iiii jjjj", "kkkk llll mmmm nnnn", "oooo pppp"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(AnnotationTest, PolarCornersAndPeakLine) {
   polarPlot();
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                    k30 + " \xB0 " + k30.substr(0, 18) + " \xB0 Forward gain   5.30 dBd \xB0 ", ""},
         LeadInCase{"captionShortened", kCaption48 + "xy", "14 MHz", "Free space", 1,
                    kCaption48 + " \xB0  \xB0 Forward gain   5.30 dBd \xB0 ", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(AnnotationTest, RectangularGainBelowMinus99Point995DbdOverflows) {
   rectangularPlot();

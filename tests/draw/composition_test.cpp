@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(HeaderLine2, SweepTest,
                          ::testing::Values(SweepCase{"upperF", "Free space", 360}, SweepCase{"lowerF", "f", 360},
                                            SweepCase{"ground", "Over average ground", 180},
                                            SweepCase{"blankFirst", " Free space", 180}, SweepCase{"empty", "", 180}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(CompositionTest, EmptyElevationHeaderMeansNoElevationData) {
   v.view.elevationView = kTrue;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "control/viewer.h"
+#include "support/named_cases.h"
 #include "support/test_support.h"
 
 namespace lobeview::testing {
@@ -43,13 +44,5 @@ class DrawTest : public ::testing::Test {
 // 64-bit FNV-1a over both pages and both text shadows.
 std::uint64_t pageDigest(const Viewer& v);
 
-// Named test cases print as their names. (The cases live in each test file's unnamed namespace, which this is too.)
-namespace {
-template <typename Case>
-  requires requires(const Case& c) { std::string_view(c.name); }
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name;
-}
-}  // namespace
 
 }  // namespace lobeview::testing

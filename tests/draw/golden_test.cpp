@@ -62,6 +62,11 @@ void writePgm(const Viewer& v, int page, const std::string& path) {
   }
 }
 
+// An example and a view print as the test's name.
+void PrintTo(const std::tuple<const char*, View>& c, std::ostream* out) {
+  *out << std::get<0>(c) << "_" << std::get<1>(c).name;
+}
+
 class GoldenTest : public DrawTest, public ::testing::WithParamInterface<std::tuple<const char*, View>> {};
 
 TEST_P(GoldenTest, ExamplePlotMatchesItsReviewedDigest) {

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RadiusCase{"lin0", false, 0.0f, 1.0}, RadiusCase{"linMinus10", false, -10.0f, 0.8},
                       RadiusCase{"linMinus30", false, -30.0f, 0.4}, RadiusCase{"linMinus40", false, -40.0f, 0.2},
                       RadiusCase{"linMinus50", false, -50.0f, -1}, RadiusCase{"linFloor", false, -60.0f, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(PlotFrameTest, ScalesAreExactSinglesOfTheirFormulas) {
   // The ring steps of the linear scale come out exact only when 1 + dB/50 is rounded once, from double.

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Rings, PolarRingTest,
                                            RingCase{"linMinus10", false, -10.0f, 289, 145},
                                            RingCase{"linMinus30", false, -30.0f, 145, 73},
                                            RingCase{"linMinus40", false, -40.0f, 73, 37}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 struct DotCase {
   const char* name;
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DotCase{"linMinus10Right", false, -10.0f, 580, 174},
                       DotCase{"linMinus10Top", false, -10.0f, 368, 36},
                       DotCase{"linMinus10Bottom", false, -10.0f, 368, 312}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(DrawTest, FullCircleSpokesAndTicks) {
   // 12 spokes of 50 dots and 24 tick angles of 12 (logarithmic) or 16 (linear) dots, each its own pixel.
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{13, 46, "-40"}, {13, 52, "-30"}, {13, 58, "-20"}, {13, 64, "-10"}}},
         LabelCase{"azimuthLog", 360, false, true, {{6, 40, "-10"}, {9, 40, "-20"}, {11, 40, "-30"}, {12, 40, "-40"}}},
         LabelCase{"azimuthLinear", 360, false, false, {{3, 40, "-10"}, {8, 40, "-30"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace lobeview::testing

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Elevation: 0 degrees on the right, 90 at the top, 180 on the left; the half plot's centre is row 235.
         VertexCase{"elevationHalfLog", true, true, 180, {{633, 235}, {368, 137}, {284, 235}}},
         VertexCase{"elevationFullLinear", false, true, 360, {{633, 174}, {368, 36}, {368, 312}, {209, 174}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(DrawTest, AzimuthTraceIsMirroredAboutTheVerticalAxis) {
   polar(true, 360);

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CutoffCase{"minus0point5", -0.5f, 10, false, true, "  - 0", "  - 1"},
                       // The tenth label overflows its two positions.
                       CutoffCase{"minus100", -100.0f, 11, true, false, "  -10", "  -%100"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(DrawTest, RectangularLabelsNameTheCutAndTheAxes) {
   rectangular(-50.0f);

@@ -82,7 +82,14 @@ TEST_F(Chooser, EmptyDirectoryAsksWhetherToQuit) {
   EXPECT_EQ(console.output, "\n" + kPrompt + "\n\n" + kNoFiles + kQuit + "");
 }
 
-class QuitAnswer : public Chooser, public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
+struct QuitCase {
+  const char* answer;
+  bool stays;
+};
+
+void PrintTo(const QuitCase& c, std::ostream* out) { *out << '"' << c.answer << '"'; }
+
+class QuitAnswer : public Chooser, public ::testing::WithParamInterface<QuitCase> {};
 
 TEST_P(QuitAnswer, StaysOnNAndEmptyAndEndsOnAnythingElse) {
   const auto& [answer, stays] = GetParam();
@@ -104,12 +111,12 @@ TEST_P(QuitAnswer, StaysOnNAndEmptyAndEndsOnAnythingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, QuitAnswer,
-                         ::testing::Values(std::pair{"n", true}, std::pair{"N", true}, std::pair{"no", true},
-                                           std::pair{"nope", true}, std::pair{"   n", true}, std::pair{"", true},
-                                           std::pair{"y", false}, std::pair{"q", false}, std::pair{"x", false},
-                                           std::pair{"1", false}, std::pair{"Y", false}),
+                         ::testing::Values(QuitCase{"n", true}, QuitCase{"N", true}, QuitCase{"no", true},
+                                           QuitCase{"nope", true}, QuitCase{"   n", true}, QuitCase{"", true},
+                                           QuitCase{"y", false}, QuitCase{"q", false}, QuitCase{"x", false},
+                                           QuitCase{"1", false}, QuitCase{"Y", false}),
                          [](const auto& info) {
-                           const std::string a = info.param.first;
+                           const std::string a = info.param.answer;
                            std::string name = a.empty() ? "Empty" : "";
                            for (const char c : a) name += c == ' ' ? std::string("Blank") : std::string(1, c);
                            return name;

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"QuietInADottedDirectory", "ant.v2/yagi,q", "ant.v2/yagi.plt", true},
                       NameCase{"BlanksStay", " my yagi ", " my yagi .plt", false},
                       NameCase{"Empty", "", ".plt", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 class LoadPlotFile : public testing::TempDirTest {
  protected:

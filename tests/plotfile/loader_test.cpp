@@ -250,7 +250,7 @@ const ParseCase kParseCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ParsePlotFile, ::testing::ValuesIn(kParseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 // Any bytes at all: a load within the invariants, or a read failure; never a crash or a hang.
 TEST(ParsePlotFileRobustness, ArbitraryBytesLoadOrFail) {

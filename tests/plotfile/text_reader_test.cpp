@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/named_cases.h"
 #include "plotfile/text_reader.h"
 
 namespace lobeview {
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                   // 1 + 2^-24 + 2^-60 rounds up as a single; through a double it would tie and round to 1.
                   "1.0000000596046447762579867",
                   {0x1.000002p0f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(ValueConversion, LongDigitStringsRoundAsTheWholeNumber) {
   // 16777217 lies halfway between two singles: alone it rounds to even, with any later nonzero digit upwards,
@@ -175,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"CtrlZEndsTheText", "a\r\nb\x1a" "c\r\nd", {"a", "b"}},
                       LineCase{"NulAndHighBytesStay", "a\0\xff\r\n"s, {"a\0\xff"s}},
                       LineCase{"NothingAtAll", "", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(LineRules, ValuesAndLinesShareOnePosition) {
   // The 91st value consumes its line end, so the next line is whole.

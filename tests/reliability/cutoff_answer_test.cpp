@@ -27,7 +27,6 @@ struct CutoffAnswer {
   bool refused;
 };
 
-void PrintTo(const CutoffAnswer& c, std::ostream* os) { *os << c.name; }
 
 const CutoffAnswer kAnswers[] = {
     {"ten_to_the_40", "1e40", -30.0f, true},
@@ -74,7 +73,7 @@ TEST_P(CutoffAnswerTest, IsTakenOrAskedAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CutoffAnswerTest, ::testing::ValuesIn(kAnswers),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace lobeview::testing

@@ -163,7 +163,6 @@ const HostileFile kHostileFiles[] = {
      Expect::loaded, "Forward Gain  -3.14 dBd"},
 };
 
-void PrintTo(const HostileFile& c, std::ostream* os) { *os << c.name; }
 
 class HostileFileTest : public ::testing::TestWithParam<HostileFile> {};
 
@@ -217,7 +216,7 @@ TEST_P(HostileFileTest, GetsTheViewersOwnMessageOrACleanResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileFileTest, ::testing::ValuesIn(kHostileFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // A file that nobody but its owner may read, opened by an ordinary user (root would read it anyway).
 TEST(UnreadableFile, IsNotFoundForAnOrdinaryUser) {
@@ -287,7 +286,6 @@ const HostileScript kHostileScripts[] = {
     {"empty_token", "{}", 2, "lobeview: --keys: unknown key token '{}'"},
 };
 
-void PrintTo(const HostileScript& c, std::ostream* os) { *os << c.name; }
 
 class HostileScriptTest : public ::testing::TestWithParam<HostileScript> {};
 
@@ -307,7 +305,7 @@ TEST_P(HostileScriptTest, RunsToItsEndOrIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, HostileScriptTest, ::testing::ValuesIn(kHostileScripts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace lobeview::testing

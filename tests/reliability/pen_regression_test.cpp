@@ -74,7 +74,6 @@ struct PenCase {
   float sameAsX = 0, sameAsY = 0;
 };
 
-void PrintTo(const PenCase& c, std::ostream* os) { *os << c.name; }
 
 const PenCase kPenCases[] = {
     {"stalled_cursor_far_below", 0, -1.0e7f, 2, -1.0e7f - 100},
@@ -110,7 +109,7 @@ TEST_P(PenEndPoints, FinishTheSegmentPromptly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pen, PenEndPoints, ::testing::ValuesIn(kPenCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // A frame never selected has pen steps of 0: a loop that adds them never gets anywhere.
 TEST(PenWithoutFrame, FinishesPromptly) {
@@ -136,7 +135,6 @@ struct HugePair {
   const char* weakGain;  // the odd samples of the weak antenna; the even ones are 0 dB
 };
 
-void PrintTo(const HugePair& c, std::ostream* os) { *os << c.name; }
 
 const HugePair kHugePairs[] = {
     {"ten_million_dbi_against_nulls", "1e7", "-100"},
@@ -167,7 +165,7 @@ TEST_P(RelativeGainAgainstAHugePeak, DrawsEveryViewPromptly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, RelativeGainAgainstAHugePeak, ::testing::ValuesIn(kHugePairs),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace lobeview::testing

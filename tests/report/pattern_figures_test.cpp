@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/named_cases.h"
 #include "report/pattern_figures.h"
 #include "report/report_fixture.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/plot_driver.h"
+#include "support/named_cases.h"
 
 namespace lobeview::testing {
 
