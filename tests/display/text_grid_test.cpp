@@ -47,6 +47,34 @@ TEST(Glyphs, CodesTheViewerPrintsHaveTheirShapes) {
   }
   for (int r = 0; r < kGlyphRows; ++r) EXPECT_EQ(kGlyphTable[' '][r], 0);
   for (int r = 0; r < kGlyphRows; ++r) EXPECT_EQ(kGlyphTable[0][r], 0);
+
+  // "F" has no symmetry: a glyph mirrored, flipped or shifted by a row or a column shows here, in the table and in
+  // the cell it is written to (whose ninth column stays dark).
+  const std::string f =
+      ".........\n"
+      ".........\n"
+      ".######..\n"
+      ".#.......\n"
+      ".#.......\n"
+      ".#.......\n"
+      ".####....\n"
+      ".#.......\n"
+      ".#.......\n"
+      ".#.......\n"
+      ".#.......\n"
+      ".#.......\n"
+      ".........\n"
+      ".........\n";
+  std::string table;
+  for (int r = 0; r < kGlyphRows; ++r) {
+    for (int bit = 7; bit >= 0; --bit) table += (kGlyphTable['F'][r] >> bit) & 1 ? '#' : '.';
+    table += ".\n";
+  }
+  EXPECT_EQ(table, f);
+  GraphicsSurface g;
+  g.surface.moveCursor(3, 7);
+  g.surface.printText("F", false);
+  EXPECT_EQ(cellPixels(g.surface, 0, 3, 7), f);
 }
 
 TEST(Glyphs, BoxDrawingJoinsAcrossCellsAndOtherGlyphsLeaveTheNinthColumnDark) {

@@ -32,14 +32,28 @@ TEST_F(PlotFrameTest, PenStepsOfBothFrames) {
 }
 
 TEST_F(PlotFrameTest, SelectFrameFollowsThePlotKind) {
+  // The rectangular frame takes the cutoff in force, and drawing is clipped to it: a line wider than the plot
+  // lights the frame's columns from edge to edge and nothing beside them.
   v.view.polarPlot = kFalse;
+  v.view.cutoffDb = -30.0f;
   selectFrame(v.plotter, v.view);
-  EXPECT_EQ(v.plotter.frame.left, 58);
-  EXPECT_EQ(v.plotter.frame.bottom, 301);
+  EXPECT_EQ(v.plotter.frame.worldHeight, 30.0f);
+  setPlotWindow(v.plotter, v.view);
+  v.surface.drawLine(-20.0f, -15.0f, 200.0f, -15.0f);
+  const int rectangularRow = v.surface.mapY(-15.0f);
+  EXPECT_EQ(litInRow(rectangularRow), v.plotter.frame.right - v.plotter.frame.left + 1);
+  EXPECT_EQ(litOutside(v.plotter.frame.left, 0, v.plotter.frame.right, kPageHeight - 1), 0);
+
+  // Back to the polar frame, whatever the cutoff: its own clip, wider than the circle's window only by rounding.
   v.view.polarPlot = kTrue;
   selectFrame(v.plotter, v.view);
-  EXPECT_EQ(v.plotter.frame.left, 103);
-  EXPECT_EQ(v.plotter.frame.right, 633);
+  v.view.sweepDegrees = 360;
+  clearPlotPage(v.plotter);
+  setPlotWindow(v.plotter, v.view);
+  v.surface.drawLine(-3.0f, 0.0f, 3.0f, 0.0f);
+  EXPECT_EQ(litInRow(v.surface.mapY(0.0f)), v.plotter.frame.right - v.plotter.frame.left + 1);
+  EXPECT_EQ(litOutside(v.plotter.frame.left, 0, v.plotter.frame.right, kPageHeight - 1), 0);
+  EXPECT_LT(v.plotter.frame.right - v.plotter.frame.left, 640);  // narrower than the rectangular frame
 }
 
 struct RadiusCase {

@@ -79,12 +79,13 @@ TEST_F(DrawTest, AzimuthTraceIgnoresTheSweep) {
   polar(true, 360);
   lopsidedCut(v.working.azimuthGain);
   drawAzimuthTrace(v.plotter, v.view, v.working);
-  const int fullWindowLeftHalf = litOutside(368, 0, kPageWidth - 1, kPageHeight - 1);
-  EXPECT_GT(fullWindowLeftHalf, 300);
+  const PageBytes fullSweep = v.surface.page(0);
+  // The left half is drawn, not only the right one that a half sweep would keep.
+  EXPECT_GT(litOutside(368, 0, kPageWidth - 1, kPageHeight - 1), 300);
   v.view.sweepDegrees = 180;
   clearPlotPage(v.plotter);
   drawAzimuthTrace(v.plotter, v.view, v.working);
-  EXPECT_GT(litOutside(368, 0, kPageWidth - 1, kPageHeight - 1), 300);
+  EXPECT_TRUE(v.surface.page(0) == fullSweep) << "the trace changed with the sweep";
 }
 
 TEST_F(DrawTest, ZeroDbCutDrawsTheZeroDbRing) {
