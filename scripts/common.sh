@@ -38,9 +38,11 @@ install_packages() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds build/ (Release); extra arguments go to the build (e.g. --target lobeview).
+# Configures and builds build/ (Release); extra arguments go to the build (e.g. --target lobeview). With
+# LOBEVIEW_WERROR=ON (as CI sets it) every compiler warning is an error.
 build_release() {
-  cmake -S "$LOBEVIEW_ROOT" -B "$LOBEVIEW_ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  cmake -S "$LOBEVIEW_ROOT" -B "$LOBEVIEW_ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DLOBEVIEW_WERROR="${LOBEVIEW_WERROR:-OFF}"
   cmake --build "$LOBEVIEW_ROOT/build" "$@"
 }
 

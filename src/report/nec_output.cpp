@@ -31,8 +31,6 @@ namespace {
 
 constexpr long kFullTurn = 36000;
 constexpr long kHalfTurn = 18000;
-constexpr long kRightAngle = 9000;
-constexpr int kStepCenti = 200;  // the cuts' 2-degree step
 
 std::string_view trim(std::string_view s) {
   const std::size_t first = s.find_first_not_of(" \t\r");

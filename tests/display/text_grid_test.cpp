@@ -45,7 +45,7 @@ TEST(Glyphs, CodesTheViewerPrintsHaveTheirShapes) {
     for (int r = 0; r < kGlyphRows; ++r) lit += __builtin_popcount(kGlyphTable[code][r]);
     EXPECT_GT(lit, 0) << code;
   }
-  for (int r = 0; r < kGlyphRows; ++r) EXPECT_EQ(kGlyphTable[' '][r], 0);
+  for (int r = 0; r < kGlyphRows; ++r) EXPECT_EQ(kGlyphTable[int{' '}][r], 0);
   for (int r = 0; r < kGlyphRows; ++r) EXPECT_EQ(kGlyphTable[0][r], 0);
 
   // "F" has no symmetry: a glyph mirrored, flipped or shifted by a row or a column shows here, in the table and in
@@ -67,7 +67,7 @@ TEST(Glyphs, CodesTheViewerPrintsHaveTheirShapes) {
       ".........\n";
   std::string table;
   for (int r = 0; r < kGlyphRows; ++r) {
-    for (int bit = 7; bit >= 0; --bit) table += (kGlyphTable['F'][r] >> bit) & 1 ? '#' : '.';
+    for (int bit = 7; bit >= 0; --bit) table += (kGlyphTable[int{'F'}][r] >> bit) & 1 ? '#' : '.';
     table += ".\n";
   }
   EXPECT_EQ(table, f);
@@ -109,7 +109,7 @@ TEST(TextGrid, ACharacterReplacesItsWholeCell) {
   g.surface.printText("A", false);
   std::string expected;
   for (int r = 0; r < kGlyphRows; ++r) {
-    for (int x = 0; x < 8; ++x) expected += (kGlyphTable['A'][r] & (0x80 >> x)) ? '#' : '.';
+    for (int x = 0; x < 8; ++x) expected += (kGlyphTable[int{'A'}][r] & (0x80 >> x)) ? '#' : '.';
     expected += ".\n";
   }
   EXPECT_EQ(cellPixels(g.surface, 0, 6, 31), expected);
