@@ -52,25 +52,27 @@ std::string panelBorder(char left, char right) {
 
 }  // namespace
 
-void commandLoop(Viewer& v) {
+int commandLoop(Viewer& v) {
   for (;;) {
-    const std::string key = v.surface.pollKey();
-    if (key.empty()) {
+    const DriverKey key = v.surface.pollDriverKey();
+    // The window was closed or the key script ran out: a normal end.
+    if (key.status == KeyStatus::quit) return exitViewer(v);
+    if (key.status == KeyStatus::none) {
       // Nothing pending: wait inside the driver for the next event instead of spinning a core.
       v.surface.waitForInput();
       continue;
     }
-    dispatchKey(v, key);
+    if (const std::optional<int> status = dispatchKey(v, key.key)) return *status;
     nameShownAntenna(v);  // A, Space, N and P may each have put the other antenna on display
   }
 }
 
-void dispatchKey(Viewer& v, std::string_view key) {
+std::optional<int> dispatchKey(Viewer& v, std::string_view key) {
   ViewState& s = v.view;
   if (key == " ") {
     switchAntennas(v);
   } else if (key == kEscKey) {
-    exitViewer(v);
+    return exitViewer(v);
   } else if (isLetter(key, 'P')) {
     s.polarPlot = toggled(s.polarPlot);
     selectFrame(v.plotter, v.view);
@@ -92,6 +94,7 @@ void dispatchKey(Viewer& v, std::string_view key) {
   } else {
     showHelpHint(v);
   }
+  return std::nullopt;
 }
 
 void showHelpHint(Viewer& v) {

@@ -3,7 +3,9 @@
 // A run passes through four phases and never goes back: the text phase (the first file is named and loaded on the
 // terminal), the mode switch (the graphics mode is entered, or the run ends with the driver message), the
 // interactive phase (the command loop), and the end (exitViewer, or the plot-file failure path, which joins it at
-// endWithBanner). Every end of a run is an ExitRun carrying the exit status; runViewer turns it into a return value.
+// endWithBanner). The ends in the command loop return their exit status up to runViewer; the ends deep in a
+// command or a prompt (the quit answer, an unreadable file) and the missing driver throw ExitRun, which runViewer
+// turns into its return value.
 #include "control/startup.h"
 
 #include <cmath>
@@ -40,7 +42,7 @@ void reportLoadFailure(Viewer& v, const LoadFailure& failure) {
   v.surface.printText(" ", true);
   v.surface.setTextColour(7);
   // A file that could not be read is a failed run, not a successful one.
-  endWithBanner(v, 1);
+  throw ExitRun{endWithBanner(v, 1)};
 }
 
 // Loads a file named on the command line into v.working. False when it cannot be opened ("File not found" has been
@@ -65,7 +67,7 @@ bool loadNamedFile(Viewer& v, std::string_view reply) {
 
 int runViewer(Viewer& v, std::string_view commandLine, std::string_view comparisonReply) {
   try {
-    startViewer(v, commandLine, comparisonReply);
+    return startViewer(v, commandLine, comparisonReply);
   } catch (const ExitRun& end) {
     return end.status;
   }
@@ -80,17 +82,17 @@ void choosePlotFileOrQuit(Viewer& v, bool withEmptyLine) {
   const PlotFileChoice choice{v.surface, v.finder, v.working, v.view.quietExit,
                               [&v](const LoadFailure& failure) { reportLoadFailure(v, failure); }};
   const ChooseResult chosen = choosePlotFile(choice, withEmptyLine);
-  if (chosen.outcome == ChooseOutcome::quit) exitViewer(v);
+  if (chosen.outcome == ChooseOutcome::quit) throw ExitRun{exitViewer(v)};
   v.loadedFileName = chosen.fileName;
 }
 
-void startViewer(Viewer& v, std::string_view commandLine, std::string_view comparisonReply) {
+int startViewer(Viewer& v, std::string_view commandLine, std::string_view comparisonReply) {
   try {
     startToFirstPlot(v, commandLine, comparisonReply);
-    commandLoop(v);
+    return commandLoop(v);
   } catch (const InputClosed& closed) {
-    // The window was closed, the key script ran out, or the standard input ended at a text-mode prompt.
-    exitViewer(v, closed.status);
+    // The window was closed, the key script ran out, or the standard input ended, at a prompt.
+    return exitViewer(v, closed.status);
   }
 }
 
@@ -134,9 +136,9 @@ void startToFirstPlot(Viewer& v, std::string_view commandLine, std::string_view 
   nameShownAntenna(v);
 }
 
-void exitViewer(Viewer& v, int status) {
+int exitViewer(Viewer& v, int status) {
   restoreTextScreen(v);
-  endWithBanner(v, status);
+  return endWithBanner(v, status);
 }
 
 void restoreTextScreen(Viewer& v) {
@@ -149,9 +151,9 @@ void restoreTextScreen(Viewer& v) {
   v.surface.clearPage();
 }
 
-void endWithBanner(Viewer& v, int status) {
+int endWithBanner(Viewer& v, int status) {
   if (v.view.quietExit == 0) v.surface.printText(v.banner, true);
-  throw ExitRun{status};
+  return status;
 }
 
 }  // namespace lobeview

@@ -15,15 +15,18 @@ int runViewer(Viewer& v, std::string_view commandLine, std::string_view comparis
 // The same from the command line's PLOTFILE words (one name, or two plot files: plotFilesOfWords).
 int runViewer(Viewer& v, const std::vector<std::string>& plotFileWords);
 
-// The steps of a run. startViewer and exitViewer never return (they end by throwing ExitRun).
-[[noreturn]] void startViewer(Viewer& v, std::string_view commandLine, std::string_view comparisonReply = {});
+// The steps of a run. startViewer returns the exit status where the run ends in the command loop (Esc, a closed
+// window, the end of the key script) or at a prompt whose input ended; the other ends (the quit answer, an
+// unreadable file, no plot driver) leave it by throwing ExitRun, which runViewer turns into its result.
+int startViewer(Viewer& v, std::string_view commandLine, std::string_view comparisonReply = {});
 // Start-up up to the first plot on page 0 (and the comparison, when one is named), without entering the command
 // loop (startViewer's first six steps).
 void startToFirstPlot(Viewer& v, std::string_view commandLine, std::string_view comparisonReply = {});
 // The file prompt until a plot file is in v.working; the quit answer ends the run.
 void choosePlotFileOrQuit(Viewer& v, bool withEmptyLine);
-[[noreturn]] void exitViewer(Viewer& v, int status = 0);
+// Back to the text screen, the banner unless the exit is quiet; returns status.
+int exitViewer(Viewer& v, int status = 0);
 void restoreTextScreen(Viewer& v);
-[[noreturn]] void endWithBanner(Viewer& v, int status);
+int endWithBanner(Viewer& v, int status);
 
 }  // namespace lobeview

@@ -15,7 +15,8 @@
 
 namespace lobeview {
 
-// Ends the run with an exit status. Thrown by endWithBanner and the other ends of a run, caught by runViewer.
+// Ends the run with an exit status from within a command or a prompt (the quit answer, an unreadable file, no plot
+// driver), once the screen has been left as the end wants it; caught by runViewer.
 struct ExitRun {
   int status = 0;
 };

@@ -189,6 +189,8 @@ class DisplaySurface {
   // Keyboard. pollKey never waits: "" when no key is pending, else one character or code 0 and a scan code.
   // Throws InputClosed when the driver reports a closed window or an exhausted script.
   std::string pollKey();
+  // As pollKey, but a closed window or an exhausted script is KeyStatus::quit instead of InputClosed.
+  DriverKey pollDriverKey();
   // Presents the visible page if it changed, then lets the driver wait briefly for the next event.
   void waitForInput();
   // Shows the prompt, reads an edited line and parses it; asks again ("Redo from start") until it parses.

@@ -133,11 +133,15 @@ void DisplaySurface::writeFinalOutputs() {
   driver_->leavingGraphicsMode();
 }
 
-std::string DisplaySurface::pollKey() {
+DriverKey DisplaySurface::pollDriverKey() {
   if (!graphicsMode_) return {};  // text-mode input comes line by line from the console
   present();
-  if (driver_ == nullptr) throw InputClosed{0};
-  DriverKey key = driver_->pollKey();
+  if (driver_ == nullptr) return {KeyStatus::quit, {}};
+  return driver_->pollKey();
+}
+
+std::string DisplaySurface::pollKey() {
+  DriverKey key = pollDriverKey();
   if (key.status == KeyStatus::quit) throw InputClosed{0};
   if (key.status == KeyStatus::key) return std::move(key.key);
   return {};

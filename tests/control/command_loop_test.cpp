@@ -181,12 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, RefusedCutoffTest, ::testing::Values("250", "-
 
 TEST_F(CommandLoopTest, EscEndsTheRunWithTheBanner) {
   start(writePlot("yagi", 7.5f));
-  try {
-    press("\x1b");
-    FAIL() << "Esc must end the run";
-  } catch (const ExitRun& end) {
-    EXPECT_EQ(end.status, 0);
-  }
+  EXPECT_EQ(dispatchKey(v, "\x1b"), std::optional<int>(0)) << "Esc must end the run";
   EXPECT_FALSE(v.surface.inGraphicsMode());
   EXPECT_NE(console.output.find("<clear>" + v.banner + "\n"), std::string::npos);
 }
