@@ -96,6 +96,8 @@ int runProgram(const CommandLineOptions& options) {
     return 1;
   }
   Viewer v(*console);
+  v.finder.necCuts = options.fromNec.cuts;
+  v.finder.necNotes = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
   // The key script is a driver over the one asked for; where it runs out (or where the plot is left first) the
   // snapshot, picture and dumps are written.
   bool outputsWritten = true;
@@ -148,7 +150,7 @@ int main(int argc, char** argv) {
   switch (options.mode) {
     case ProgramMode::report: {
       StdioStream out(stdout), err(stderr);
-      return runReport(options.words, options.reportFormat, out, err);
+      return runReport(options.words, options.reportFormat, out, err, options.fromNec.cuts);
     }
     case ProgramMode::fromNec: {
       StdioStream out(stdout), err(stderr);

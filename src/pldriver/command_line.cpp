@@ -228,6 +228,8 @@ std::string usageText() {
          "A name opens the file of that name when it ends in .plt, else the name with .plt appended, else the\n"
          "name up to its first '.' with .plt, in any letter case. Two words that each name a plot file (and not\n"
          "one file together) are two antennas: the first is shown, the second is ready for comparison (Space).\n"
+         "nec2c output named as it is (yagi.out) is shown as the plot file --from-nec would write, with the cuts\n"
+         "that --elevation=DEG, --frequency=MHz and --forward=DEG choose.\n"
          "\n"
          "Options:\n"
          "  --driver=auto|window|terminal|headless\n"

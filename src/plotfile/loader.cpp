@@ -14,6 +14,7 @@
 
 #include "display/code_page_437.h"
 #include "plotfile/text_reader.h"
+#include "report/report.h"
 
 namespace lobeview {
 
@@ -161,6 +162,14 @@ LoadResult loadPlotFile(PlotFileFinder& finder, std::string_view reply, AntennaP
   try {
     std::string contents;
     readOpenedFile(found.file, contents);
+    if (found.necOutput) {
+      // nec2c output is converted in memory exactly as --from-nec converts it, and read as that plot file.
+      const NecConversion conversion = convertNecText(contents, finder.necCuts);
+      for (const std::string& note : conversion.notes)
+        if (finder.necNotes) finder.necNotes(result.fileName + ": " + note);
+      if (!conversion.converted) return fail(0, conversion.error);
+      contents = conversion.plotText;
+    }
     AntennaPlot loaded = plot;
     parsePlotFile(contents, loaded);
     if (headers == HeaderText::screen) {

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "report/nec_recognition.h"
+
 namespace lobeview {
 
 namespace {
@@ -45,6 +47,17 @@ OpenedPlotFile openRegularFile(const std::string& name, bool& missing) {
 OpenedPlotFile openRegularFile(const std::string& name) {
   bool missing = false;
   return openRegularFile(name, missing);
+}
+
+// Whether an open file begins as nec2c output does. The look goes through pread, so the file is read from its
+// start afterwards all the same.
+bool opensAsNecOutput(const OpenedPlotFile& file) {
+  char head[kNecBannerLookBytes];
+  ssize_t got = -1;
+  do {
+    got = ::pread(file.fd(), head, sizeof head, 0);
+  } while (got < 0 && errno == EINTR);
+  return got > 0 && isNecOutput(std::string_view(head, std::size_t(got)));
 }
 
 }  // namespace
@@ -99,7 +112,15 @@ PlotFileFinder::Result PlotFileFinder::find(std::string_view reply, bool withOld
     result.file = openRegularFile(text);
     if (result.file.isOpen()) return result;
   }
-  // (An nec2c output file named as given is tried here, before any name the viewer makes up.)
+  // An nec2c output file named as given, before any name the viewer makes up.
+  if (!hasPlotExtension(text)) {
+    OpenedPlotFile named = openRegularFile(text);
+    if (named.isOpen() && opensAsNecOutput(named)) {
+      result.file = std::move(named);
+      result.necOutput = true;
+      return result;
+    }
+  }
 
   // 2. The name as given, with the extension appended.
   result.file = openRegularFile(text + ".plt");

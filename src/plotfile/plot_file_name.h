@@ -3,6 +3,8 @@
 // A reply (a command-line word, a prompt's answer, a report's argument) is taken up to its first ",", and tried in
 // this order, the first name that is an existing regular file winning:
 //   1. the text itself, when it ends in ".plt" in any letter case ("fan_7.1.plt", "Yagi.PLT");
+//   then the text itself, when it names a file that is nec2c output (told by its content, never by its name; a
+//      ".plt" name is always a plot file): the caller converts it in memory ("yagi.out");
 //   2. the text with ".plt" appended ("fan_7.1" opens "fan_7.1.plt");
 //   3. the old rule: the base name up to the first "." of the last path component, plus ".plt" ("yagi.dat" opens
 //      "yagi.plt"), and when that name does not exist, the same name in any letter case.
@@ -11,10 +13,13 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "report/nec_output.h"
 
 namespace lobeview {
 
@@ -57,9 +62,15 @@ class PlotFileFinder {
   struct Result {
     OpenedPlotFile file;
     bool quietExit = false;  // the reply asked for the quiet exit (also when nothing was found)
+    bool necOutput = false;  // the file is nec2c output, not a plot file
   };
   // withOldRule false: steps 1 and 2 only, the name as given.
   Result find(std::string_view reply, bool withOldRule = true);
+
+  // How nec2c output found by this finder is read (its cuts), and where what its conversion has to say goes (may be
+  // empty). The loader uses both.
+  NecCutOptions necCuts;
+  std::function<void(const std::string&)> necNotes;
 
   // Opens a name as it is, or else the same name in another letter case.
   OpenedPlotFile openWithCaseFallback(const std::string& fileName);

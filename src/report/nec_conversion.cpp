@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "display/portability.h"
 #include "plotfile/antenna_plot.h"
 #include "report/nec_output.h"
 
@@ -50,7 +51,7 @@ template <typename Number>
 std::optional<Number> wholeNumber(std::string_view text) {
   Number value{};
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto [end, ec] = realFromChars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }

@@ -8,8 +8,6 @@ namespace lobeview {
 
 namespace {
 
-// nec2c's banner stands in its first lines; a bounded look keeps the test cheap on any file.
-constexpr std::size_t kBannerLookBytes = 4096;
 constexpr std::string_view kBanner = "NUMERICAL ELECTROMAGNETICS CODE";
 constexpr std::string_view kNormalEnd = "TOTAL RUN TIME";
 constexpr int kDeckLinesLooked = 20;
@@ -38,7 +36,7 @@ bool isCard(std::string_view line) {
 }  // namespace
 
 bool isNecOutput(std::string_view text) {
-  return text.substr(0, kBannerLookBytes).find(kBanner) != std::string_view::npos;
+  return text.substr(0, kNecBannerLookBytes).find(kBanner) != std::string_view::npos;
 }
 
 bool isNecInputDeck(std::string_view text) {

@@ -2,13 +2,17 @@
 // input deck (data cards), and an output that nec2c ended before it computed a pattern.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace lobeview {
 
-// True when the text opens as nec2c output does: the banner within its first lines.
+// How far into a file nec2c's banner is looked for.
+inline constexpr std::size_t kNecBannerLookBytes = 4096;
+
+// True when the text opens as nec2c output does: the banner within its first kNecBannerLookBytes.
 bool isNecOutput(std::string_view text);
 
 // True when the text reads as a NEC input deck: its first lines are data cards (CM, GW, EX, FR, RP, EN, ...).

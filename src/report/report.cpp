@@ -14,6 +14,7 @@
 #include <thread>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -21,6 +22,7 @@
 #include "plotfile/loader.h"
 #include "plotfile/text_reader.h"
 #include "report/decimal_text.h"
+#include "report/nec_output.h"
 #include "report/pattern_figures.h"
 
 namespace lobeview {
@@ -308,9 +310,11 @@ void writeJson(const std::vector<CutRow>& rows, std::ostream& out) {
   out << (rows.empty() ? "]\n" : "]}\n]\n");
 }
 
-void addRows(const std::string& fileName, const AntennaPlot& plot, std::vector<CutRow>& rows) {
+void addRows(const std::string& fileName, const AntennaPlot& plot, std::vector<CutRow>& rows,
+             const std::string& frequency = {}) {
   CutRow azimuth;
   azimuth.fileName = fileName;
+  azimuth.frequency = frequency;
   azimuth.title = plot.headerLine1;
   azimuth.line2 = plot.headerLine2;
   azimuth.line3 = plot.headerLine3;
@@ -332,15 +336,71 @@ void addRows(const std::string& fileName, const AntennaPlot& plot, std::vector<C
   rows.push_back(elevation);
 }
 
+// The rows of nec2c output: every frequency's plot file, as --from-nec writes it, or the one frequency asked for.
+// Result: false when a frequency could not be converted (said on err).
+bool addNecRows(const std::string& fileName, std::string_view text, const NecCutOptions& cuts,
+                std::vector<CutRow>& rows, std::ostream& err) {
+  NecOutput output;
+  const NecConversion asGiven = convertNecText(text, cuts, &output);
+  const std::vector<double> frequencies = cuts.frequencyMHz ? std::vector<double>{} : necFrequencies(output);
+  // Each conversion with the frequency it was asked for (none: as given).
+  std::vector<std::pair<std::optional<double>, NecConversion>> conversions;
+  if (frequencies.size() <= 1) {
+    conversions.emplace_back(std::nullopt, asGiven);
+  } else {
+    for (const double mhz : frequencies) {
+      NecCutOptions one = cuts;
+      one.frequencyMHz = float(mhz);
+      conversions.emplace_back(mhz, convertNecOutput(output, one));
+    }
+  }
+  bool converted = true;
+  for (const auto& [asked, conversion] : conversions) {
+    const std::string at = fileName + (asked ? " at " + frequencyText(*asked) : "") + ": ";
+    // The report takes every frequency: the note that only one is converted does not apply.
+    for (const std::string& note : conversion.notes)
+      if (note.rfind("patterns at ", 0) != 0) err << at << note << '\n';
+    if (!conversion.converted) {
+      err << at << conversion.error << '\n';
+      converted = false;
+      continue;
+    }
+    AntennaPlot plot;
+    parsePlotFile(conversion.plotText, plot);
+    const std::string mhz = conversion.frequencyMHz ? frequencyText(*conversion.frequencyMHz) : std::string();
+    addRows(fileName, plot, rows, mhz.substr(0, mhz.find(' ')));
+  }
+  return converted;
+}
+
 // What one named file gave: its rows, or why it gave none.
 struct FileOutcome {
   LoadResult load;
   std::string notFoundName;  // the name the old rule makes of the reply, for the complaint
   std::vector<CutRow> rows;
+  std::string said;          // what nec2c output's conversion had to say, for the error output
+  bool necFailed = false;    // a frequency of nec2c output could not be converted
 };
 
-FileOutcome reportFile(PlotFileFinder& finder, const std::string& reply) {
+FileOutcome reportFile(PlotFileFinder& finder, const std::string& reply, const NecCutOptions& necCuts) {
   FileOutcome outcome;
+  // nec2c output gives the rows of every frequency it holds; anything else is loaded as the viewer loads it.
+  if (PlotFileFinder::Result found = finder.find(reply); found.file.isOpen() && found.necOutput) {
+    outcome.load.fileName = found.file.fileName();
+    std::string contents;
+    try {
+      readOpenedFile(found.file, contents);
+    } catch (const PlotFileError& error) {
+      outcome.load.outcome = LoadOutcome::unreadable;
+      outcome.load.failure = {outcome.load.fileName, 0, error.cause};
+      return outcome;
+    }
+    std::ostringstream said;
+    outcome.necFailed = !addNecRows(outcome.load.fileName, contents, necCuts, outcome.rows, said);
+    outcome.said = said.str();
+    outcome.load.outcome = LoadOutcome::loaded;
+    return outcome;
+  }
   AntennaPlot plot;
   outcome.load = loadPlotFile(finder, reply, plot, HeaderText::asRead);
   if (outcome.load.outcome == LoadOutcome::notFound)
@@ -354,22 +414,25 @@ FileOutcome reportFile(PlotFileFinder& finder, const std::string& reply) {
 // order the work is done in. Opening and reading a file is most of the time a small one takes, so large batches
 // are shared among the processors, each worker with its own finder (and so its own reading of a directory that
 // needs the letter-case fallback).
-std::vector<FileOutcome> reportFiles(const std::vector<std::string>& files) {
+std::vector<FileOutcome> reportFiles(const std::vector<std::string>& files, const NecCutOptions& necCuts) {
   std::vector<FileOutcome> outcomes(files.size());
   const unsigned workers = workersFor(files.size());
   std::vector<PlotFileFinder> finders(workers);
   forEachInParallel(files.size(), workers,
-                    [&](unsigned worker, std::size_t i) { outcomes[i] = reportFile(finders[worker], files[i]); });
+                    [&](unsigned worker, std::size_t i) { outcomes[i] = reportFile(finders[worker], files[i], necCuts); });
   return outcomes;
 }
 
 }  // namespace
 
-int runReport(const std::vector<std::string>& files, ReportFormat format, std::ostream& out, std::ostream& err) {
+int runReport(const std::vector<std::string>& files, ReportFormat format, std::ostream& out, std::ostream& err,
+              const NecCutOptions& necCuts) {
   int status = 0;
   std::vector<CutRow> rows;
   rows.reserve(2 * files.size());
-  for (FileOutcome& outcome : reportFiles(files)) {
+  for (FileOutcome& outcome : reportFiles(files, necCuts)) {
+    err << outcome.said;
+    if (outcome.necFailed) status = 1;
     switch (outcome.load.outcome) {
       case LoadOutcome::notFound:
         err << outcome.notFoundName << ": File not found\n";

@@ -2,6 +2,7 @@
 // a sweep with two RP cards after one FR card, an inverted L whose azimuth pattern is not symmetric about phi 0
 // (over ground, with a whole-hemisphere table), and a deck that nec2c cannot run.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -220,6 +221,85 @@ TEST_F(NecRuns, AnInputDeckAndAFailedRunGetTheirOwnMessages) {
   EXPECT_EQ(err, "bad_tag.out: nec2c stopped before a pattern was computed: NO SEGMENT HAS AN ITAG OF 9\n");
   EXPECT_EQ(out, "");
   EXPECT_EQ(directoryNames("."), (std::vector<std::string>{"bad_tag.out", "yagi.nec"}));
+}
+
+// The binary run in the test's directory; its exit status.
+int lobeview(const std::string& arguments) {
+  const std::string command = std::string(LOBEVIEW_BINARY) + " " + arguments;
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(NecRuns, NecOutputIsViewedDirectlyAsTheConvertedPlotFile) {
+  const std::string nec = runNec("invl_80m_gnd");
+  // A stale plot file of the same base name is not what the user means.
+  testing::writeFile("invl_80m_gnd.plt", readFileBytes(testing::sourcePath("examples/dipole_20m_fs.plt")));
+  ASSERT_EQ(lobeview("--from-nec " + nec + " --forward=90 --output=converted > /dev/null 2>&1"), 0);
+  const std::string headless = "--driver=headless --keys='P{Enter}' ";
+  ASSERT_EQ(lobeview(headless + "--dump=converted.bin converted.plt"), 0);
+  ASSERT_EQ(lobeview(headless + "--dump=direct.bin --forward=90 " + nec + " 2> said"), 0);
+  EXPECT_EQ(readFileBytes("said"), "");
+  EXPECT_EQ(readFileBytes("direct.bin"), readFileBytes("converted.bin"));
+  ASSERT_EQ(lobeview(headless + "--dump=stale.bin invl_80m_gnd.plt"), 0);
+  EXPECT_NE(readFileBytes("direct.bin"), readFileBytes("stale.bin"));
+
+  // At the comparison prompt as well; the warning about the lopsided pattern goes to the error output.
+  const std::string compare = "--driver=headless --keys='A{0}{Enter} ' --dump={0}.cmp ";
+  auto comparing = [&](const std::string& name) {
+    std::string arguments = compare;
+    for (std::size_t at; (at = arguments.find("{0}")) != std::string::npos;) arguments.replace(at, 3, name);
+    return lobeview(arguments + "invl_80m_gnd.plt 2> said");
+  };
+  ASSERT_EQ(comparing(nec), 0);
+  EXPECT_NE(readFileBytes("said").find("not symmetric"), std::string::npos);
+  ASSERT_EQ(lobeview("--from-nec " + nec + " --output=plain > /dev/null 2>&1"), 0);
+  ASSERT_EQ(comparing("plain.plt"), 0);
+  EXPECT_EQ(readFileBytes(nec + ".cmp"), readFileBytes("plain.plt.cmp"));
+
+  // And in the report, with the frequency; a ".plt" name is a plot file whatever it holds.
+  ASSERT_EQ(lobeview("--report --format=csv " + nec + " > report.csv 2> said"), 0);
+  const std::vector<std::string> rows = splitLines(readFileBytes("report.csv"));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].substr(0, rows[1].find(",azimuth")),
+            nec + ",\"Inverted L for 80 m: 12 m up, 10 m along +Y, over average ground\",\"Gnd er 13, 5 mS/m\","
+                  "3.600 MHz,3.600")
+      << rows[1];
+  testing::writeFile("copy.plt", readFileBytes(nec));
+  lobeview("--report --format=csv copy.plt > copied.csv 2> said");
+  EXPECT_EQ(readFileBytes("copied.csv").find(",3.600,"), std::string::npos);
+}
+
+TEST_F(NecRuns, DirectViewOfAnOutputThatLacksACutSaysWhy) {
+  const std::string nec = runNec("moxon_sweep_two_cards");
+  EXPECT_EQ(lobeview("--driver=headless " + nec + " > shown 2> said"), 1);
+  EXPECT_NE(readFileBytes("shown").find("Error in plot file"), std::string::npos);
+  EXPECT_NE(readFileBytes("said").find(nec + ": no complete azimuth cut"), std::string::npos) << readFileBytes("said");
+  // The last frequency has both cuts.
+  EXPECT_EQ(lobeview("--driver=headless --frequency=14.3 " + nec + " > shown 2> said"), 0) << readFileBytes("said");
+}
+
+TEST_F(NecRuns, ReportOfASweepHasARowPairForEveryFrequency) {
+  std::ostringstream out, err;
+  const std::string nec = runNec("vertical_sweep_gnd");
+  EXPECT_EQ(runReport({nec}, ReportFormat::csv, out, err), 0) << err.str();
+  EXPECT_EQ(err.str(), "");
+  const std::vector<std::string> rows = splitLines(out.str());
+  ASSERT_EQ(rows.size(), 1u + 2u * 4u);
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::string mhz = "14." + std::to_string(k) + "00";
+    for (std::size_t cut = 0; cut < 2; ++cut) {
+      const std::string& row = rows[1 + 2 * k + cut];
+      EXPECT_NE(row.find("," + mhz + " MHz," + mhz + (cut == 0 ? ",azimuth," : ",elevation,")), std::string::npos)
+          << row;
+    }
+  }
+  // One frequency asked for: its rows alone.
+  std::ostringstream one, oneErr;
+  NecCutOptions cuts;
+  cuts.frequencyMHz = 14.2f;
+  EXPECT_EQ(runReport({nec}, ReportFormat::csv, one, oneErr, cuts), 0);
+  EXPECT_EQ(splitLines(one.str()).size(), 3u);
+  EXPECT_NE(one.str().find(",14.200,azimuth,"), std::string::npos);
 }
 
 }  // namespace
