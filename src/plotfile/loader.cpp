@@ -14,7 +14,7 @@
 
 #include "display/code_page_437.h"
 #include "plotfile/text_reader.h"
-#include "report/report.h"
+#include "report/nec_output.h"
 
 namespace lobeview {
 

@@ -121,29 +121,6 @@ ReadOutcome readNecOutput(const std::string& path, NecOutputParser& parser, std:
   return outcome;
 }
 
-bool withinFiveDigits(const std::optional<double>& mhz, double asked) {
-  return mhz && std::fabs(*mhz - asked) <= 1e-4 * std::fabs(*mhz);
-}
-
-// The sets convertNecOutput takes: the first, or the nearest to the frequency asked for (the first of equals).
-NecKeepSet keepTheConverted(std::optional<float> frequencyMHz) {
-  return [frequencyMHz, kept = false, best = 0.0](const NecPatternSet& set) mutable {
-    if (!frequencyMHz) {
-      if (kept) return NecKeep::no;
-      kept = true;
-      return NecKeep::yes;
-    }
-    const double asked = double(*frequencyMHz);
-    if (!withinFiveDigits(set.frequencyMHz, asked)) return NecKeep::no;
-    const double distance = std::fabs(*set.frequencyMHz - asked);
-    if (kept && !(distance < best)) return NecKeep::no;
-    const NecKeep keep = kept ? NecKeep::replacing : NecKeep::yes;
-    kept = true;
-    best = distance;
-    return keep;
-  };
-}
-
 // The first set of each frequency, and the first set when none states one.
 NecKeepSet keepEachFrequency() {
   return [seen = std::set<double>(), unstated = false](const NecPatternSet& set) mutable {
@@ -239,23 +216,6 @@ int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostre
 }
 
 }  // namespace
-
-NecConversion convertNecText(std::string_view text, const NecCutOptions& cuts, NecOutput* parsed) {
-  // Every set when the caller wants the parsed output; else only those the conversion takes.
-  NecOutputParser parser(parsed ? NecKeepSet() : keepTheConverted(cuts.frequencyMHz), !parsed);
-  parser.feed(text);
-  NecOutput output = parser.finish();
-  if (output.setsSeen == 0 && output.error.empty()) {
-    if (const std::optional<std::string> stop = necStopLine(text)) {
-      NecConversion failed;
-      failed.error = "nec2c stopped before a pattern was computed: " + *stop;
-      return failed;
-    }
-  }
-  NecConversion conversion = convertNecOutput(output, cuts);
-  if (parsed) *parsed = std::move(output);
-  return conversion;
-}
 
 int runFromNec(const FromNecOptions& options, std::ostream& out, std::ostream& err) {
   try {

@@ -20,6 +20,7 @@
 #include "display/portability.h"
 #include "plotfile/antenna_plot.h"
 #include "report/nec_output.h"
+#include "report/nec_recognition.h"
 
 namespace lobeview {
 
@@ -401,6 +402,50 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
   result.frequencyMHz = set->frequencyMHz;
   result.converted = true;
   return result;
+}
+
+namespace {
+
+bool withinFiveDigits(const std::optional<double>& mhz, double asked) {
+  return mhz && std::fabs(*mhz - asked) <= 1e-4 * std::fabs(*mhz);
+}
+
+}  // namespace
+
+// The sets convertNecOutput takes: the first, or the nearest to the frequency asked for (the first of equals).
+NecKeepSet keepTheConverted(std::optional<float> frequencyMHz) {
+  return [frequencyMHz, kept = false, best = 0.0](const NecPatternSet& set) mutable {
+    if (!frequencyMHz) {
+      if (kept) return NecKeep::no;
+      kept = true;
+      return NecKeep::yes;
+    }
+    const double asked = double(*frequencyMHz);
+    if (!withinFiveDigits(set.frequencyMHz, asked)) return NecKeep::no;
+    const double distance = std::fabs(*set.frequencyMHz - asked);
+    if (kept && !(distance < best)) return NecKeep::no;
+    const NecKeep keep = kept ? NecKeep::replacing : NecKeep::yes;
+    kept = true;
+    best = distance;
+    return keep;
+  };
+}
+
+NecConversion convertNecText(std::string_view text, const NecCutOptions& cuts, NecOutput* parsed) {
+  // Every set when the caller wants the parsed output; else only those the conversion takes.
+  NecOutputParser parser(parsed ? NecKeepSet() : keepTheConverted(cuts.frequencyMHz), !parsed);
+  parser.feed(text);
+  NecOutput output = parser.finish();
+  if (output.setsSeen == 0 && output.error.empty()) {
+    if (const std::optional<std::string> stop = necStopLine(text)) {
+      NecConversion failed;
+      failed.error = "nec2c stopped before a pattern was computed: " + *stop;
+      return failed;
+    }
+  }
+  NecConversion conversion = convertNecOutput(output, cuts);
+  if (parsed) *parsed = std::move(output);
+  return conversion;
 }
 
 }  // namespace lobeview

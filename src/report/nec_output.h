@@ -117,6 +117,14 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
 NecConversion convertNecOutput(const NecOutput& output, std::optional<float> elevationDeg,
                                std::optional<float> frequencyMHz);
 
+// The conversion of nec2c output text as the viewer and the report use it, nothing written: the conversion, or its
+// error (also for a run that nec2c ended before a pattern). The parsed output is left in parsed when given.
+NecConversion convertNecText(std::string_view text, const NecCutOptions& cuts, NecOutput* parsed = nullptr);
+
+// The sets convertNecOutput takes for the frequency asked for: the first, or the nearest to it within the five
+// digits nec2c prints (the first of equals).
+NecKeepSet keepTheConverted(std::optional<float> frequencyMHz);
+
 // The frequencies of the sets, kept or not, each once, in the order of the output.
 std::vector<double> necFrequencies(const NecOutput& output);
 

@@ -18,7 +18,10 @@ enum class ReportFormat { text, csv, json };
 // Prints one row (text, csv) or one object (json) per plot file and cut on out. Each name is read as the viewer
 // reads a reply (base name plus ".plt"). A file that cannot be opened or read is reported on err with the viewer's
 // message and its name; the other files are still reported. Result: the exit status, 1 if any file failed, else 0.
-int runReport(const std::vector<std::string>& files, ReportFormat format, std::ostream& out, std::ostream& err);
+// A name that is nec2c output gives the rows of every frequency (only necCuts.frequencyMHz's when that is set), each
+// converted as --from-nec converts it, with the frequency in a column of its own.
+int runReport(const std::vector<std::string>& files, ReportFormat format, std::ostream& out, std::ostream& err,
+              const NecCutOptions& necCuts = {});
 
 struct FromNecOptions {
   std::string necOutput;  // the nec2c output file
@@ -32,9 +35,5 @@ struct FromNecOptions {
 // existing file unless options.force. Says on err what is missing and writes nothing when the tables lack the
 // azimuth cut. Result: the exit status, 0 when the plot file was written.
 int runFromNec(const FromNecOptions& options, std::ostream& out, std::ostream& err);
-
-// The conversion of nec2c output text as the viewer and the report use it, nothing written: the conversion, or its
-// error (also for a run that nec2c ended before a pattern). The parsed output is left in parsed when given.
-NecConversion convertNecText(std::string_view text, const NecCutOptions& cuts, NecOutput* parsed = nullptr);
 
 }  // namespace lobeview
