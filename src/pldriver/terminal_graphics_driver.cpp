@@ -262,9 +262,12 @@ TerminalGraphics probeTerminalGraphics(int waitMilliseconds) {
   // Inside tmux the questions about pictures go through its passthrough to the terminal it runs in, whose answers
   // tmux hands back; tmux's own device attributes would speak for tmux, which passes pictures it cannot show. Sizes
   // are asked of tmux, whose pane is the text area.
-  std::string questions = forTerminal(graphics, kKittyQuestion);
+  // A terminal that knows no application program command (the Linux console) prints kitty's question as text: the
+  // cursor is saved before and put back after the questions, and what was printed is erased.
+  std::string questions = "\x1b" "7" + forTerminal(graphics, kKittyQuestion);
   questions += kSizeQuestions;
   questions += forTerminal(graphics, kDeviceAttributes);
+  questions += "\x1b" "8\x1b[K";
   std::string answers;
   TerminalAnswers parsed;
   if (writeAll(questions)) {
