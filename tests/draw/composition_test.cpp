@@ -37,7 +37,7 @@ AntennaPlot antenna(const std::string& title, float azimuthPeakDb, const std::st
   return a;
 }
 
-class CompositionTest : public DrawTest {
+class CompositionTest : public ViewerDrawTest {
  protected:
   CompositionTest() {
     v.first = antenna("First", 7.44f, "Elevation");

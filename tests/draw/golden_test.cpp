@@ -67,7 +67,7 @@ void PrintTo(const std::tuple<const char*, View>& c, std::ostream* out) {
   *out << std::get<0>(c) << "_" << std::get<1>(c).name;
 }
 
-class GoldenTest : public DrawTest, public ::testing::WithParamInterface<std::tuple<const char*, View>> {};
+class GoldenTest : public ViewerDrawTest, public ::testing::WithParamInterface<std::tuple<const char*, View>> {};
 
 TEST_P(GoldenTest, ExamplePlotMatchesItsReviewedDigest) {
   const auto& [example, view] = GetParam();
