@@ -194,5 +194,29 @@ TEST(LineEditorInTmux, TabCursorKeysAndHistoryAtTheFilePrompt) {
   EXPECT_EQ(ended, "status 0\n");
 }
 
+// Where libedit cannot be loaded, the prompt on a terminal reads a plain line, as the terminal itself edits it.
+TEST(LineEditorInTmux, WithoutLibeditThePromptReadsAPlainLine) {
+  const std::string tmux = findProgram("tmux");
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  testing::ScratchDirectory dir;
+  std::filesystem::copy_file(testing::sourcePath("examples/yagi3_20m_fs.plt"), dir.file("yagi3_20m_fs.plt"));
+  std::filesystem::create_directory(dir.file("lib"));
+  writeFile(dir.file("lib/libedit.so.2"), "not a shared library\n");
+  const std::string command = "cd '" + dir.path() + "' && LD_LIBRARY_PATH='" + dir.file("lib") + "' " +
+                              LOBEVIEW_BINARY + " --driver=headless --keys={Esc} 2> said; echo \"status $?\" > ended;"
+                              " sleep 60";
+  TmuxPane pane(tmux, dir.path(), command);
+  ASSERT_TRUE(pane.started());
+  const std::string bare = "Enter plot filename [or <Enter> to list plot files]:";
+  ASSERT_EQ(lastLine(pane.waitFor([&](const std::string& s) { return lastLine(s) == bare; })), bare);
+  // The terminal's own line editing: Backspace takes back the stray letter before Enter sends the line.
+  pane.sendKeys({"yagi3_20m_fsq", "BSpace", "Enter"});
+  std::string ended;
+  for (int i = 0; i < 400 && (ended = testing::readFileBytes(dir.file("ended"))).empty(); ++i)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(ended, "status 0\n") << pane.screen();
+  EXPECT_EQ(testing::readFileBytes(dir.file("said")), "");
+}
+
 }  // namespace
 }  // namespace lobeview
