@@ -38,7 +38,7 @@ void reportLoadFailure(Viewer& v, const LoadFailure& failure) {
   reportLoadFailure(v, failure);
   restoreTextScreen(v);
   v.surface.setTextColour(15);
-  v.surface.printText("Error in plot file", true);
+  v.surface.printText(kErrorInPlotFile, true);
   v.surface.printText(" ", true);
   v.surface.setTextColour(7);
   // A file that could not be read is a failed run, not a successful one.
@@ -59,7 +59,7 @@ bool loadNamedFile(Viewer& v, std::string_view reply) {
     case LoadOutcome::notFound:
       break;
   }
-  v.surface.printText("File not found", true);
+  v.surface.printText(kFileNotFound, true);
   return false;
 }
 

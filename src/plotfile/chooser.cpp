@@ -46,9 +46,9 @@ ChooseResult choosePlotFile(const PlotFileChoice& choice, bool withEmptyLine) {
       // A file that cannot be read is one more wrong answer: the antennas on screen and the session stay.
       if (load.outcome == LoadOutcome::unreadable) {
         if (choice.reportFailure) choice.reportFailure(load.failure);
-        surface.printText("Error in plot file", true);
+        surface.printText(kErrorInPlotFile, true);
       } else {
-        surface.printText("File not found", true);
+        surface.printText(kFileNotFound, true);
       }
       // The prompt follows on the next line.
       withEmptyLine = false;

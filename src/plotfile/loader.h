@@ -23,6 +23,11 @@ void readOpenedFile(const OpenedPlotFile& file, std::string& contents);
 // whole. False when it cannot be opened. Throws as readOpenedFile.
 bool readPlotFile(const std::string& fileName, std::string& contents);
 
+// What the viewer says, on the screen and in the report, of a name that leads to no file and of a file that cannot
+// be read.
+inline constexpr std::string_view kFileNotFound = "File not found";
+inline constexpr std::string_view kErrorInPlotFile = "Error in plot file";
+
 // Why a file that was opened could not be loaded.
 struct LoadFailure {
   std::string fileName;

@@ -435,11 +435,12 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
     if (outcome.necFailed) status = 1;
     switch (outcome.load.outcome) {
       case LoadOutcome::notFound:
-        err << outcome.notFoundName << ": File not found\n";
+        err << outcome.notFoundName << ": " << kFileNotFound << '\n';
         status = 1;
         break;
       case LoadOutcome::unreadable:
-        err << outcome.load.fileName << ": Error in plot file\n" << describeLoadFailure(outcome.load.failure) << '\n';
+        err << outcome.load.fileName << ": " << kErrorInPlotFile << '\n' << describeLoadFailure(outcome.load.failure)
+            << '\n';
         status = 1;
         break;
       case LoadOutcome::loaded:

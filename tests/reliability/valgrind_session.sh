@@ -70,7 +70,9 @@ done
 check "file-not-found" 1 "$scratch/plots" "" "no-such-file"
 check "error-in-plot-file" 1 "$scratch/plots" "" "broken"
 check "quit-question" 0 "$scratch/empty" "\ny\n"
-check "comparison-error-in-plot-file" 1 "$scratch/plots" "" "--keys=Abroken{Enter}" "${examples[0]}"
+# At the comparison prompt a file that cannot be read is asked again, and the session goes on.
+check "comparison-error-in-plot-file" 0 "$scratch/plots" "" "--keys=Abroken{Enter}${examples[1]}{Enter}{Space}{Esc}" \
+  "${examples[0]}"
 
 if [ "$failures" -ne 0 ]; then
   echo "valgrind_session: $failures of $runs runs not clean" >&2
