@@ -41,11 +41,11 @@ constexpr int kPlainDigits = 7;  // 9,999,999 is below 2^24: every whole number 
 
 // The values plot files are made of: a sign and at most 7 digits with or without a point ("-12.34"). Their digits
 // make a whole number and their decimals a power of ten that are both exact singles, so one single-precision
-// division, which IEEE arithmetic rounds correctly, gives the correctly rounded value. Any other text (an
-// exponent, a tab, more digits) is left to the general road: false.
-bool convertPlainValue(std::string_view text, float& value) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
+// division, which IEEE arithmetic rounds correctly, gives the correctly rounded value.
+//
+// Reads such a value from p on, up to the first character that is neither a digit nor the value's point; returns
+// where it stopped, or nullptr when what it read is no plain value (no digit, more than 7).
+const char* readPlainValue(const char* p, const char* const end, float& value) {
   bool negative = false;
   if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
   // At most 7 digits in all, leading zeros included (longer texts take the general road): whole stays below 10^7.
@@ -60,18 +60,24 @@ bool convertPlainValue(std::string_view text, float& value) {
     } else if (*p == '.' && point == nullptr) {
       point = p;
     } else {
-      return false;
+      break;
     }
   }
-  if (digits == 0 || digits > kPlainDigits) return false;
-  const int decimals = point == nullptr ? 0 : int(end - point - 1);  // at most 7
+  if (digits == 0 || digits > kPlainDigits) return nullptr;
+  const int decimals = point == nullptr ? 0 : int(p - point - 1);  // at most 7
   if (whole == 0) {
     value = 0.0f;  // no negative zero
-    return true;
+    return p;
   }
   const float magnitude = static_cast<float>(whole) / kExactPowersOfTen[decimals];
   value = negative ? -magnitude : magnitude;
-  return true;
+  return p;
+}
+
+// A whole text that is a plain value; anything else (an exponent, a tab, more digits) is left to the general road.
+bool convertPlainValue(std::string_view text, float& value) {
+  const char* const end = text.data() + text.size();
+  return readPlainValue(text.data(), end, value) == end;
 }
 
 }  // namespace
@@ -106,7 +112,16 @@ float TextReader::readValue() {
   while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
   if (atEnd()) throw PlotFileError{PlotFileError::Kind::endOfText, pos_, {}, 0, {}};  // the value itself is missing
   const std::size_t start = pos_;
-  while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != ' ' && text_[pos_] != lineEnd_) ++pos_;
+  // A plain value that its separator ends (nearly every value of a plot file) is read and converted in one pass.
+  float plain = 0.0f;
+  const char* const end = text_.data() + text_.size();
+  const char* stop = readPlainValue(text_.data() + start, end, plain);
+  const bool isPlain = stop != nullptr && (stop == end || *stop == ',' || *stop == ' ' || *stop == lineEnd_);
+  if (isPlain) {
+    pos_ = std::size_t(stop - text_.data());
+  } else {
+    while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != ' ' && text_[pos_] != lineEnd_) ++pos_;
+  }
   const std::string_view valueText = text_.substr(start, pos_ - start);
 
   // The separator: blanks, then one comma or one line end. A CR without its LF still ends the value's line.
@@ -119,6 +134,7 @@ float TextReader::readValue() {
       if (lineEnd_ == kCarriageReturn && pos_ < text_.size() && text_[pos_] == kLineFeed) ++pos_;
     }
   }
+  if (isPlain) return plain;
   try {
     return convertValueText(valueText);
   } catch (PlotFileError& error) {
