@@ -2,8 +2,9 @@
 # A scripted headless session over every example under valgrind's memcheck: the listing and the file prompt in the
 # text phase, then every key (both cuts, both plot kinds, both scales, cutoffs accepted, kept and refused, the help
 # panel, the hint, a listing and a comparison on the graphics page, relative gain, the flip, a replaced antenna,
-# Esc), and the ends that are not Esc: "File not found", "Error in plot file", the quit question. Any memcheck error
-# (invalid read or write, use of an uninitialised value, a definite leak) fails the run.
+# Esc), the ends that are not Esc: "File not found", "Error in plot file", the quit question, and a bad file at the
+# comparison prompt, asked again. Any memcheck error (invalid read or write, use of an uninitialised value, a
+# definite leak) fails the run.
 #
 #   tests/reliability/valgrind_session.sh [LOBEVIEW]
 #
