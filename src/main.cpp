@@ -96,8 +96,9 @@ int runProgram(const CommandLineOptions& options) {
     return 1;
   }
   Viewer v(*console);
-  v.finder.necCuts = options.fromNec.cuts;
-  v.finder.necNotes = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  v.finder.convertedInput = necConvertedInput(options.fromNec.cuts, [](const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  });
   // The key script is a driver over the one asked for; where it runs out (or where the plot is left first) the
   // snapshot, picture and dumps are written.
   bool outputsWritten = true;

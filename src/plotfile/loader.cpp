@@ -11,10 +11,10 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "display/code_page_437.h"
 #include "plotfile/text_reader.h"
-#include "report/nec_output.h"
 
 namespace lobeview {
 
@@ -162,13 +162,12 @@ LoadResult loadPlotFile(PlotFileFinder& finder, std::string_view reply, AntennaP
   try {
     std::string contents;
     readOpenedFile(found.file, contents);
-    if (found.necOutput) {
-      // nec2c output is converted in memory exactly as --from-nec converts it, and read as that plot file.
-      const NecConversion conversion = convertNecText(contents, finder.necCuts);
-      for (const std::string& note : conversion.notes)
-        if (finder.necNotes) finder.necNotes(result.fileName + ": " + note);
-      if (!conversion.converted) return fail(0, conversion.error);
-      contents = conversion.plotText;
+    if (found.converted) {
+      // Another kind of file (nec2c output), turned into a plot file's text in memory and read as that.
+      std::string why;
+      std::optional<std::string> text = finder.convertedInput.convert(result.fileName, contents, why);
+      if (!text) return fail(0, why);
+      contents = std::move(*text);
     }
     AntennaPlot loaded = plot;
     parsePlotFile(contents, loaded);

@@ -10,8 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <utility>
-
-#include "report/nec_recognition.h"
+#include <vector>
 
 namespace lobeview {
 
@@ -49,15 +48,15 @@ OpenedPlotFile openRegularFile(const std::string& name) {
   return openRegularFile(name, missing);
 }
 
-// Whether an open file begins as nec2c output does. The look goes through pread, so the file is read from its
+// Whether an open file begins as the converted kind does. The look goes through pread, so the file is read from its
 // start afterwards all the same.
-bool opensAsNecOutput(const OpenedPlotFile& file) {
-  char head[kNecBannerLookBytes];
+bool opensAsConverted(const OpenedPlotFile& file, const ConvertedInput& kind) {
+  std::vector<char> head(kind.headBytes);
   ssize_t got = -1;
   do {
-    got = ::pread(file.fd(), head, sizeof head, 0);
+    got = ::pread(file.fd(), head.data(), head.size(), 0);
   } while (got < 0 && errno == EINTR);
-  return got > 0 && isNecOutput(std::string_view(head, std::size_t(got)));
+  return got > 0 && kind.recognise(std::string_view(head.data(), std::size_t(got)));
 }
 
 }  // namespace
@@ -112,12 +111,12 @@ PlotFileFinder::Result PlotFileFinder::find(std::string_view reply, bool withOld
     result.file = openRegularFile(text);
     if (result.file.isOpen()) return result;
   }
-  // An nec2c output file named as given, before any name the viewer makes up.
-  if (!hasPlotExtension(text)) {
+  // A file of the converted kind (nec2c output) named as given, before any name the viewer makes up.
+  if (convertedInput.recognise && convertedInput.headBytes > 0 && !hasPlotExtension(text)) {
     OpenedPlotFile named = openRegularFile(text);
-    if (named.isOpen() && opensAsNecOutput(named)) {
+    if (named.isOpen() && opensAsConverted(named, convertedInput)) {
       result.file = std::move(named);
-      result.necOutput = true;
+      result.converted = true;
       return result;
     }
   }

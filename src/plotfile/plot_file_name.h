@@ -3,8 +3,9 @@
 // A reply (a command-line word, a prompt's answer, a report's argument) is taken up to its first ",", and tried in
 // this order, the first name that is an existing regular file winning:
 //   1. the text itself, when it ends in ".plt" in any letter case ("fan_7.1.plt", "Yagi.PLT");
-//   then the text itself, when it names a file that is nec2c output (told by its content, never by its name; a
-//      ".plt" name is always a plot file): the caller converts it in memory ("yagi.out");
+//   then the text itself, when it names a file of the kind the finder converts (ConvertedInput: nec2c output, told
+//      by its content, never by its name; a ".plt" name is always a plot file), which the loader converts in memory
+//      ("yagi.out");
 //   2. the text with ".plt" appended ("fan_7.1" opens "fan_7.1.plt");
 //   3. the old rule: the base name up to the first "." of the last path component, plus ".plt" ("yagi.dat" opens
 //      "yagi.plt"), and when that name does not exist, the same name in any letter case.
@@ -15,11 +16,10 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "report/nec_output.h"
 
 namespace lobeview {
 
@@ -54,6 +54,16 @@ class OpenedPlotFile {
   std::string fileName_;
 };
 
+// A kind of file that is not a plot file but becomes one in memory when a name opens it (nec2c output). The layer
+// that knows the kind supplies it: recognise looks at the file's first headBytes, convert turns the whole contents
+// into a plot file's text, or gives nothing and the reason in why.
+struct ConvertedInput {
+  std::size_t headBytes = 0;
+  std::function<bool(std::string_view head)> recognise;
+  std::function<std::optional<std::string>(const std::string& fileName, std::string_view contents, std::string& why)>
+      convert;
+};
+
 // Resolves replies to open plot files. It keeps the entry names of every directory the letter-case fallback has
 // looked into, so that a run reads each directory at most once however many names it resolves (a report of
 // thousands of missing names in a large directory stays fast). One finder lives as long as the run.
@@ -62,15 +72,13 @@ class PlotFileFinder {
   struct Result {
     OpenedPlotFile file;
     bool quietExit = false;  // the reply asked for the quiet exit (also when nothing was found)
-    bool necOutput = false;  // the file is nec2c output, not a plot file
+    bool converted = false;  // the file is of the converted kind, not a plot file
   };
   // withOldRule false: steps 1 and 2 only, the name as given.
   Result find(std::string_view reply, bool withOldRule = true);
 
-  // How nec2c output found by this finder is read (its cuts), and where what its conversion has to say goes (may be
-  // empty). The loader uses both.
-  NecCutOptions necCuts;
-  std::function<void(const std::string&)> necNotes;
+  // The kind of file this finder also opens and the loader converts; empty: plot files only.
+  ConvertedInput convertedInput;
 
   // Opens a name as it is, or else the same name in another letter case.
   OpenedPlotFile openWithCaseFallback(const std::string& fileName);

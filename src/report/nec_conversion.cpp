@@ -448,4 +448,22 @@ NecConversion convertNecText(std::string_view text, const NecCutOptions& cuts, N
   return conversion;
 }
 
+ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(const std::string&)> notes) {
+  ConvertedInput kind;
+  kind.headBytes = kNecBannerLookBytes;
+  kind.recognise = [](std::string_view head) { return isNecOutput(head); };
+  kind.convert = [cuts, notes = std::move(notes)](const std::string& fileName, std::string_view contents,
+                                                   std::string& why) -> std::optional<std::string> {
+    const NecConversion conversion = convertNecText(contents, cuts);
+    for (const std::string& note : conversion.notes)
+      if (notes) notes(fileName + ": " + note);
+    if (!conversion.converted) {
+      why = conversion.error;
+      return std::nullopt;
+    }
+    return conversion.plotText;
+  };
+  return kind;
+}
+
 }  // namespace lobeview

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plotfile/plot_file_name.h"
+
 namespace lobeview {
 
 // A direction of the far field in hundredths of a degree (nec2c prints its angles to two decimals), in one form
@@ -120,6 +122,10 @@ NecConversion convertNecOutput(const NecOutput& output, std::optional<float> ele
 // The conversion of nec2c output text as the viewer and the report use it, nothing written: the conversion, or its
 // error (also for a run that nec2c ended before a pattern). The parsed output is left in parsed when given.
 NecConversion convertNecText(std::string_view text, const NecCutOptions& cuts, NecOutput* parsed = nullptr);
+
+// nec2c output as a kind of file the viewer opens by name and converts in memory, with the cuts given; what the
+// conversion has to say (a lopsided pattern, a missing elevation cut) goes to notes, each line naming the file.
+ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(const std::string&)> notes);
 
 // The sets convertNecOutput takes for the frequency asked for: the first, or the nearest to it within the five
 // digits nec2c prints (the first of equals).

@@ -7,11 +7,13 @@
 #include "report/report.h"
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <thread>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -23,6 +25,7 @@
 #include "plotfile/text_reader.h"
 #include "report/decimal_text.h"
 #include "report/nec_output.h"
+#include "report/nec_recognition.h"
 #include "report/pattern_figures.h"
 
 namespace lobeview {
@@ -338,15 +341,20 @@ void addRows(const std::string& fileName, const AntennaPlot& plot, std::vector<C
 
 // The rows of nec2c output: every frequency's plot file, as --from-nec writes it, or the one frequency asked for.
 // Result: false when a frequency could not be converted (said on err).
-bool addNecRows(const std::string& fileName, std::string_view text, const NecCutOptions& cuts,
+bool addNecRows(const std::string& fileName, const NecOutput& output, std::string_view head, const NecCutOptions& cuts,
                 std::vector<CutRow>& rows, std::ostream& err) {
-  NecOutput output;
-  const NecConversion asGiven = convertNecText(text, cuts, &output);
+  if (output.setsSeen == 0 && output.error.empty()) {
+    // The banner from the head, the last line nec2c wrote from the reader.
+    if (const std::optional<std::string> stop = necStopLine(std::string(head) + "\n" + output.lastLine)) {
+      err << fileName << ": nec2c stopped before a pattern was computed: " << *stop << '\n';
+      return false;
+    }
+  }
   const std::vector<double> frequencies = cuts.frequencyMHz ? std::vector<double>{} : necFrequencies(output);
   // Each conversion with the frequency it was asked for (none: as given).
   std::vector<std::pair<std::optional<double>, NecConversion>> conversions;
   if (frequencies.size() <= 1) {
-    conversions.emplace_back(std::nullopt, asGiven);
+    conversions.emplace_back(std::nullopt, convertNecOutput(output, cuts));
   } else {
     for (const double mhz : frequencies) {
       NecCutOptions one = cuts;
@@ -357,9 +365,11 @@ bool addNecRows(const std::string& fileName, std::string_view text, const NecCut
   bool converted = true;
   for (const auto& [asked, conversion] : conversions) {
     const std::string at = fileName + (asked ? " at " + frequencyText(*asked) : "") + ": ";
-    // The report takes every frequency: the note that only one is converted does not apply.
+    // The report takes every frequency, and a missing elevation cut is just a missing row: of the notes, only what
+    // the figures cannot show (a lopsided azimuth pattern) is said.
     for (const std::string& note : conversion.notes)
-      if (note.rfind("patterns at ", 0) != 0) err << at << note << '\n';
+      if (note.rfind("patterns at ", 0) != 0 && note.rfind("no complete elevation cut", 0) != 0)
+        err << at << note << '\n';
     if (!conversion.converted) {
       err << at << conversion.error << '\n';
       converted = false;
@@ -373,6 +383,8 @@ bool addNecRows(const std::string& fileName, std::string_view text, const NecCut
   return converted;
 }
 
+constexpr std::size_t kNecReadBytes = std::size_t(1) << 20;  // nec2c output is read a megabyte at a time
+
 // What one named file gave: its rows, or why it gave none.
 struct FileOutcome {
   LoadResult load;
@@ -385,18 +397,28 @@ struct FileOutcome {
 FileOutcome reportFile(PlotFileFinder& finder, const std::string& reply, const NecCutOptions& necCuts) {
   FileOutcome outcome;
   // nec2c output gives the rows of every frequency it holds; anything else is loaded as the viewer loads it.
-  if (PlotFileFinder::Result found = finder.find(reply); found.file.isOpen() && found.necOutput) {
+  if (PlotFileFinder::Result found = finder.find(reply); found.file.isOpen() && found.converted) {
     outcome.load.fileName = found.file.fileName();
-    std::string contents;
-    try {
-      readOpenedFile(found.file, contents);
-    } catch (const PlotFileError& error) {
-      outcome.load.outcome = LoadOutcome::unreadable;
-      outcome.load.failure = {outcome.load.fileName, 0, error.cause};
-      return outcome;
+    // Read piece by piece through the parser, which keeps only the tables: memory stays small however long the
+    // sweep. The first bytes tell a run that nec2c ended early.
+    NecOutputParser parser;
+    std::string head;
+    std::vector<char> buffer(kNecReadBytes);
+    for (;;) {
+      const ssize_t n = ::read(found.file.fd(), buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        outcome.load.outcome = LoadOutcome::unreadable;
+        outcome.load.failure = {outcome.load.fileName, 0, "cannot be read"};
+        return outcome;
+      }
+      if (n == 0) break;
+      const std::string_view piece(buffer.data(), static_cast<std::size_t>(n));
+      if (head.size() < kNecBannerLookBytes) head.append(piece.substr(0, kNecBannerLookBytes - head.size()));
+      parser.feed(piece);
     }
     std::ostringstream said;
-    outcome.necFailed = !addNecRows(outcome.load.fileName, contents, necCuts, outcome.rows, said);
+    outcome.necFailed = !addNecRows(outcome.load.fileName, parser.finish(), head, necCuts, outcome.rows, said);
     outcome.said = said.str();
     outcome.load.outcome = LoadOutcome::loaded;
     return outcome;
@@ -418,6 +440,8 @@ std::vector<FileOutcome> reportFiles(const std::vector<std::string>& files, cons
   std::vector<FileOutcome> outcomes(files.size());
   const unsigned workers = workersFor(files.size());
   std::vector<PlotFileFinder> finders(workers);
+  // Each finder knows nec2c output, which reportFile reads itself (every frequency).
+  for (PlotFileFinder& finder : finders) finder.convertedInput = necConvertedInput(necCuts, {});
   forEachInParallel(files.size(), workers,
                     [&](unsigned worker, std::size_t i) { outcomes[i] = reportFile(finders[worker], files[i], necCuts); });
   return outcomes;
