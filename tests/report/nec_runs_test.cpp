@@ -255,6 +255,9 @@ TEST_F(NecRuns, NecOutputIsViewedDirectlyAsTheConvertedPlotFile) {
   ASSERT_EQ(lobeview("--from-nec " + nec + " --output=plain > /dev/null 2>&1"), 0);
   ASSERT_EQ(comparing("plain.plt"), 0);
   EXPECT_EQ(readFileBytes(nec + ".cmp"), readFileBytes("plain.plt.cmp"));
+  // Two names on the command line: the second is the comparison, as if typed after A.
+  ASSERT_EQ(lobeview("--driver=headless --dump=two.bin invl_80m_gnd.plt " + nec + " 2> said"), 0);
+  EXPECT_EQ(readFileBytes("two.bin"), readFileBytes(nec + ".cmp"));
 
   // And in the report, with the frequency; a ".plt" name is a plot file whatever it holds.
   ASSERT_EQ(lobeview("--report --format=csv " + nec + " > report.csv 2> said"), 0);
