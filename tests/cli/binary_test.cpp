@@ -330,5 +330,23 @@ TEST_F(UserDirectory, NoOutputsAreWrittenWhenThePlotNeverCameUp) {
   EXPECT_EQ(filesInDirectory(), std::vector<std::string>{"yagi3_20m_fs.plt"});
 }
 
+TEST_F(UserDirectory, AnAntennaLoadedAgainstAStrongerOneWithoutAnElevationCutIsDrawn) {
+  for (const char* name : {"yagi3_20m_fs.plt", "yagi2_10m_fs_az.plt", "dipole_20m_fs.plt"}) copyExample(name);
+  // Relative gain on, the elevation cut shown, the first antenna replaced while the second is shown; the 2-element
+  // Yagi has no elevation cut.
+  const ChildResult r = run({"--driver=headless", "--keys=Ayagi2_10m_fs_az{Enter}N{Enter} Adipole_20m_fs{Enter}",
+                             "--dump-text=text.bin", "yagi3_20m_fs"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string text = readFileBytes(dir.file("text.bin"));
+  auto row = [&](int page, int number) {
+    std::string cells = text.substr(static_cast<std::size_t>(page * 2000 + (number - 1) * 80), 80);
+    std::replace(cells.begin(), cells.end(), '\0', ' ');
+    return cells;
+  };
+  EXPECT_EQ(row(0, 1).substr(0, 25), "Half-wave dipole for 20 m");
+  EXPECT_EQ(row(0, 5).find("Comparison plot"), std::string::npos);
+  EXPECT_EQ(row(1, 1).substr(0, 23), "2 element Yagi for 10 m");
+}
+
 }  // namespace
 }  // namespace lobeview
