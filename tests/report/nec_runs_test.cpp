@@ -132,6 +132,14 @@ TEST_F(NecRuns, TwoRpCardsInASweepGetAdviceThatNamesTheCause) {
   options.cuts.frequencyMHz = 14.3f;
   EXPECT_EQ(convert(options), 0) << err;
   EXPECT_EQ(err, "");
+  // Turned to phi 48, which its tables do not hold: the card that would, and no sweep advice, since no frequency has
+  // that cut.
+  options.cuts.forwardDeg = 48.0f;
+  options.force = true;
+  EXPECT_EQ(convert(options), 1);
+  EXPECT_EQ(err,
+            "moxon_sweep_two_cards.out: no complete azimuth cut at elevation 0 deg (phi 48..228 in 2 deg steps at "
+            "theta 90); RP 0 1 91 1000 90 48 0 2 would provide it; nothing written\n");
 }
 
 TEST_F(NecRuns, AsymmetricAzimuthIsWarnedAboutAndForwardTurnsTheCut) {
