@@ -1,8 +1,11 @@
 // lobeview: the program. Parses the command line, builds the console and the plot driver the user asked for, and
 // hands the plot-file words to the viewer's start-up. Everything else is the viewer's.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +13,7 @@
 
 #include "control/startup.h"
 #include "control/viewer.h"
+#include "display/terminal_text.h"
 #include "display/scripted_driver.h"
 #include "pldriver/command_line.h"
 #include "pldriver/headless_driver.h"
@@ -76,7 +80,7 @@ bool writeOutputs(const Viewer& v, const CommandLineOptions& options) {
   auto write = [&](const std::string& path, auto makeBytes) {
     if (path.empty()) return;
     if (!writeFileBytes(path, makeBytes())) {
-      std::fprintf(stderr, "lobeview: cannot write %s\n", path.c_str());
+      std::fprintf(stderr, "lobeview: cannot write %s\n", terminalText(path).c_str());
       written = false;
     }
   };
@@ -120,33 +124,33 @@ int runProgram(const CommandLineOptions& options) {
   return status == 0 && !outputsWritten ? 1 : status;
 }
 
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-// libdbus, which SDL's video brings in for the input method, never frees one buffer; libedit keeps the wide copies
-// of a bound function's name and help (wcsdup, which lobeview never calls itself) after el_end. None of them ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:wcsdup\n"; }
-// The list of suppressions used is not printed: a run writes the same error output with and without sanitizers.
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-#endif
-
-int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  CommandLineOptions options;
-  std::string error;
-  switch (parseCommandLine(args, options, error)) {
-    case CommandLineAction::help:
-      std::fputs(usageText().c_str(), stdout);
-      return 0;
-    case CommandLineAction::version:
-      std::printf("lobeview %s\n", LOBEVIEW_VERSION);
-      return 0;
-    case CommandLineAction::usageError:
-      std::fprintf(stderr, "lobeview: %s\nTry 'lobeview --help' for more information.\n", error.c_str());
-      return 2;
-    case CommandLineAction::run:
-      break;
+// A standard stream that was closed when the run began gets /dev/null for reading in its place, so that no file the
+// run opens takes its number: the report would be written into a plot file. Writing to a closed standard output
+// then still fails, as it should.
+void occupyClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", O_RDONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
   }
+}
+
+// Every mode ends here: what standard output could not take (a full disk, /dev/full, a closed stream) is a failed
+// run, said on the error output.
+int finishStandardOutput(int status) {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = errno;
+  if (flushed && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "lobeview: cannot write standard output%s%s\n", error != 0 ? ": " : "",
+               error != 0 ? std::strerror(error) : "");
+  return status == 0 ? 1 : status;
+}
+
+int runMode(const CommandLineOptions& options) {
   endRunOnSignals();
   switch (options.mode) {
     case ProgramMode::report: {
@@ -161,4 +165,35 @@ int main(int argc, char** argv) {
       break;
   }
   return runProgram(options);
+}
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// libdbus, which SDL's video brings in for the input method, never frees one buffer; libedit keeps the wide copies
+// of a bound function's name and help (wcsdup, which lobeview never calls itself) after el_end. None of them ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:wcsdup\n"; }
+// The list of suppressions used is not printed: a run writes the same error output with and without sanitizers.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
+int main(int argc, char** argv) {
+  occupyClosedStandardStreams();
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  CommandLineOptions options;
+  std::string error;
+  switch (parseCommandLine(args, options, error)) {
+    case CommandLineAction::help:
+      std::fputs(usageText().c_str(), stdout);
+      return finishStandardOutput(0);
+    case CommandLineAction::version:
+      std::printf("lobeview %s\n", LOBEVIEW_VERSION);
+      return finishStandardOutput(0);
+    case CommandLineAction::usageError:
+      std::fprintf(stderr, "lobeview: %s\nTry 'lobeview --help' for more information.\n", terminalText(error).c_str());
+      return 2;
+    case CommandLineAction::run:
+      break;
+  }
+  return finishStandardOutput(runMode(options));
 }

@@ -204,11 +204,7 @@ int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostre
   if (options.output == "-") {
     out.write(conversion.plotText.data(), std::streamsize(conversion.plotText.size()));
     out.flush();
-    if (!out) {
-      err << "standard output: cannot be written\n";
-      return 1;
-    }
-    return 0;
+    return out ? 0 : 1;  // the program says what standard output could not take, for every mode alike
   }
   const std::string target =
       options.output.empty() ? derivePlotFileName(name).fileName : withPlotExtension(options.output);

@@ -7,6 +7,7 @@
 #include "report/report.h"
 
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,11 +17,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <sstream>
 #include <string_view>
 #include <utility>
 
 #include "display/code_page_437.h"
+#include "display/terminal_text.h"
 #include "plotfile/loader.h"
 #include "plotfile/text_reader.h"
 #include "report/decimal_text.h"
@@ -32,15 +36,16 @@ namespace lobeview {
 
 namespace {
 
+// The header lines are views of the loaded record, which outlives its rows: a title may be as long as its file.
 struct CutRow {
   std::string fileName;
-  std::string title;
-  std::string line2;      // header line 2: free space or the ground
-  std::string line3;      // header line 3: usually the frequency
-  std::string frequency;  // MHz, for NEC output; empty for a plot file
+  std::string_view title;
+  std::string_view line2;  // header line 2: free space or the ground
+  std::string_view line3;  // header line 3: usually the frequency
+  std::string frequency;   // MHz, for NEC output; empty for a plot file
   bool azimuth = true;
-  bool halfPlot = false;  // an elevation cut over ground
-  std::string caption;
+  bool halfPlot = false;   // an elevation cut over ground
+  std::string_view caption;
   CutFigures figures;
   double frontToBack = 0.0;  // azimuth only
   double frontToRear = 0.0;  // azimuth only
@@ -49,16 +54,21 @@ struct CutRow {
 // A header line as UTF-8: a line the file has in UTF-8 stays as it is, any other is code page 437.
 std::string headerText(std::string_view line) { return isUtf8Text(line) ? std::string(line) : cp437TextToUtf8(line); }
 
+// Every control character escaped, the C1 ones (U+0080..U+009F, two bytes in UTF-8) too: a terminal that shows the
+// json must not obey them, and a json reader reads them back as they were.
 std::string jsonString(std::string_view utf8) {
   std::string json = "\"";
-  for (const char c : utf8) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
     const auto code = static_cast<unsigned char>(c);
+    const bool c1 = code == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
     if (c == '"' || c == '\\') {
       json += '\\';
       json += c;
-    } else if (code < 0x20 || code == 0x7F) {
+    } else if (code < 0x20 || code == 0x7F || c1) {
       char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", code);
+      std::snprintf(escape, sizeof escape, "\\u%04x", c1 ? static_cast<unsigned char>(utf8[++i]) : unsigned(code));
       json += escape;
     } else {
       json += c;
@@ -67,9 +77,12 @@ std::string jsonString(std::string_view utf8) {
   return json + "\"";
 }
 
-// A field quoted when it holds a comma, a quote or a line break; quotes inside are doubled.
-std::string csvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+// A field quoted when it holds a comma, a quote or a line break; quotes inside are doubled. Its control characters
+// (but the tab) are written escaped, and its backslashes doubled, so that nothing in it reaches a terminal as a
+// control and the field unescaped is the original.
+std::string csvField(std::string_view utf8) {
+  const std::string text = csvEscapedText(utf8);
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return text;
   std::string field = "\"";
   for (const char c : text) {
     if (c == '"') field += '"';
@@ -166,17 +179,46 @@ void forEachInParallel(std::size_t items, unsigned workers, Work work) {
     if (failure) std::rethrow_exception(failure);
 }
 
-void writeText(const std::vector<CutRow>& rows, std::ostream& out) {
+// The text table lines its columns up over every file, so each row's cells (the file's name and short figures,
+// never its titles or gains) are kept until the last file has been read.
+struct TextRow {
+  std::string frequency;           // empty for a plot file
+  std::vector<std::string> cells;  // the file's name (escaped for the terminal), then the figures
+};
+
+// The cells of many rows are worked out on every processor, each row's in its own slot.
+void addTextRows(const std::vector<CutRow>& rows, std::vector<TextRow>& table) {
+  const std::size_t first = table.size();
+  table.resize(first + rows.size());
+  forEachInParallel(rows.size(), workersFor(rows.size()), [&](unsigned, std::size_t r) {
+    const CutRow& row = rows[r];
+    const CutFigures& f = row.figures;
+    std::vector<std::string> cells = {terminalText(row.fileName)};
+    cells.insert(cells.end(), {row.azimuth ? "azimuth" : "elevation", twoDecimals(f.peakDbi),
+                               twoDecimals(f.peakDbd), "-", f.peakLabel, beamwidthText(row), "-", "-", "-", "-"});
+    std::string* cell = cells.data() + 1;
+    if (row.azimuth) {
+      cell[3] = twoDecimals(f.peakAngleDeg);
+      cell[6] = twoDecimals(row.frontToBack);
+      cell[7] = twoDecimals(row.frontToRear);
+    } else {
+      cell[8] = elevationText(f.peakAngleDeg);
+      if (row.halfPlot) cell[9] = f.halfPower ? elevationRangeText(*f.halfPower) : std::string(noBeamwidth(row));
+    }
+    table[first + r] = {row.frequency, std::move(cells)};
+  });
+}
+
+void writeText(const std::vector<TextRow>& table, std::ostream& out) {
   struct Column {
     std::string_view heading;
     bool rightAligned;
   };
   // The frequency column appears when a row comes from NEC output.
   const bool withFrequency =
-      std::any_of(rows.begin(), rows.end(), [](const CutRow& row) { return !row.frequency.empty(); });
+      std::any_of(table.begin(), table.end(), [](const TextRow& row) { return !row.frequency.empty(); });
   std::vector<Column> columns = {{"File", false}};
   if (withFrequency) columns.push_back({"MHz", true});
-  const std::size_t first = columns.size();
   columns.insert(columns.end(), {{"Cut", false},
                                  {"Peak dBi", true},
                                  {"Peak dBd", true},
@@ -188,31 +230,16 @@ void writeText(const std::vector<CutRow>& rows, std::ostream& out) {
                                  {"Take-off deg", true},
                                  {"-3 dB elevation deg", true}});
   const std::size_t count = columns.size();
-  // The cells of many rows are worked out on every processor, each row's in its own slot.
-  std::vector<std::vector<std::string>> table(rows.size());
-  forEachInParallel(rows.size(), workersFor(rows.size()), [&](unsigned, std::size_t r) {
-    const CutRow& row = rows[r];
-    const CutFigures& f = row.figures;
-    std::vector<std::string> cells = {row.fileName};
-    if (withFrequency) cells.push_back(row.frequency.empty() ? "-" : row.frequency);
-    cells.insert(cells.end(), {row.azimuth ? "azimuth" : "elevation", twoDecimals(f.peakDbi),
-                               twoDecimals(f.peakDbd), "-", f.peakLabel, beamwidthText(row), "-", "-", "-", "-"});
-    std::string* cell = cells.data() + first;
-    if (row.azimuth) {
-      cell[3] = twoDecimals(f.peakAngleDeg);
-      cell[6] = twoDecimals(row.frontToBack);
-      cell[7] = twoDecimals(row.frontToRear);
-    } else {
-      cell[8] = elevationText(f.peakAngleDeg);
-      if (row.halfPlot) cell[9] = f.halfPower ? elevationRangeText(*f.halfPower) : std::string(noBeamwidth(row));
-    }
-    table[r] = std::move(cells);
-  });
+  auto cellOf = [&](const TextRow& row, std::size_t c) -> std::string_view {
+    if (!withFrequency || c == 0) return row.cells[c];
+    if (c == 1) return row.frequency.empty() ? std::string_view("-") : std::string_view(row.frequency);
+    return row.cells[c - 1];
+  };
   if (table.empty()) return;
   std::vector<std::size_t> width(count);
   for (std::size_t c = 0; c < count; ++c) {
     width[c] = columns[c].heading.size();
-    for (const auto& cells : table) width[c] = std::max(width[c], cells[c].size());
+    for (const TextRow& row : table) width[c] = std::max(width[c], cellOf(row, c).size());
   }
   // The lines go out through one buffer, a few hundred at a time.
   std::string text;
@@ -232,16 +259,19 @@ void writeText(const std::vector<CutRow>& rows, std::ostream& out) {
     }
   };
   writeLine([&](std::size_t c) { return columns[c].heading; });
-  for (const auto& cells : table) writeLine([&](std::size_t c) { return std::string_view(cells[c]); });
+  for (const TextRow& row : table) writeLine([&](std::size_t c) { return cellOf(row, c); });
   out << text;
 }
 
 // Every numeric column holds a number or nothing, so that a spreadsheet reads it as numbers; the words go into
 // columns of their own.
-void writeCsv(const std::vector<CutRow>& rows, std::ostream& out) {
+void writeCsvHeader(std::ostream& out) {
   out << "file,title,line2,line3,frequency_mhz,cut,caption,peak_dbi,peak_dbd,peak_deg,peak_label,beamwidth_deg,"
          "beamwidth_note,front_to_back_db,front_to_rear_db,take_off_deg,take_off_direction,elevation_low_deg,"
          "elevation_low_direction,elevation_high_deg,elevation_high_direction\n";
+}
+
+void writeCsvRows(const std::vector<CutRow>& rows, std::ostream& out) {
   for (const CutRow& row : rows) {
     const CutFigures& f = row.figures;
     out << csvField(utf8WithReplacements(row.fileName)) << ',' << csvField(headerText(row.title)) << ','
@@ -269,14 +299,14 @@ void writeCsv(const std::vector<CutRow>& rows, std::ostream& out) {
   }
 }
 
-void writeJson(const std::vector<CutRow>& rows, std::ostream& out) {
-  out << '[';
+// The objects of the json array for some files; first: they open the array.
+void writeJsonObjects(const std::vector<CutRow>& rows, bool first, std::ostream& out) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const CutRow& row = rows[i];
     const CutFigures& f = row.figures;
     // A file's azimuth row opens its object; its elevation row follows in the same list of cuts.
     if (row.azimuth) {
-      out << (i == 0 ? "\n" : "]},\n") << "  {\"file\": " << jsonString(utf8WithReplacements(row.fileName))
+      out << (first && i == 0 ? "\n" : "]},\n") << "  {\"file\": " << jsonString(utf8WithReplacements(row.fileName))
           << ", \"title\": " << jsonString(headerText(row.title)) << ", \"line2\": " << jsonString(headerText(row.line2))
           << ", \"line3\": " << jsonString(headerText(row.line3));
       if (!row.frequency.empty()) out << ", \"frequencyMhz\": " << row.frequency;
@@ -310,7 +340,6 @@ void writeJson(const std::vector<CutRow>& rows, std::ostream& out) {
     }
     out << '}';
   }
-  out << (rows.empty() ? "]\n" : "]}\n]\n");
 }
 
 void addRows(const std::string& fileName, const AntennaPlot& plot, std::vector<CutRow>& rows,
@@ -341,12 +370,14 @@ void addRows(const std::string& fileName, const AntennaPlot& plot, std::vector<C
 
 // The rows of nec2c output: every frequency's plot file, as --from-nec writes it, or the one frequency asked for.
 // Result: false when a frequency could not be converted (said on err).
+// plots: the records the rows' header lines are in.
 bool addNecRows(const std::string& fileName, const NecOutput& output, std::string_view head, const NecCutOptions& cuts,
-                std::vector<CutRow>& rows, std::ostream& err) {
+                std::vector<CutRow>& rows, std::vector<std::unique_ptr<AntennaPlot>>& plots, std::ostream& err) {
   if (output.setsSeen == 0 && output.error.empty()) {
     // The banner from the head, the last line nec2c wrote from the reader.
     if (const std::optional<std::string> stop = necStopLine(std::string(head) + "\n" + output.lastLine)) {
-      err << fileName << ": nec2c stopped before a pattern was computed: " << *stop << '\n';
+      err << terminalText(fileName) << ": nec2c stopped before a pattern was computed: " << terminalText(*stop)
+          << '\n';
       return false;
     }
   }
@@ -364,18 +395,18 @@ bool addNecRows(const std::string& fileName, const NecOutput& output, std::strin
   }
   bool converted = true;
   for (const auto& [asked, conversion] : conversions) {
-    const std::string at = fileName + (asked ? " at " + frequencyText(*asked) : "") + ": ";
+    const std::string at = terminalText(fileName) + (asked ? " at " + frequencyText(*asked) : "") + ": ";
     // The report takes every frequency, and a missing elevation cut is just a missing row: of the notes, only what
     // the figures cannot show (a lopsided azimuth pattern) is said.
     for (const std::string& note : conversion.notes)
       if (note.rfind("patterns at ", 0) != 0 && note.rfind("no complete elevation cut", 0) != 0)
-        err << at << note << '\n';
+        err << at << terminalText(note) << '\n';
     if (!conversion.converted) {
-      err << at << conversion.error << '\n';
+      err << at << terminalText(conversion.error) << '\n';
       converted = false;
       continue;
     }
-    AntennaPlot plot;
+    AntennaPlot& plot = *plots.emplace_back(std::make_unique<AntennaPlot>());
     parsePlotFile(conversion.plotText, plot);
     const std::string mhz = conversion.frequencyMHz ? frequencyText(*conversion.frequencyMHz) : std::string();
     addRows(fileName, plot, rows, mhz.substr(0, mhz.find(' ')));
@@ -389,12 +420,14 @@ constexpr std::size_t kNecReadBytes = std::size_t(1) << 20;  // nec2c output is 
 struct FileOutcome {
   LoadResult load;
   std::string notFoundName;  // the name the old rule makes of the reply, for the complaint
+  bool outOfMemory = false;
+  std::vector<std::unique_ptr<AntennaPlot>> plots;  // where the rows' header lines are; they never move
   std::vector<CutRow> rows;
   std::string said;          // what nec2c output's conversion had to say, for the error output
   bool necFailed = false;    // a frequency of nec2c output could not be converted
 };
 
-FileOutcome reportFile(PlotFileFinder& finder, const std::string& reply, const NecCutOptions& necCuts) {
+FileOutcome readReportFile(PlotFileFinder& finder, const std::string& reply, const NecCutOptions& necCuts) {
   FileOutcome outcome;
   // nec2c output gives the rows of every frequency it holds; anything else is loaded as the viewer loads it.
   if (PlotFileFinder::Result found = finder.find(reply); found.file.isOpen() && found.converted) {
@@ -418,12 +451,12 @@ FileOutcome reportFile(PlotFileFinder& finder, const std::string& reply, const N
       parser.feed(piece);
     }
     std::ostringstream said;
-    outcome.necFailed = !addNecRows(outcome.load.fileName, parser.finish(), head, necCuts, outcome.rows, said);
+    outcome.necFailed = !addNecRows(outcome.load.fileName, parser.finish(), head, necCuts, outcome.rows, outcome.plots, said);
     outcome.said = said.str();
     outcome.load.outcome = LoadOutcome::loaded;
     return outcome;
   }
-  AntennaPlot plot;
+  AntennaPlot& plot = *outcome.plots.emplace_back(std::make_unique<AntennaPlot>());
   outcome.load = loadPlotFile(finder, reply, plot, HeaderText::asRead);
   if (outcome.load.outcome == LoadOutcome::notFound)
     outcome.notFoundName = derivePlotFileName(reply).fileName;
@@ -432,58 +465,115 @@ FileOutcome reportFile(PlotFileFinder& finder, const std::string& reply, const N
   return outcome;
 }
 
+// Not enough memory for one file is that file's message; the others are still reported.
+FileOutcome reportFile(PlotFileFinder& finder, const std::string& reply, const NecCutOptions& necCuts) {
+  try {
+    return readReportFile(finder, reply, necCuts);
+  } catch (const std::bad_alloc&) {
+    FileOutcome failed;
+    failed.notFoundName = derivePlotFileName(reply).fileName;
+    failed.outOfMemory = true;
+    return failed;
+  }
+}
+
 // Reads and works out every file, each outcome in its own slot, so that the order of the names is kept whatever
 // order the work is done in. Opening and reading a file is most of the time a small one takes, so large batches
 // are shared among the processors, each worker with its own finder (and so its own reading of a directory that
 // needs the letter-case fallback).
-std::vector<FileOutcome> reportFiles(const std::vector<std::string>& files, const NecCutOptions& necCuts) {
-  std::vector<FileOutcome> outcomes(files.size());
-  const unsigned workers = workersFor(files.size());
-  std::vector<PlotFileFinder> finders(workers);
-  // Each finder knows nec2c output, which reportFile reads itself (every frequency).
-  for (PlotFileFinder& finder : finders) finder.convertedInput = necConvertedInput(necCuts, {});
-  forEachInParallel(files.size(), workers,
-                    [&](unsigned worker, std::size_t i) { outcomes[i] = reportFile(finders[worker], files[i], necCuts); });
+std::vector<FileOutcome> reportFiles(const std::string* files, std::size_t count, const NecCutOptions& necCuts,
+                                     std::vector<PlotFileFinder>& finders) {
+  std::vector<FileOutcome> outcomes(count);
+  const unsigned workers = std::min<unsigned>(workersFor(count), unsigned(finders.size()));
+  forEachInParallel(count, workers, [&](unsigned worker, std::size_t i) {
+    outcomes[i] = reportFile(finders[worker], files[i], necCuts);
+  });
   return outcomes;
 }
+
+// The size of the file a reply most likely names (0 when none is found), to bound what is read at once.
+off_t likelySize(const std::string& reply) {
+  struct stat st {};
+  for (const std::string& name : {reply, reply + ".plt", derivePlotFileName(reply).fileName})
+    if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_size;
+  return 0;
+}
+
+// The files are read in batches of at most this many bytes (or one file when it is larger) and this many names,
+// each batch's rows written before the next is read, so that memory follows the largest file, not all of them.
+constexpr off_t kBatchBytes = off_t(16) << 20;
+constexpr std::size_t kBatchNames = 4096;
 
 }  // namespace
 
 int runReport(const std::vector<std::string>& files, ReportFormat format, std::ostream& out, std::ostream& err,
               const NecCutOptions& necCuts) {
   int status = 0;
-  std::vector<CutRow> rows;
-  rows.reserve(2 * files.size());
-  for (FileOutcome& outcome : reportFiles(files, necCuts)) {
-    err << outcome.said;
-    if (outcome.necFailed) status = 1;
-    switch (outcome.load.outcome) {
-      case LoadOutcome::notFound:
-        err << outcome.notFoundName << ": " << kFileNotFound << '\n';
+  std::vector<PlotFileFinder> finders(workersFor(files.size()));
+  // Each finder knows nec2c output, which reportFile reads itself (every frequency).
+  for (PlotFileFinder& finder : finders) finder.convertedInput = necConvertedInput(necCuts, {});
+  std::vector<TextRow> table;
+  bool firstObject = true;
+  if (format == ReportFormat::csv) writeCsvHeader(out);
+  if (format == ReportFormat::json) out << '[';
+  for (std::size_t start = 0; start < files.size() && out;) {
+    std::size_t end = start + 1;
+    for (off_t bytes = likelySize(files[start]); end < files.size() && end - start < kBatchNames; ++end) {
+      bytes += likelySize(files[end]);
+      if (bytes > kBatchBytes) break;
+    }
+    // The outcomes hold the records the rows' header lines are in: they live until the rows are written.
+    std::vector<FileOutcome> outcomes = reportFiles(files.data() + start, end - start, necCuts, finders);
+    std::vector<CutRow> rows;
+    for (FileOutcome& outcome : outcomes) {
+      err << outcome.said;
+      if (outcome.necFailed) status = 1;
+      if (outcome.outOfMemory) {
+        err << terminalText(outcome.notFoundName) << ": not enough memory to read it\n";
         status = 1;
+        continue;
+      }
+      switch (outcome.load.outcome) {
+        case LoadOutcome::notFound:
+          err << terminalText(outcome.notFoundName) << ": " << kFileNotFound << '\n';
+          status = 1;
+          break;
+        case LoadOutcome::unreadable:
+          err << terminalText(outcome.load.fileName) << ": " << kErrorInPlotFile << '\n'
+              << terminalText(describeLoadFailure(outcome.load.failure)) << '\n';
+          status = 1;
+          break;
+        case LoadOutcome::loaded:
+          for (CutRow& row : outcome.rows) rows.push_back(std::move(row));
+          break;
+      }
+    }
+    switch (format) {
+      case ReportFormat::text:
+        addTextRows(rows, table);
         break;
-      case LoadOutcome::unreadable:
-        err << outcome.load.fileName << ": " << kErrorInPlotFile << '\n' << describeLoadFailure(outcome.load.failure)
-            << '\n';
-        status = 1;
+      case ReportFormat::csv:
+        writeCsvRows(rows, out);
         break;
-      case LoadOutcome::loaded:
-        for (CutRow& row : outcome.rows) rows.push_back(std::move(row));
+      case ReportFormat::json:
+        writeJsonObjects(rows, firstObject, out);
+        firstObject = firstObject && rows.empty();
         break;
     }
+    start = end;
   }
   switch (format) {
     case ReportFormat::text:
-      writeText(rows, out);
+      writeText(table, out);
       break;
     case ReportFormat::csv:
-      writeCsv(rows, out);
       break;
     case ReportFormat::json:
-      writeJson(rows, out);
+      out << (firstObject ? "]\n" : "]}\n]\n");
       break;
   }
-  return status;
+  out.flush();
+  return out ? status : 1;  // the caller says what out could not take
 }
 
 }  // namespace lobeview

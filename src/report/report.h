@@ -17,7 +17,9 @@ enum class ReportFormat { text, csv, json };
 
 // Prints one row (text, csv) or one object (json) per plot file and cut on out. Each name is read as the viewer
 // reads a reply (base name plus ".plt"). A file that cannot be opened or read is reported on err with the viewer's
-// message and its name; the other files are still reported. Result: the exit status, 1 if any file failed, else 0.
+// message and its name; the other files are still reported. The rows are written a batch of files at a time (the
+// text table keeps the rows' cells to line its columns up), names and texts with their control characters escaped.
+// Result: the exit status, 1 if any file failed or out failed (the caller says why), else 0.
 // A name that is nec2c output gives the rows of every frequency (only necCuts.frequencyMHz's when that is set), each
 // converted as --from-nec converts it, with the frequency in a column of its own.
 int runReport(const std::vector<std::string>& files, ReportFormat format, std::ostream& out, std::ostream& err,
