@@ -7,16 +7,17 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace lobeview::testing {
 
 template <typename Case>
-concept NamedCase = requires(const Case& c) { std::string_view(c.name); };
+concept NamedCase = std::is_convertible_v<decltype(std::declval<const Case&>().name), std::string_view>;
 
 // The test-name generator: INSTANTIATE_TEST_SUITE_P(Cases, SomeTest, ::testing::ValuesIn(kCases), testing::CaseName()).
 struct CaseName {
   template <typename Info>
-    requires NamedCase<decltype(Info::param)>
   std::string operator()(const Info& info) const {
     return std::string(std::string_view(info.param.name));
   }
