@@ -5,11 +5,14 @@
 // main screen with its text as it was, and puts the terminal's modes back; signals, an abort and exit do the same
 // through signals.cpp, which is told what to undo the moment there is something to undo.
 //
+// When the terminal changes its size (SIGWINCH), the page is drawn again at the scale that fits the new size.
+//
 // The keys the terminal sends are decoded by TerminalKeyDecoder; a lone Esc is told from the start of a sequence by
 // waiting kEscapeWaitMilliseconds for the rest, which a terminal sends in one write.
 #include "pldriver/terminal_graphics_driver.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "pldriver/signals.h"
@@ -39,6 +43,10 @@ constexpr int kEscapeWaitMilliseconds = 100;
 // answers "i=31;OK", one that does not ignores the string.
 constexpr std::string_view kKittyQuestion = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 constexpr std::string_view kSizeQuestions = "\x1b[14t\x1b[16t";
+// The largest sixel image (XTSMGRAPHICS). xterm shows none larger than its maxGraphicSize, 1000 x 1000 unless set,
+// and draws nothing at all of a larger one; a terminal that does not say is held to that.
+constexpr std::string_view kSixelSizeQuestion = "\x1b[?2;1S";
+constexpr int kAssumedSixelMax = 1000;
 constexpr std::string_view kDeviceAttributes = "\x1b[c";
 
 // Writes all of it, waiting while the terminal is slow to take it. False when the terminal is gone.
@@ -87,6 +95,10 @@ std::vector<int> numbersOf(std::string_view parameters) {
   return numbers;
 }
 
+// Set by SIGWINCH while the graphics mode is in force: the terminal changed its size.
+volatile sig_atomic_t gResized = 0;
+extern "C" void noteResize(int) { gResized = 1; }
+
 std::string forTerminal(const TerminalGraphics& graphics, std::string_view sequence) {
   return graphics.tmux ? wrapForTmux(sequence) : std::string(sequence);
 }
@@ -113,6 +125,12 @@ class TerminalGraphicsDriver : public PlotDriver {
     }
     open_ = true;
     shownImage_ = 0;
+    shown_.reset();
+    gResized = 0;
+    struct sigaction resize {};
+    resize.sa_handler = noteResize;
+    sigemptyset(&resize.sa_mask);
+    sigaction(SIGWINCH, &resize, &previousResize_);
     writeAll("\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J");
     return true;
   }
@@ -120,6 +138,7 @@ class TerminalGraphicsDriver : public PlotDriver {
   void close() override {
     if (!open_) return;
     open_ = false;
+    sigaction(SIGWINCH, &previousResize_, nullptr);
     forgetTerminalModes();
     writeAll(restore_);
     tcsetattr(kInput, TCSADRAIN, &found_);
@@ -127,6 +146,7 @@ class TerminalGraphicsDriver : public PlotDriver {
 
   void present(const PageBytes& page) override {
     if (!open_) return;
+    shown_ = page;
     std::string bytes = "\x1b[H";
     if (graphics_.pictures == TerminalPictures::kitty) {
       // The new picture goes over the old one before the old one is deleted, so nothing blinks.
@@ -150,6 +170,7 @@ class TerminalGraphicsDriver : public PlotDriver {
   }
 
   DriverKey pollKey() override {
+    if (gResized) redrawAtNewSize();
     readWaiting();
     if (decoder_.holdingBack() && Clock::now() - heldSince_ >= std::chrono::milliseconds(kEscapeWaitMilliseconds))
       decoder_.flush();
@@ -171,6 +192,25 @@ class TerminalGraphicsDriver : public PlotDriver {
   }
 
  private:
+  // The terminal changed its size: the picture is drawn again, at the scale that fits now, on a cleared screen (a
+  // terminal may move or cut a picture as it reflows its text).
+  void redrawAtNewSize() {
+    gResized = 0;
+    winsize size{};
+    if (ioctl(kOutput, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0) {
+      graphics_.pixelWidth = size.ws_xpixel;
+      graphics_.pixelHeight = size.ws_ypixel;
+      if (size.ws_row > 0) graphics_.cellHeight = size.ws_ypixel / size.ws_row;
+      scale_ = terminalPictureScale(graphics_);
+    }
+    if (!shown_) return;
+    std::string clear = "\x1b[H\x1b[2J";
+    if (graphics_.pictures == TerminalPictures::kitty) clear += forTerminal(graphics_, "\x1b_Ga=d,d=A,q=2\x1b\\");
+    shownImage_ = 0;
+    writeAll(clear);
+    present(*shown_);
+  }
+
   void readWaiting() {
     if (!open_) return;
     for (;;) {
@@ -201,6 +241,8 @@ class TerminalGraphicsDriver : public PlotDriver {
   bool open_ = false;
   bool hungUp_ = false;
   int shownImage_ = 0;  // kitty's id of the picture on the screen; 0 none
+  std::optional<PageBytes> shown_;  // the page last presented
+  struct sigaction previousResize_ {};
   TerminalKeyDecoder decoder_;
   Clock::time_point heldSince_{};
 };
@@ -229,7 +271,13 @@ TerminalAnswers parseTerminalAnswers(std::string_view bytes) {
     if (i >= bytes.size()) break;
     const std::string_view parameters = bytes.substr(at + 2, i - at - 2);
     const char final = bytes[i];
-    if (final == 'c' && parameters.starts_with('?')) {
+    if (final == 'S' && parameters.starts_with("?2;0;")) {
+      const std::vector<int> n = numbersOf(parameters.substr(5));
+      if (n.size() == 2 && n[0] > 0 && n[1] > 0) {
+        answers.sixelMaxWidth = n[0];
+        answers.sixelMaxHeight = n[1];
+      }
+    } else if (final == 'c' && parameters.starts_with('?')) {
       for (const int n : numbersOf(parameters.substr(1))) answers.sixel |= n == 4;
       answers.complete = true;
     } else if (final == 't') {
@@ -266,6 +314,7 @@ TerminalGraphics probeTerminalGraphics(int waitMilliseconds) {
   // cursor is saved before and put back after the questions, and what was printed is erased.
   std::string questions = "\x1b" "7" + forTerminal(graphics, kKittyQuestion);
   questions += kSizeQuestions;
+  questions += forTerminal(graphics, kSixelSizeQuestion);
   questions += forTerminal(graphics, kDeviceAttributes);
   questions += "\x1b" "8\x1b[K";
   std::string answers;
@@ -303,14 +352,21 @@ TerminalGraphics probeTerminalGraphics(int waitMilliseconds) {
     graphics.pixelHeight = parsed.pixelHeight;
   }
   if (parsed.cellHeight > 0) graphics.cellHeight = parsed.cellHeight;
+  graphics.sixelMaxWidth = parsed.sixelMaxWidth;
+  graphics.sixelMaxHeight = parsed.sixelMaxHeight;
   return graphics;
 }
 
 int terminalPictureScale(const TerminalGraphics& graphics) {
   if (graphics.pixelWidth <= 0 || graphics.pixelHeight <= 0) return 1;
   const int reserved = graphics.pictures == TerminalPictures::kitty ? 0 : std::max(graphics.cellHeight, 0);
-  const int across = graphics.pixelWidth / pictureWidth(1);
-  const int down = (graphics.pixelHeight - reserved) / pictureHeight(1);
+  int across = graphics.pixelWidth / pictureWidth(1);
+  int down = (graphics.pixelHeight - reserved) / pictureHeight(1);
+  if (graphics.pictures != TerminalPictures::kitty) {
+    const bool said = graphics.sixelMaxWidth > 0 && graphics.sixelMaxHeight > 0;
+    across = std::min(across, (said ? graphics.sixelMaxWidth : kAssumedSixelMax) / pictureWidth(1));
+    down = std::min(down, (said ? graphics.sixelMaxHeight : kAssumedSixelMax) / pictureHeight(1));
+  }
   return std::max(1, std::min(across, down));
 }
 

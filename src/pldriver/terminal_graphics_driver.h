@@ -19,16 +19,19 @@ struct TerminalGraphics {
   int pixelWidth = 0;   // the text area's size in pixels; 0 when the terminal did not say
   int pixelHeight = 0;
   int cellHeight = 0;   // 0 when unknown
+  // The largest sixel image the terminal shows, as it says; 0 when it did not say (then 1000 x 1000, xterm's).
+  int sixelMaxWidth = 0, sixelMaxHeight = 0;
   bool tmux = false;    // inside tmux: pictures are wrapped for its passthrough
 };
 
 // The answers to the driver's questions, as far as they have come: kitty's graphics answer, the text area's and a
-// cell's size in pixels (CSI 14 t, CSI 16 t), and the device attributes (CSI c), which every terminal answers and
-// which come last. complete is set once the device attributes are in.
+// cell's size in pixels (CSI 14 t, CSI 16 t), the largest sixel image (CSI ? 2 ; 1 S), and the device attributes
+// (CSI c), which every terminal answers and which come last. complete is set once the device attributes are in.
 struct TerminalAnswers {
   bool kittyGraphics = false;
   bool sixel = false;
   int pixelWidth = 0, pixelHeight = 0, cellWidth = 0, cellHeight = 0;
+  int sixelMaxWidth = 0, sixelMaxHeight = 0;
   bool complete = false;
 };
 TerminalAnswers parseTerminalAnswers(std::string_view bytes);
@@ -38,7 +41,8 @@ TerminalAnswers parseTerminalAnswers(std::string_view bytes);
 TerminalGraphics probeTerminalGraphics(int waitMilliseconds);
 
 // The largest whole scale whose picture (720 N x 522 N) fits the text area, keeping a text row free below a sixel
-// picture (a terminal moves the cursor under it); 1 when the size is unknown or too small.
+// picture (a terminal moves the cursor under it), and, for sixel, within the largest sixel image; 1 when the size
+// is unknown or too small.
 int terminalPictureScale(const TerminalGraphics& graphics);
 
 // Precondition: graphics.pictures is not none.

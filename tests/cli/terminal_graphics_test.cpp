@@ -15,6 +15,7 @@ struct AnswerCase {
   std::string bytes;
   bool kitty, sixel, complete;
   int width, height, cellHeight;
+  int sixelMaxWidth = 0, sixelMaxHeight = 0;
 };
 
 TEST(TerminalAnswers, KittySixelSizesAndTheEndOfTheAnswers) {
@@ -27,6 +28,8 @@ TEST(TerminalAnswers, KittySixelSizesAndTheEndOfTheAnswers) {
       {"the attributes not yet in", "\x1b[4;585;780t\x1b[?63;4", false, false, false, 780, 585, 0},
       {"keys typed ahead around the answers", "p\x1b[A\x1b[?64;4c q", false, true, true, 0, 0, 0},
       {"a 4 among the size numbers is not sixel", "\x1b[4;600;800t\x1b[?62;22c", false, false, true, 800, 600, 0},
+      {"the largest sixel image", "\x1b[?2;0;2048;1536S\x1b[?62;4c", false, true, true, 0, 0, 0, 2048, 1536},
+      {"a refused question about it", "\x1b[?2;3;0S\x1b[?62;4c", false, true, true, 0, 0, 0, 0, 0},
   };
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -37,6 +40,8 @@ TEST(TerminalAnswers, KittySixelSizesAndTheEndOfTheAnswers) {
     EXPECT_EQ(answers.pixelWidth, c.width);
     EXPECT_EQ(answers.pixelHeight, c.height);
     EXPECT_EQ(answers.cellHeight, c.cellHeight);
+    EXPECT_EQ(answers.sixelMaxWidth, c.sixelMaxWidth);
+    EXPECT_EQ(answers.sixelMaxHeight, c.sixelMaxHeight);
   }
 }
 
@@ -45,12 +50,15 @@ TEST(TerminalPictureScale, TheLargestWholeScaleThatFits) {
     const char* name;
     TerminalPictures pictures;
     int width, height, cellHeight, scale;
+    int sixelMaxWidth = 0, sixelMaxHeight = 0;
   };
   const Case cases[] = {
       {"unknown size", TerminalPictures::sixel, 0, 0, 0, 1},
       {"too small still draws at 1", TerminalPictures::sixel, 640, 480, 16, 1},
-      {"sixel keeps a row free below", TerminalPictures::sixel, 1440, 1044 + 15, 16, 1},
-      {"sixel at 2", TerminalPictures::sixel, 1440, 1044 + 16, 16, 2},
+      {"sixel keeps a row free below", TerminalPictures::sixel, 1440, 1044 + 15, 16, 1, 4096, 4096},
+      {"sixel at 2", TerminalPictures::sixel, 1440, 1044 + 16, 16, 2, 4096, 4096},
+      {"sixel no larger than the terminal's largest image", TerminalPictures::sixel, 3000, 3000, 16, 2, 2000, 1600},
+      {"sixel no larger than 1000 x 1000 when the terminal does not say", TerminalPictures::sixel, 3000, 3000, 16, 1},
       {"kitty keeps no row", TerminalPictures::kitty, 1440, 1044, 16, 2},
       {"width decides", TerminalPictures::kitty, 2159, 3000, 16, 2},
       {"a large screen", TerminalPictures::kitty, 3840, 2160, 20, 4},
@@ -62,6 +70,8 @@ TEST(TerminalPictureScale, TheLargestWholeScaleThatFits) {
     graphics.pixelWidth = c.width;
     graphics.pixelHeight = c.height;
     graphics.cellHeight = c.cellHeight;
+    graphics.sixelMaxWidth = c.sixelMaxWidth;
+    graphics.sixelMaxHeight = c.sixelMaxHeight;
     EXPECT_EQ(terminalPictureScale(graphics), c.scale);
   }
 }

@@ -40,14 +40,16 @@ constexpr const char* kTitle = "lobeview-terminal-test";
 
 bool fileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-// Whether the picture of the page stands in the image with its top left corner at (left, top): page pixel
-// (x, 2 y / 3) lit green, or black.
-bool pictureAt(const RgbImage& image, const PageBytes& page, int left, int top) {
-  if (left + 720 > image.width || top + 522 > image.height) return false;
-  for (int y = 0; y < 522; ++y) {
-    const int py = 2 * y / 3;
-    for (int x = 0; x < 720; ++x) {
-      const bool lit = (page[(py % 4) * 8192 + (py / 4) * 90 + x / 8] >> (7 - x % 8)) & 1;
+// Whether the picture of the page at this scale stands in the image with its top left corner at (left, top): page
+// pixel (x / N, 2 y / 3 N) lit green, or black.
+bool pictureAt(const RgbImage& image, const PageBytes& page, int scale, int left, int top) {
+  const int width = 720 * scale, height = 522 * scale;
+  if (left + width > image.width || top + height > image.height) return false;
+  for (int y = 0; y < height; ++y) {
+    const int py = 2 * y / (3 * scale);
+    for (int x = 0; x < width; ++x) {
+      const int px = x / scale;
+      const bool lit = (page[(py % 4) * 8192 + (py / 4) * 90 + px / 8] >> (7 - px % 8)) & 1;
       const unsigned char* rgb = &image.rgb[(std::size_t(top + y) * image.width + left + x) * 3];
       const bool match = lit ? rgb[0] == 51 && rgb[1] == 255 && rgb[2] == 51 : !rgb[0] && !rgb[1] && !rgb[2];
       if (!match) return false;
@@ -161,7 +163,7 @@ class TerminalOnXvfb : public ::testing::TestWithParam<Terminal> {
   // Whether the window shows the page's picture, looked at again until it does or the time is up. The picture
   // stands at the text area's top left, a pixel or two in from the window's edge (the terminal's border).
   bool showsPicture(const std::string& display, const std::string& window, const PageBytes& page,
-                    const std::string& keep = {}) {
+                    const std::string& keep = {}, int scale = 1) {
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
     while (std::chrono::steady_clock::now() < deadline) {
       const ChildResult grab = testing::runChild(toolSpec(display, {import, "-window", window, "png:-"}));
@@ -169,7 +171,7 @@ class TerminalOnXvfb : public ::testing::TestWithParam<Terminal> {
       if (grab.status == 0 && decodeRgb(grab.out, image)) {
         for (int top = 0; top <= 3; ++top) {
           for (int left = 0; left <= 3; ++left) {
-            if (!pictureAt(image, page, left, top)) continue;
+            if (!pictureAt(image, page, scale, left, top)) continue;
             if (!keep.empty()) testing::writeFile(keep, grab.out);
             return true;
           }
@@ -281,6 +283,35 @@ TEST_P(TerminalOnXvfb, SignalsEndTheRunWith128PlusNAndGiveTheTerminalBack) {
     EXPECT_EQ(readFileBytes(scratch.file("after")), readFileBytes(scratch.file("before")));
     EXPECT_TRUE(terminalProcess.wait(kDeadline)) << "the terminal did not close after the run";
   }
+}
+
+// A terminal made larger gets the picture drawn again at twice the size once it fits (xterm, which shows no sixel
+// image larger than 1000 x 1000 and does not say so, at the first size), and at the first size again when the
+// terminal is made small again.
+TEST_P(TerminalOnXvfb, AResizedTerminalGetsThePictureAtTheScaleThatFits) {
+  XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  ChildProcess terminalProcess(terminalRunning(server.display()));
+  const std::string window = waitForTerminalWindow(server.display(), terminalProcess);
+  ASSERT_FALSE(window.empty()) << "no " << GetParam().name << " window appeared";
+  const PageBytes first = headlessPage(scratch, "");
+  ASSERT_TRUE(showsPicture(server.display(), window, first)) << "the first plot";
+  const ChildResult geometry = testing::runChild(toolSpec(server.display(), {xdotool, "getwindowgeometry", window}));
+  const std::size_t at = geometry.out.find("Geometry: ");
+  ASSERT_NE(at, std::string::npos) << geometry.out;
+  const std::string size = geometry.out.substr(at + 10, geometry.out.find('\n', at) - at - 10);
+  const std::string width = size.substr(0, size.find('x')), height = size.substr(size.find('x') + 1);
+
+  ASSERT_EQ(testing::runChild(toolSpec(server.display(), {xdotool, "windowsize", window, "1520", "1140"})).status, 0);
+  const int larger = std::string(GetParam().program) == "kitty" ? 2 : 1;
+  EXPECT_TRUE(showsPicture(server.display(), window, first, {}, larger)) << "at 1520 x 1140";
+  ASSERT_EQ(testing::runChild(toolSpec(server.display(), {xdotool, "windowsize", window, width, height})).status, 0);
+  EXPECT_TRUE(showsPicture(server.display(), window, first)) << "at " << size << " again";
+
+  ASSERT_EQ(testing::runChild(toolSpec(server.display(), {xdotool, "windowfocus", "--sync", window})).status, 0);
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "Escape"}));
+  ASSERT_TRUE(waitForFile(scratch.file("status"))) << "lobeview did not end on Esc";
+  EXPECT_EQ(readFileBytes(scratch.file("status")), "0\n");
 }
 
 // Without a display --driver=auto takes the terminal, when it shows pictures.
