@@ -1,6 +1,7 @@
 // Reading nec2c output and converting it to a plot file. The fixture is real nec2c output of
 // fixtures/beam_15m_gnd.nec: a 2-element beam over real ground, both cuts at each of two frequencies.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -316,6 +317,21 @@ TEST_F(FromNec, NeverWritesOverTheOutputUnderAnotherSpelling) {
   }
   EXPECT_EQ(readFileBytes("beam.plt"), fixtureText());
   EXPECT_EQ(testing::directoryNames("."), (std::vector<std::string>{"beam.plt", "hard.plt"}));
+}
+
+TEST_F(FromNec, AllFrequenciesNamesEachFileByItsKilohertz) {
+  // A fractional kHz keeps its decimals; an --output name without .plt is the base of the names.
+  std::string text = necText("FREE SPACE", {azimuthAt(90.0)});
+  text.replace(text.find("1.4150E+01"), 10, "3.5255E+00");
+  testing::writeFile("fan.out", text);
+  FromNecOptions options;
+  options.necOutput = "fan.out";
+  options.allFrequencies = true;
+  options.output = "band/fan";
+  ASSERT_EQ(::mkdir("band", 0755), 0);
+  ASSERT_EQ(run(options), 0) << err;
+  EXPECT_EQ(out, "Wrote band/fan_3525.5kHz.plt\n");
+  EXPECT_EQ(splitLines(readFileBytes("band/fan_3525.5kHz.plt"))[2], "3.5255 MHz");
 }
 
 TEST_F(FromNec, AFailedConversionWritesNothing) {
