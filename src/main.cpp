@@ -79,8 +79,12 @@ bool writeOutputs(const Viewer& v, const CommandLineOptions& options) {
   bool written = true;
   auto write = [&](const std::string& path, auto makeBytes) {
     if (path.empty()) return;
-    if (!writeFileBytes(path, makeBytes())) {
-      std::fprintf(stderr, "lobeview: cannot write %s\n", terminalText(path).c_str());
+    std::string error;
+    if (!writeFileBytes(path, makeBytes(), error)) {
+      // The reason is what follows the name (of the file, its directory or its temporary file) in error.
+      const std::size_t colon = error.rfind(": ");
+      const std::string reason = colon == std::string::npos ? error : error.substr(colon + 2);
+      std::fprintf(stderr, "lobeview: cannot write %s: %s\n", terminalText(path).c_str(), terminalText(reason).c_str());
       written = false;
     }
   };

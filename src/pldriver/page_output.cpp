@@ -2,6 +2,8 @@
 // tests and outside checks compare byte for byte.
 #include "pldriver/page_output.h"
 
+#include "report/atomic_file.h"
+
 #include <png.h>
 #include <zlib.h>
 
@@ -237,11 +239,21 @@ std::vector<unsigned char> dumpTextShadows(const DisplaySurface& surface) {
   return bytes;
 }
 
-bool writeFileBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!file) return false;
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
-  return std::fclose(file.release()) == 0;
+bool writeFileBytes(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error) {
+  // Beside the target under a temporary name, then renamed: never through a link, never into a FIFO or a device
+  // (which could block the run), and a reader sees the old file or the whole new one.
+  const std::string_view contents(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  switch (writeFileAtomically(path, contents, true, error)) {
+    case WriteResult::written:
+      return true;
+    case WriteResult::exists:
+    case WriteResult::notRegularFile:
+      error = path + ": exists and is not a regular file";
+      return false;
+    case WriteResult::failed:
+      return false;
+  }
+  return false;
 }
 
 }  // namespace lobeview

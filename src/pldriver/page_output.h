@@ -18,6 +18,8 @@ std::vector<unsigned char> dumpPages(const DisplaySurface& surface);
 // 4,000 bytes: the text shadows of page 0 then page 1.
 std::vector<unsigned char> dumpTextShadows(const DisplaySurface& surface);
 
-bool writeFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+// Writes a whole file as the atomic file writer does: a temporary file beside path, renamed into place. An existing
+// path that is not a regular file (a FIFO, a device, a link) is refused. False with the reason in error.
+bool writeFileBytes(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error);
 
 }  // namespace lobeview

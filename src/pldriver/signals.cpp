@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "report/atomic_file.h"
+
 namespace lobeview {
 
 namespace {
@@ -37,6 +39,7 @@ void writeAll(int fd, const char* bytes, std::size_t length) {
 }
 
 extern "C" void endOnSignal(int signalNumber) {
+  removeTemporaryFileInProgress();  // the file it was to replace stays as it was
   restoreTerminal();
   if (brightText && isatty(STDOUT_FILENO)) {
     static const char reset[] = "\x1b[0m";
@@ -62,6 +65,9 @@ void endRunOnSignals() {
   action.sa_handler = endOnSignal;
   sigemptyset(&action.sa_mask);
   for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+  // Past a file size limit (ulimit -f) a write fails with EFBIG, which the writer reports, instead of the signal
+  // that would kill the run and leave its temporary file behind.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 void noteTerminalModes(int fd, const termios& modes, std::string_view sequence) {

@@ -8,8 +8,9 @@
 namespace lobeview {
 
 // From now on, each of the three signals ends the process at once with status 128 + the signal's number, after the
-// terminal is given back (below). The viewer keeps no temporary file; a window goes with the process's display
-// connection.
+// terminal is given back (below) and the temporary file of a write in progress is removed (the file it was to
+// replace stays as it was); a window goes with the process's display connection. SIGXFSZ is ignored, so that a
+// file size limit is a failed write with a message.
 void endRunOnSignals();
 
 // The terminal console reports here whether it left the bright colour on.

@@ -5,6 +5,8 @@
 #include "report/atomic_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +21,31 @@ namespace lobeview {
 namespace {
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+// The temporary file of the write in progress, for removeTemporaryFileInProgress: plain static storage, so that a
+// signal handler may read it. Set with the three ending signals blocked, so that a handler never sees half a name.
+char gTemporary[PATH_MAX + 1] = {};
+volatile sig_atomic_t gTemporaryInProgress = 0;
+
+// Blocks SIGINT, SIGTERM and SIGHUP while it lives.
+class EndingSignalsBlocked {
+ public:
+  EndingSignalsBlocked() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
+    sigprocmask(SIG_BLOCK, &ending, &previous_);
+  }
+  ~EndingSignalsBlocked() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
+  EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// The temporary file's name: hidden, at most this many bytes of the target's name, and mkostemp's six letters.
+constexpr std::size_t kTemporaryNameBytes = 32;
 
 // Renames from to to unless to exists. False with errno set.
 bool renameWithoutReplacing(const std::string& from, const std::string& to) {
@@ -59,15 +86,31 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view conten
     if (!S_ISREG(existing.st_mode)) return WriteResult::notRegularFile;
   }
 
-  std::string temporary = (slash == std::string::npos ? std::string() : directory) + "." + base + ".XXXXXX";
+  std::string temporary = (slash == std::string::npos ? std::string() : directory) + "." +
+                          base.substr(0, kTemporaryNameBytes) + ".XXXXXX";
+  if (temporary.size() > PATH_MAX) {
+    error = path + ": " + std::strerror(ENAMETOOLONG);
+    return WriteResult::failed;
+  }
   std::vector<char> name(temporary.begin(), temporary.end());
   name.push_back('\0');
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  int fd = -1;
+  {
+    const EndingSignalsBlocked blocked;
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) {
+      std::memcpy(gTemporary, name.data(), name.size());
+      gTemporaryInProgress = 1;
+    }
+  }
   if (fd < 0) {
     error = systemError(directory);
     return WriteResult::failed;
   }
   temporary = name.data();
+  struct InProgress {
+    ~InProgress() { gTemporaryInProgress = 0; }
+  } inProgress;
   const mode_t mask = ::umask(0);
   ::umask(mask);
   bool ok = writeAll(fd, contents) && ::fchmod(fd, 0666 & ~mask) == 0 && ::fsync(fd) == 0;
@@ -92,6 +135,10 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view conten
     return result == WriteResult::exists ? result : WriteResult::failed;
   }
   return WriteResult::written;
+}
+
+void removeTemporaryFileInProgress() {
+  if (gTemporaryInProgress) ::unlink(gTemporary);
 }
 
 }  // namespace lobeview

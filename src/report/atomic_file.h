@@ -9,7 +9,8 @@ namespace lobeview {
 
 enum class WriteResult { written, exists, notRegularFile, failed };
 
-// Writes contents to a temporary file in path's directory and renames it to path. Without replace, an existing
+// Writes contents to a temporary file in path's directory (a short hidden name, so that any name a directory can
+// hold can be written) and renames it to path. Without replace, an existing
 // path (of any kind) is never touched, also when it appears while the file is being written (exists); with
 // replace, only an existing regular file is replaced (else notRegularFile). The new file gets the mode 0666 less
 // the umask. On failed, error says why; the temporary file is removed on every path but written.
@@ -18,5 +19,9 @@ enum class WriteResult { written, exists, notRegularFile, failed };
 using WrittenFileCheck = std::function<bool(const std::string& temporaryPath, std::string& error)>;
 WriteResult writeFileAtomically(const std::string& path, std::string_view contents, bool replace,
                                 std::string& error, const WrittenFileCheck& check = {});
+
+// Removes the temporary file of a write in progress, if there is one: for a signal handler that ends the run
+// (async-signal-safe). The file being replaced stays as it was.
+void removeTemporaryFileInProgress();
 
 }  // namespace lobeview
