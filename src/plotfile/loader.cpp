@@ -148,8 +148,12 @@ std::string describeLoadFailure(const LoadFailure& failure) {
 }
 
 LoadResult loadPlotFile(PlotFileFinder& finder, std::string_view reply, AntennaPlot& plot, HeaderText headers) {
+  return loadFoundPlotFile(finder, finder.find(reply), plot, headers);
+}
+
+LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result found, AntennaPlot& plot,
+                             HeaderText headers) {
   LoadResult result;
-  PlotFileFinder::Result found = finder.find(reply);
   result.quietExit = found.quietExit;
   if (!found.file.isOpen()) return result;
   result.fileName = found.file.fileName();

@@ -55,5 +55,9 @@ enum class HeaderText { screen, asRead };
 // nothing to any screen; the caller says what happened.
 LoadResult loadPlotFile(PlotFileFinder& finder, std::string_view reply, AntennaPlot& plot,
                         HeaderText headers = HeaderText::screen);
+// The same for a file the finder has found already (found.file open, or not found), so that a caller that looked
+// first does not open the file twice.
+LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result found, AntennaPlot& plot,
+                             HeaderText headers = HeaderText::screen);
 
 }  // namespace lobeview

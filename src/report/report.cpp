@@ -430,7 +430,8 @@ struct FileOutcome {
 FileOutcome readReportFile(PlotFileFinder& finder, const std::string& reply, const NecCutOptions& necCuts) {
   FileOutcome outcome;
   // nec2c output gives the rows of every frequency it holds; anything else is loaded as the viewer loads it.
-  if (PlotFileFinder::Result found = finder.find(reply); found.file.isOpen() && found.converted) {
+  PlotFileFinder::Result found = finder.find(reply);
+  if (found.file.isOpen() && found.converted) {
     outcome.load.fileName = found.file.fileName();
     // Read piece by piece through the parser, which keeps only the tables: memory stays small however long the
     // sweep. The first bytes tell a run that nec2c ended early.
@@ -457,7 +458,7 @@ FileOutcome readReportFile(PlotFileFinder& finder, const std::string& reply, con
     return outcome;
   }
   AntennaPlot& plot = *outcome.plots.emplace_back(std::make_unique<AntennaPlot>());
-  outcome.load = loadPlotFile(finder, reply, plot, HeaderText::asRead);
+  outcome.load = loadFoundPlotFile(finder, std::move(found), plot, HeaderText::asRead);
   if (outcome.load.outcome == LoadOutcome::notFound)
     outcome.notFoundName = derivePlotFileName(reply).fileName;
   else if (outcome.load.outcome == LoadOutcome::loaded)
