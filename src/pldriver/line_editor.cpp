@@ -5,10 +5,14 @@
 // line when the cursor moves or a completion is listed.
 #include "pldriver/line_editor.h"
 
+#include "pldriver/signals.h"
+
 #include <dirent.h>
 #include <dlfcn.h>
 #include <histedit.h>
 #include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
@@ -106,8 +110,15 @@ class EditLineEditor : public LineEditor {
 
   std::optional<std::string> readLine(std::string_view prompt) override {
     prompt_ = markEscapes(prompt);
+    // The editor puts the terminal in raw mode for the line and means to give it back itself on a signal, but a
+    // signal at the prompt has been seen to leave raw mode behind (about one run in thirty under load); the modes
+    // noted here are put back by the run's own signal handler in any case.
+    termios found {};
+    const bool noted = tcgetattr(fd_, &found) == 0;
+    if (noted) noteTerminalModes(fd_, found, "");
     int count = 0;
     const char* got = edit_.gets(editLine_, &count);
+    if (noted) forgetTerminalModes();
     if (got == nullptr || count <= 0) return std::nullopt;
     std::string line(got, static_cast<std::size_t>(count));
     if (!line.empty() && line.back() == '\n') line.pop_back();
@@ -138,6 +149,7 @@ class EditLineEditor : public LineEditor {
   }
 
   void setOutput(std::FILE* out) { out_ = out; }
+  void setInput(std::FILE* in) { fd_ = fileno(in); }
 
  private:
   static std::string markEscapes(std::string_view prompt) {
@@ -184,6 +196,7 @@ class EditLineEditor : public LineEditor {
   EditLine* editLine_;
   History* history_;
   std::FILE* out_ = stdout;
+  int fd_ = STDIN_FILENO;
   std::string prompt_;
 };
 
@@ -238,6 +251,7 @@ std::unique_ptr<LineEditor> openLineEditor(std::FILE* in, std::FILE* out) {
   edit->history(history, &event, H_SETUNIQUE, 1);
   auto editor = std::make_unique<EditLineEditor>(*edit, editLine, history);
   editor->setOutput(out);
+  editor->setInput(in);
   edit->set(editLine, EL_CLIENTDATA, static_cast<void*>(editor.get()));
   edit->set(editLine, EL_EDITOR, "emacs");
   // Ctrl-C and the other signals that end the run find the terminal as it was, not in the editor's raw mode.
