@@ -5,6 +5,7 @@
 #include <array>
 
 #include "display/code_page_437.h"
+#include "display/key_codes.h"
 
 namespace lobeview {
 
@@ -12,18 +13,37 @@ namespace {
 
 struct NamedKey {
   std::string_view name;
-  char code;      // the control character, or the scan code after code 0
+  int code;       // the control character, or the scan code after code 0
   bool extended;  // true: code 0 then the scan code
 };
 
 constexpr std::array<NamedKey, 26> kNamedKeys{{
-    {"Enter", 13, false},      {"Escape", 27, false},   {"Backspace", 8, false}, {"Tab", 9, false},
-    {"F1", 59, true},          {"F2", 60, true},        {"F3", 61, true},        {"F4", 62, true},
-    {"F5", 63, true},          {"F6", 64, true},        {"F7", 65, true},        {"F8", 66, true},
-    {"F9", 67, true},          {"F10", 68, true},       {"F11", char(133), true}, {"F12", char(134), true},
-    {"Home", 71, true},        {"ArrowUp", 72, true},   {"PageUp", 73, true},    {"ArrowLeft", 75, true},
-    {"ArrowRight", 77, true},  {"End", 79, true},       {"ArrowDown", 80, true}, {"PageDown", 81, true},
-    {"Insert", 82, true},      {"Delete", 83, true},
+    {"Enter", keys::kEnter, false},
+    {"Escape", keys::kEsc, false},
+    {"Backspace", keys::kBackspace, false},
+    {"Tab", keys::kTab, false},
+    {"F1", keys::kF1, true},
+    {"F2", keys::kF1 + 1, true},
+    {"F3", keys::kF1 + 2, true},
+    {"F4", keys::kF1 + 3, true},
+    {"F5", keys::kF1 + 4, true},
+    {"F6", keys::kF1 + 5, true},
+    {"F7", keys::kF1 + 6, true},
+    {"F8", keys::kF1 + 7, true},
+    {"F9", keys::kF1 + 8, true},
+    {"F10", keys::kF10, true},
+    {"F11", keys::kF11, true},
+    {"F12", keys::kF12, true},
+    {"Home", keys::kHome, true},
+    {"ArrowUp", keys::kUp, true},
+    {"PageUp", keys::kPageUp, true},
+    {"ArrowLeft", keys::kLeft, true},
+    {"ArrowRight", keys::kRight, true},
+    {"End", keys::kEnd, true},
+    {"ArrowDown", keys::kDown, true},
+    {"PageDown", keys::kPageDown, true},
+    {"Insert", keys::kInsert, true},
+    {"Delete", keys::kDelete, true},
 }};
 
 }  // namespace
@@ -31,8 +51,8 @@ constexpr std::array<NamedKey, 26> kNamedKeys{{
 std::string keyForBrowserKey(std::string_view name) {
   for (const NamedKey& key : kNamedKeys) {
     if (key.name != name) continue;
-    if (key.extended) return std::string{'\0', key.code};
-    return std::string(1, key.code);
+    if (key.extended) return keys::extended(key.code);
+    return std::string(1, static_cast<char>(key.code));
   }
   if (name.empty()) return {};
   const Utf8Character c = decodeUtf8(name, 0);
