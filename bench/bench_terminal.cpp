@@ -226,10 +226,11 @@ int latency(const char* lobeview, bool kitty, int rounds) {
   }
   std::sort(micros.begin(), micros.end());
   std::sort(sizes.begin(), sizes.end());
-  std::printf("%s: %d keys (P), key to the last byte of the new picture: median %.0f us, 90th percentile %.0f us, "
-              "least %.0f us; picture %zu to %zu bytes\n",
-              kitty ? "kitty" : "sixel", rounds, micros[micros.size() / 2], micros[micros.size() * 9 / 10],
-              micros.front(), sizes.front(), sizes.back());
+  std::printf(
+      "%s: %d keys (P), key to the last byte of the new picture: median %.0f us, 90th percentile %.0f us, "
+      "least %.0f us; picture %zu to %zu bytes\n",
+      kitty ? "kitty" : "sixel", rounds, micros[micros.size() / 2], micros[micros.size() * 9 / 10], micros.front(),
+      sizes.front(), sizes.back());
   return 0;
 }
 

@@ -240,7 +240,7 @@ class TerminalGraphicsDriver : public PlotDriver {
   termios found_{};
   bool open_ = false;
   bool hungUp_ = false;
-  int shownImage_ = 0;  // kitty's id of the picture on the screen; 0 none
+  int shownImage_ = 0;              // kitty's id of the picture on the screen; 0 none
   std::optional<PageBytes> shown_;  // the page last presented
   struct sigaction previousResize_ {};
   TerminalKeyDecoder decoder_;
@@ -312,11 +312,16 @@ TerminalGraphics probeTerminalGraphics(int waitMilliseconds) {
   // are asked of tmux, whose pane is the text area.
   // A terminal that knows no application program command (the Linux console) prints kitty's question as text: the
   // cursor is saved before and put back after the questions, and what was printed is erased.
-  std::string questions = "\x1b" "7" + forTerminal(graphics, kKittyQuestion);
+  std::string questions =
+      "\x1b"
+      "7" +
+      forTerminal(graphics, kKittyQuestion);
   questions += kSizeQuestions;
   questions += forTerminal(graphics, kSixelSizeQuestion);
   questions += forTerminal(graphics, kDeviceAttributes);
-  questions += "\x1b" "8\x1b[K";
+  questions +=
+      "\x1b"
+      "8\x1b[K";
   std::string answers;
   TerminalAnswers parsed;
   if (writeAll(questions)) {

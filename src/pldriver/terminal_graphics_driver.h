@@ -16,12 +16,12 @@ enum class TerminalPictures { none, sixel, kitty };
 // What the terminal said about itself.
 struct TerminalGraphics {
   TerminalPictures pictures = TerminalPictures::none;
-  int pixelWidth = 0;   // the text area's size in pixels; 0 when the terminal did not say
+  int pixelWidth = 0;  // the text area's size in pixels; 0 when the terminal did not say
   int pixelHeight = 0;
-  int cellHeight = 0;   // 0 when unknown
+  int cellHeight = 0;  // 0 when unknown
   // The largest sixel image the terminal shows, as it says; 0 when it did not say (then 1000 x 1000, xterm's).
   int sixelMaxWidth = 0, sixelMaxHeight = 0;
-  bool tmux = false;    // inside tmux: pictures are wrapped for its passthrough
+  bool tmux = false;  // inside tmux: pictures are wrapped for its passthrough
 };
 
 // The answers to the driver's questions, as far as they have come: kitty's graphics answer, the text area's and a

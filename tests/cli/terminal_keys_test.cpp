@@ -1,12 +1,12 @@
 // The terminal's key sequences as the viewer's keys: the xterm, rxvt and kitty forms of the function and cursor
 // keys, a lone Esc only once the wait is over, Alt with a key, sequences split across reads, and the terminal's own
 // answers dropped.
+#include "pldriver/terminal_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "pldriver/terminal_keys.h"
 
 namespace lobeview {
 namespace {
@@ -29,14 +29,16 @@ const std::vector<Case> kCases = {
     {"xterm F1..F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {scan(59), scan(60), scan(61), scan(62)}},
     {"kitty F1 F2 F3 F4", "\x1b[P\x1b[Q\x1b[13~\x1b[S", {scan(59), scan(60), scan(61), scan(62)}},
     {"rxvt F1..F5", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~", {scan(59), scan(60), scan(61), scan(62), scan(63)}},
-    {"F5..F10", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+    {"F5..F10",
+     "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
      {scan(63), scan(64), scan(65), scan(66), scan(67), scan(68)}},
     {"F11 F12", "\x1b[23~\x1b[24~", {scan(133), scan(134)}},
     {"modified F1 and F12 are F1 and F12", "\x1b[1;2P\x1b[24;5~", {scan(59), scan(134)}},
     {"cursor keys", "\x1b[A\x1b[B\x1b[C\x1b[D", {scan(72), scan(80), scan(77), scan(75)}},
     {"application cursor keys", "\x1bOA\x1bOB\x1bOC\x1bOD", {scan(72), scan(80), scan(77), scan(75)}},
     {"Ctrl+Up", "\x1b[1;5A", {scan(72)}},
-    {"Home End", "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+    {"Home End",
+     "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
      {scan(71), scan(79), scan(71), scan(79), scan(71), scan(79), scan(71), scan(79)}},
     {"Ins Del PgUp PgDn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {scan(82), scan(83), scan(73), scan(81)}},
     {"Enter Backspace Tab", "\r\x7f\b\t\n", {"\r", "\b", "\b", "\t", "\r"}},
@@ -46,12 +48,21 @@ const std::vector<Case> kCases = {
     {"Esc Esc: the first is a key", "\x1b\x1b[A", {"\x1b", scan(72)}},
     {"kitty keyboard protocol", "\x1b[27u\x1b[13u\x1b[97u\x1b[127u", {"\x1b", "\r", "a", "\b"}},
     {"UTF-8 in code page 437", "\xc3\xa9\xc2\xb0", {"\x82", "\xf8"}},
-    {"a character the code page lacks", "\xe2\x82\xac" "x", {"x"}},
-    {"control keys are dropped", "\x01\x03\x1a" "q", {"q"}},
+    {"a character the code page lacks",
+     "\xe2\x82\xac"
+     "x",
+     {"x"}},
+    {"control keys are dropped",
+     "\x01\x03\x1a"
+     "q",
+     {"q"}},
     {"device attributes, reports, mouse and focus are dropped",
-     "\x1b[?63;1;2;4c\x1b[4;522;720t\x1b[<0;10;5M\x1b[I" "a",
+     "\x1b[?63;1;2;4c\x1b[4;522;720t\x1b[<0;10;5M\x1b[I"
+     "a",
      {"a"}},
-    {"kitty's graphics answer and a window title are dropped", "\x1b_Gi=31;OK\x1b\\\x1b]l title\x1b\\\x1b]0;x\a" "b",
+    {"kitty's graphics answer and a window title are dropped",
+     "\x1b_Gi=31;OK\x1b\\\x1b]l title\x1b\\\x1b]0;x\a"
+     "b",
      {"b"}},
 };
 

@@ -2,6 +2,8 @@
 // kitty's commands carry by libpng, after the commands are taken apart and their base64 decoded here. Every example
 // page in every view comes back as the page with its rows repeated to the 4:3 shape, pixel for pixel, in every
 // phosphor.
+#include "pldriver/terminal_picture.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -19,7 +21,6 @@
 #include "display/display_surface.h"
 #include "draw/plot_frame.h"
 #include "plotfile/loader.h"
-#include "pldriver/terminal_picture.h"
 #include "support/test_support.h"
 
 namespace lobeview {
@@ -98,12 +99,11 @@ struct View {
   bool polar, logScale, elevation;
 };
 constexpr View kViews[] = {
-    {"polar_log_azimuth", true, true, false},     {"polar_linear_azimuth", true, false, false},
-    {"polar_log_elevation", true, true, true},    {"polar_linear_elevation", true, false, true},
-    {"rectangular_azimuth", false, true, false},  {"rectangular_elevation", false, true, true},
+    {"polar_log_azimuth", true, true, false},    {"polar_linear_azimuth", true, false, false},
+    {"polar_log_elevation", true, true, true},   {"polar_linear_elevation", true, false, true},
+    {"rectangular_azimuth", false, true, false}, {"rectangular_elevation", false, true, true},
 };
-constexpr const char* kExamples[] = {"dipole_20m_fs", "gp_40m_gnd", "invv_40m_gnd", "yagi2_10m_fs_az",
-                                     "yagi3_20m_fs"};
+constexpr const char* kExamples[] = {"dipole_20m_fs", "gp_40m_gnd", "invv_40m_gnd", "yagi2_10m_fs_az", "yagi3_20m_fs"};
 constexpr Phosphor kPhosphors[] = {Phosphor::white, Phosphor::green, Phosphor::amber};
 
 // The example's page in this view, composed as the golden pages are.

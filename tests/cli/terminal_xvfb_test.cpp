@@ -118,8 +118,9 @@ class TerminalOnXvfb : public ::testing::TestWithParam<Terminal> {
       // DejaVu Sans Mono at 8 points (a fontconfig font, so that no bitmap font package is needed): about 6 x 11
       // pixels a cell, and 140 x 52 cells leave room for the 720 x 522 picture and a text row below it (and one more
       // for tmux's status line), while staying below twice that, which would draw at scale 2.
-      launch.argv = {terminal, "-fa", "DejaVu Sans Mono", "-fs", "8", "-geometry", GetParam().tmux ? "140x53" : "140x52",
-                     "-title", kTitle};
+      launch.argv = {
+          terminal, "-fa", "DejaVu Sans Mono", "-fs", "8", "-geometry", GetParam().tmux ? "140x53" : "140x52",
+          "-title", kTitle};
       if (how.vt340) launch.argv.insert(launch.argv.begin() + 1, {"-ti", "vt340"});
       launch.argv.insert(launch.argv.end(), {"-e"});
       if (GetParam().tmux) {
@@ -130,8 +131,20 @@ class TerminalOnXvfb : public ::testing::TestWithParam<Terminal> {
         launch.argv.insert(launch.argv.end(), {"sh", scratch.file("run.sh")});
       }
     } else {
-      launch.argv = {terminal, "--config", "NONE", "-o", "placement_strategy=top-left", "-o",
-                     "initial_window_width=800", "-o", "initial_window_height=600", "-o", "remember_window_size=no", "--title", kTitle, "sh",
+      launch.argv = {terminal,
+                     "--config",
+                     "NONE",
+                     "-o",
+                     "placement_strategy=top-left",
+                     "-o",
+                     "initial_window_width=800",
+                     "-o",
+                     "initial_window_height=600",
+                     "-o",
+                     "remember_window_size=no",
+                     "--title",
+                     kTitle,
+                     "sh",
                      scratch.file("run.sh")};
       launch.environment["LIBGL_ALWAYS_SOFTWARE"] = "1";  // Xvfb has no graphics card: Mesa's software renderer
     }
@@ -258,8 +271,8 @@ TEST_P(TerminalOnXvfb, SignalsEndTheRunWith128PlusNAndGiveTheTerminalBack) {
     int signal;
     bool typed;  // Ctrl-C typed into the terminal, which sends SIGINT; else kill()
   };
-  const Case cases[] = {{"Ctrl-C", SIGINT, true}, {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false},
-                        {"abort", SIGABRT, false}};
+  const Case cases[] = {
+      {"Ctrl-C", SIGINT, true}, {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false}, {"abort", SIGABRT, false}};
   XvfbServer server(xvfb);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   for (const Case& c : cases) {

@@ -60,8 +60,8 @@ PageBytes snapshotPage(const std::string& path) {
 
 PageBytes headlessPage(const ScratchDirectory& scratch, const std::string& keys, const std::string& plotFile) {
   ChildSpec headless;
-  headless.argv = {LOBEVIEW_BINARY, "--driver=headless", "--keys=" + keys,
-                   "--snapshot=" + scratch.file("headless.png"), plotFile};
+  headless.argv = {LOBEVIEW_BINARY, "--driver=headless", "--keys=" + keys, "--snapshot=" + scratch.file("headless.png"),
+                   plotFile};
   headless.workingDirectory = LOBEVIEW_SOURCE_DIR;
   const ChildResult reference = testing::runChild(headless);
   EXPECT_EQ(reference.status, 0) << reference.err;
