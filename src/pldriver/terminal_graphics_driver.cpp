@@ -5,7 +5,8 @@
 // main screen with its text as it was, and puts the terminal's modes back; signals, an abort and exit do the same
 // through signals.cpp, which is told what to undo the moment there is something to undo.
 //
-// When the terminal changes its size (SIGWINCH), the page is drawn again at the scale that fits the new size.
+// When the terminal changes its size (SIGWINCH), the page is drawn again at the scale that fits the new size; Ctrl-L
+// draws it again as it is.
 //
 // The keys the terminal sends are decoded by TerminalKeyDecoder; a lone Esc is told from the start of a sequence by
 // waiting kEscapeWaitMilliseconds for the rest, which a terminal sends in one write.
@@ -174,7 +175,11 @@ class TerminalGraphicsDriver : public PlotDriver {
     readWaiting();
     if (decoder_.holdingBack() && Clock::now() - heldSince_ >= std::chrono::milliseconds(kEscapeWaitMilliseconds))
       decoder_.flush();
-    if (decoder_.hasKey()) return {KeyStatus::key, decoder_.takeKey()};
+    while (decoder_.hasKey()) {
+      std::string key = decoder_.takeKey();
+      if (key != kRedraw) return {KeyStatus::key, std::move(key)};
+      redraw();
+    }
     if (hungUp_) return {KeyStatus::quit, {}};
     return {};
   }
@@ -203,6 +208,12 @@ class TerminalGraphicsDriver : public PlotDriver {
       if (size.ws_row > 0) graphics_.cellHeight = size.ws_ypixel / size.ws_row;
       scale_ = terminalPictureScale(graphics_);
     }
+    redraw();
+  }
+
+  // The page shown is drawn again on a cleared screen: after a resize, or on Ctrl-L when something (tmux redrawing
+  // its pane, a message written to the terminal) took the picture away.
+  void redraw() {
     if (!shown_) return;
     std::string clear = "\x1b[H\x1b[2J";
     if (graphics_.pictures == TerminalPictures::kitty) clear += forTerminal(graphics_, "\x1b_Ga=d,d=A,q=2\x1b\\");

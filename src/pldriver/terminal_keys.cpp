@@ -132,6 +132,8 @@ void TerminalKeyDecoder::keyOfByte(unsigned char byte) {
     keys_.push_back("\t");
   } else if (byte == kEsc) {
     keys_.push_back("\x1b");
+  } else if (byte == kRedraw[0]) {
+    keys_.emplace_back(kRedraw);
   } else if (byte >= 32 && byte < 127) {
     keys_.emplace_back(1, static_cast<char>(byte));
   }

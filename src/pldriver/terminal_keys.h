@@ -14,6 +14,9 @@
 
 namespace lobeview {
 
+// Ctrl-L, the terminal programs' key for drawing the screen again: the driver's own, never the viewer's.
+inline constexpr std::string_view kRedraw = "\x0c";
+
 class TerminalKeyDecoder {
  public:
   // Takes the bytes read from the terminal; the keys they complete queue up.

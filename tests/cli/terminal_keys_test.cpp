@@ -56,6 +56,7 @@ const std::vector<Case> kCases = {
      "\x01\x03\x1a"
      "q",
      {"q"}},
+    {"Ctrl-L, the driver's redraw", "\x0c", {std::string(kRedraw)}},
     {"device attributes, reports, mouse and focus are dropped",
      "\x1b[?63;1;2;4c\x1b[4;522;720t\x1b[<0;10;5M\x1b[I"
      "a",

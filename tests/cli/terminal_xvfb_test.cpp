@@ -179,6 +179,12 @@ class TerminalOnXvfb : public ::testing::TestWithParam<Terminal> {
                     const std::string& keep = {}, int scale = 1) {
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
     while (std::chrono::steady_clock::now() < deadline) {
+      // tmux redraws its pane as it attaches to the terminal and may take a picture drawn before away with it;
+      // Ctrl-L, the user's remedy, draws the page again (and changes nothing else).
+      if (GetParam().tmux) {
+        testing::runChild(toolSpec(display, {xdotool, "windowfocus", "--sync", window}));
+        testing::runChild(toolSpec(display, {xdotool, "key", "ctrl+l"}));
+      }
       const ChildResult grab = testing::runChild(toolSpec(display, {import, "-window", window, "png:-"}));
       RgbImage image;
       if (grab.status == 0 && decodeRgb(grab.out, image)) {
