@@ -13,6 +13,7 @@
 #include "pldriver/window_driver.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <stdlib.h>
 
@@ -44,9 +45,9 @@ bool gVideoRunning = false;
 // The driver calls SDL through these pointers, looked up once; a library that is missing or lacks one of them
 // is no display, as a display that cannot be reached is.
 #define LOBEVIEW_SDL_FUNCTIONS(F)                                                                                  \
-  F(SDL_CreateRGBSurfaceWithFormatFrom) F(SDL_CreateWindow) F(SDL_DestroyWindow) F(SDL_FillRect)                  \
+  F(SDL_CreateRGBSurfaceWithFormatFrom) F(SDL_CreateWindow) F(SDL_DestroyWindow) F(SDL_EventState) F(SDL_FillRect)                  \
   F(SDL_FreeSurface) F(SDL_GetError) F(SDL_GetHint) F(SDL_GetNumVideoDrivers) F(SDL_GetVideoDriver)                \
-  F(SDL_GetWindowSurface) F(SDL_InitSubSystem) F(SDL_PollEvent) F(SDL_PumpEvents) F(SDL_SetHint)                   \
+  F(SDL_GetWindowSurface) F(SDL_GetWindowWMInfo) F(SDL_InitSubSystem) F(SDL_PollEvent) F(SDL_PumpEvents) F(SDL_SetHint)                   \
   F(SDL_SetWindowTitle) F(SDL_StartTextInput) F(SDL_StopTextInput) F(SDL_UpdateWindowSurfaceRects)                 \
   F(SDL_UpperBlitScaled) F(SDL_WaitEvent) F(SDL_WaitEventTimeout) F(SDL_getenv)
 
@@ -127,6 +128,53 @@ bool startVideo() {
   }
   gVideoRunning = true;
   return true;
+}
+
+// The window can go away under the viewer: another X client may destroy it (xdotool windowclose, a session that
+// kills its windows). Every request on it then fails with BadWindow or BadDrawable, which Xlib's own handler (behind
+// SDL's) prints before it exits the program with status 1. The viewer takes that as the window being closed: its
+// errors are noted here and passed over, and the driver reports quit. Errors about anything else go on to the
+// handler that was there before. Xlib is SDL's, already loaded, and reached only through dlsym. The window's
+// DestroyNotify, which SDL hands on as a window-system event, wakes an idle viewer that waits for events.
+using XErrorHandlerFunction = int (*)(Display*, XErrorEvent*);
+XErrorHandlerFunction gPreviousXErrorHandler = nullptr;
+unsigned long gXWindow = 0;       // the window the viewer shows, 0 when none
+bool gXWindowGone = false;  // set by the error handler, which runs in the thread that talks to X
+
+extern "C" int passOverGoneWindow(Display* display, XErrorEvent* error) {
+  constexpr unsigned char kBadWindow = 3, kBadDrawable = 9;
+  if (gXWindow != 0 && error->resourceid == gXWindow &&
+      (error->error_code == kBadWindow || error->error_code == kBadDrawable)) {
+    gXWindowGone = true;
+    return 0;
+  }
+  return gPreviousXErrorHandler ? gPreviousXErrorHandler(display, error) : 0;
+}
+
+// Notes the window's X id and puts the handler in place (once), when SDL shows the window through X11.
+void watchXWindow(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (gSdl.SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  static bool installed = false;
+  if (!installed) {
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    auto setHandler = xlib ? reinterpret_cast<XErrorHandlerFunction (*)(XErrorHandlerFunction)>(
+                                 dlsym(xlib, "XSetErrorHandler"))
+                           : nullptr;
+    if (!setHandler) return;
+    gPreviousXErrorHandler = setHandler(passOverGoneWindow);
+    installed = true;
+  }
+  gXWindow = info.info.x11.window;
+  gXWindowGone = false;
+  gSdl.SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool isXWindowDestroyed(const SDL_Event& event) {
+  const SDL_SysWMmsg* msg = event.syswm.msg;
+  return msg && msg->subsystem == SDL_SYSWM_X11 && msg->msg.x11.event.type == DestroyNotify &&
+         msg->msg.x11.event.xdestroywindow.window == gXWindow;
 }
 
 // The key string of an SDL key that types no character; empty for the keys the viewer does not know.
@@ -237,6 +285,7 @@ class WindowDriver : public PlotDriver {
       close();
       return false;
     }
+    watchXWindow(window_);
     gSdl.SDL_StartTextInput();
     keys_.clear();
     closed_ = false;
@@ -266,6 +315,7 @@ class WindowDriver : public PlotDriver {
 
   DriverKey pollKey() override {
     drainEvents();
+    if (window_ && gXWindowGone) closed_ = true;  // destroyed by another client: as good as closed
     if (!keys_.empty()) {
       DriverKey key{KeyStatus::key, std::move(keys_.front())};
       keys_.pop_front();
@@ -282,7 +332,7 @@ class WindowDriver : public PlotDriver {
   // The viewer calls this right after a pollKey that found nothing, without a time limit: an idle viewer sleeps in
   // the window system's connection and does not wake until an event comes.
   void waitForInput(int maxMilliseconds) override {
-    if (!keys_.empty() || closed_ || !window_) return;
+    if (!keys_.empty() || closed_ || !window_ || gXWindowGone) return;
     SDL_Event event;
     const int got =
         maxMilliseconds < 0 ? gSdl.SDL_WaitEvent(&event) : gSdl.SDL_WaitEventTimeout(&event, maxMilliseconds);
@@ -306,6 +356,9 @@ class WindowDriver : public PlotDriver {
     switch (event.type) {
       case SDL_QUIT:
         closed_ = true;
+        break;
+      case SDL_SYSWMEVENT:
+        if (isXWindowDestroyed(event)) closed_ = gXWindowGone = true;
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {

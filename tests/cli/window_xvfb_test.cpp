@@ -288,5 +288,30 @@ TEST_F(WindowOnXvfb, TheTitleNamesTheAntennaOnDisplay) {
   EXPECT_EQ(viewer.result().status, 0);
 }
 
+// Another X client destroying the window (xdotool windowclose) is the window closed: the run ends as on Esc, with
+// no word from Xlib, whether the viewer was drawing or idle in its wait for events.
+TEST_F(WindowOnXvfb, AWindowDestroyedByAnotherClientEndsTheRunQuietly) {
+  XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  for (const bool idleFirst : {false, true}) {
+    SCOPED_TRACE(idleFirst ? "idle" : "at once");
+    ScratchDirectory scratch;
+    ChildProcess viewer(windowedViewer(server.display(), {"examples/yagi3_20m_fs.plt"}));
+    const std::string window = waitForWindow(xdotool, server.display());
+    ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+    // Idle: the first plot is on the screen, so the viewer has drawn it and waits for an event.
+    if (idleFirst) {
+      ASSERT_EQ(windowMismatch(import, server.display(), window, headlessPage(scratch, "")), 0);
+    }
+    testing::runChild(toolSpec(server.display(), {xdotool, "windowclose", window}));
+    ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end when its window was destroyed";
+    const ChildResult run = viewer.result();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    testing::StringConsole console;
+    EXPECT_EQ(run.out, Viewer(console).banner + "\n");
+  }
+}
+
 }  // namespace
 }  // namespace lobeview
