@@ -517,10 +517,15 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
   bool firstObject = true;
   if (format == ReportFormat::csv) writeCsvHeader(out);
   if (format == ReportFormat::json) out << '[';
+  // The sizes are looked up on every processor too: one stat a name, done one after the other, took longer than
+  // reading the files does on two processors.
+  std::vector<off_t> sizes(files.size());
+  forEachInParallel(files.size(), workersFor(files.size()),
+                    [&](unsigned, std::size_t i) { sizes[i] = likelySize(files[i]); });
   for (std::size_t start = 0; start < files.size() && out;) {
     std::size_t end = start + 1;
-    for (off_t bytes = likelySize(files[start]); end < files.size() && end - start < kBatchNames; ++end) {
-      bytes += likelySize(files[end]);
+    for (off_t bytes = sizes[start]; end < files.size() && end - start < kBatchNames; ++end) {
+      bytes += sizes[end];
       if (bytes > kBatchBytes) break;
     }
     // The outcomes hold the records the rows' header lines are in: they live until the rows are written.
