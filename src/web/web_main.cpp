@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "display/display_surface.h"
 #include "display/portability.h"
 #include "plotfile/text_reader.h"
+#include "report/nec_output.h"
 #include "web/browser_keys.h"
 #include "web/page_front_end.h"
 
@@ -53,6 +55,9 @@ EMSCRIPTEN_KEEPALIVE int lobeview_run(const char* commandLine, int scripted, con
   std::unique_ptr<TextConsole> console = makePageConsole();
   std::unique_ptr<PlotDriver> driver = makePageDriver();
   Viewer v(*console);
+  // nec2c output picked or dropped on the page opens as the command line opens it; the conversion's notes go to the
+  // page's error output.
+  v.finder.convertedInput = necConvertedInput({}, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
   v.surface.attachDriver(driver.get());
   if (scripted != 0) {
     v.surface.setKeyScript(keyScriptOf(keyNames));

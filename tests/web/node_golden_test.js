@@ -37,6 +37,16 @@ cases.push(
   { name: 'not_there', keys: '', input: ['', 'gp_40m_gnd.plt'] },
   { name: 'broken', keys: '', files: { 'broken.plt': 'title\r\nF\r\nx\r\ny\r\n1e99\r\n' } },
 );
+// nec2c output, made here by nec2c from the examples' decks, opens by its name as on the command line: in free
+// space and over ground, as the first antenna and as the comparison.
+for (const deck of ['yagi3_20m_fs', 'gp_40m_gnd']) {
+  const out = path.join(scratch, `${deck}.out`);
+  const nec = spawnSync('nec2c', ['-i', path.join(examplesDir, `${deck}.nec`), '-o', out]);
+  assert.equal(nec.status, 0, `nec2c did not run on ${deck}.nec: ${nec.error || nec.stderr}`);
+  const files = { [`${deck}.out`]: fs.readFileSync(out, 'latin1') };
+  cases.push({ name: `${deck}.out`, keys: '', files }, { name: `${deck}.out`, keys: 'P{Enter}', files });
+  cases.push({ name: 'dipole_20m_fs', keys: `A${deck}.out{Enter}N`, files });
+}
 
 function runNative(c, index) {
   const dump = path.join(scratch, `native${index}.dump`);
