@@ -11,6 +11,8 @@ namespace lobeview {
 namespace {
 
 // Code 0 is a blank cell.
+// Eight codes a row, as the code page is laid out.
+// clang-format off
 constexpr std::array<std::string_view, 256> kCp437Utf8{{
     " ", "☺", "☻", "♥", "♦", "♣", "♠", "•",  // 00
     "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",  // 08
@@ -45,6 +47,7 @@ constexpr std::array<std::string_view, 256> kCp437Utf8{{
     "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈",  // F0
     "°", "∙", "·", "√", "ⁿ", "²", "■", "\xc2\xa0",  // F8
 }};
+// clang-format on
 
 constexpr char32_t kReplacement = 0xFFFD;
 
