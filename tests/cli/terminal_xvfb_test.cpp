@@ -91,12 +91,18 @@ class TerminalOnXvfb : public ::testing::TestWithParam<Terminal> {
     }
   }
 
-  // A tmux server outlives the terminal it was started in: the test's own is ended by its socket.
+  // A tmux server outlives the terminal it was started in: the test's own are ended by their sockets. Every
+  // terminal gets a server of its own, so that a new session never joins the server of the last, which may still
+  // be on its way out.
+  int tmuxServers = 0;
+  std::string tmuxSocket(int n) const { return scratch.file("tmux" + std::to_string(n) + ".sock"); }
   void TearDown() override {
     if (tmux.empty()) return;
-    ChildSpec end;
-    end.argv = {tmux, "-S", scratch.file("tmux.sock"), "kill-server"};
-    testing::runChild(end);
+    for (int n = 1; n <= tmuxServers; ++n) {
+      ChildSpec end;
+      end.argv = {tmux, "-S", tmuxSocket(n), "kill-server"};
+      testing::runChild(end);
+    }
   }
 
   // The terminal, running a shell that notes the terminal's modes, runs lobeview (which notes its process id and
@@ -125,7 +131,7 @@ class TerminalOnXvfb : public ::testing::TestWithParam<Terminal> {
       launch.argv.insert(launch.argv.end(), {"-e"});
       if (GetParam().tmux) {
         testing::writeFile(scratch.file("tmux.conf"), "set -g allow-passthrough on\n");
-        launch.argv.insert(launch.argv.end(), {tmux, "-S", scratch.file("tmux.sock"), "-f", scratch.file("tmux.conf"),
+        launch.argv.insert(launch.argv.end(), {tmux, "-S", tmuxSocket(++tmuxServers), "-f", scratch.file("tmux.conf"),
                                                "new-session", "sh " + scratch.file("run.sh")});
       } else {
         launch.argv.insert(launch.argv.end(), {"sh", scratch.file("run.sh")});
@@ -201,6 +207,13 @@ class TerminalOnXvfb : public ::testing::TestWithParam<Terminal> {
     return false;
   }
 
+  // What lobeview wrote on its error output, for a failure's message.
+  std::string viewerSaid() const {
+    const std::string err = fileExists(scratch.file("err")) ? readFileBytes(scratch.file("err")) : "";
+    const std::string status = fileExists(scratch.file("status")) ? readFileBytes(scratch.file("status")) : "";
+    return "; lobeview's error output: \"" + err + "\", its status: \"" + status + "\"";
+  }
+
   bool waitForFile(const std::string& path) {
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
     while (!fileExists(path)) {
@@ -249,7 +262,8 @@ TEST_P(TerminalOnXvfb, KeysTypedInTheTerminalShowTheHeadlessPagesAndEscGivesTheT
   // LOBEVIEW_TEST_SCREENSHOTS=DIR keeps the screenshot of the first plot as DIR/terminal-NAME.png (the README's).
   const char* screenshots = std::getenv("LOBEVIEW_TEST_SCREENSHOTS");
   const std::string keep = screenshots ? std::string(screenshots) + "/terminal-" + GetParam().name + ".png" : "";
-  ASSERT_TRUE(showsPicture(server.display(), window, headlessPage(scratch, ""), keep)) << "the first plot";
+  ASSERT_TRUE(showsPicture(server.display(), window, headlessPage(scratch, ""), keep))
+      << "the first plot" << viewerSaid();
   ASSERT_EQ(testing::runChild(toolSpec(server.display(), {xdotool, "windowfocus", "--sync", window})).status, 0);
 
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -287,7 +301,7 @@ TEST_P(TerminalOnXvfb, SignalsEndTheRunWith128PlusNAndGiveTheTerminalBack) {
     ChildProcess terminalProcess(terminalRunning(server.display()));
     const std::string window = waitForTerminalWindow(server.display(), terminalProcess);
     ASSERT_FALSE(window.empty()) << "no " << GetParam().name << " window appeared";
-    ASSERT_TRUE(showsPicture(server.display(), window, headlessPage(scratch, ""))) << "the first plot";
+    ASSERT_TRUE(showsPicture(server.display(), window, headlessPage(scratch, ""))) << "the first plot" << viewerSaid();
     ASSERT_TRUE(waitForFile(scratch.file("pid")));
     if (c.typed) {
       ASSERT_EQ(testing::runChild(toolSpec(server.display(), {xdotool, "windowfocus", "--sync", window})).status, 0);
@@ -314,7 +328,7 @@ TEST_P(TerminalOnXvfb, AResizedTerminalGetsThePictureAtTheScaleThatFits) {
   const std::string window = waitForTerminalWindow(server.display(), terminalProcess);
   ASSERT_FALSE(window.empty()) << "no " << GetParam().name << " window appeared";
   const PageBytes first = headlessPage(scratch, "");
-  ASSERT_TRUE(showsPicture(server.display(), window, first)) << "the first plot";
+  ASSERT_TRUE(showsPicture(server.display(), window, first)) << "the first plot" << viewerSaid();
   const ChildResult geometry = testing::runChild(toolSpec(server.display(), {xdotool, "getwindowgeometry", window}));
   const std::size_t at = geometry.out.find("Geometry: ");
   ASSERT_NE(at, std::string::npos) << geometry.out;
@@ -343,7 +357,7 @@ TEST_P(TerminalOnXvfb, AutomaticWithoutADisplayTakesTheTerminal) {
   ChildProcess terminalProcess(terminalRunning(server.display(), how));
   const std::string window = waitForTerminalWindow(server.display(), terminalProcess);
   ASSERT_FALSE(window.empty()) << "no " << GetParam().name << " window appeared";
-  ASSERT_TRUE(showsPicture(server.display(), window, headlessPage(scratch, ""))) << "the first plot";
+  ASSERT_TRUE(showsPicture(server.display(), window, headlessPage(scratch, ""))) << "the first plot" << viewerSaid();
   ASSERT_EQ(testing::runChild(toolSpec(server.display(), {xdotool, "windowfocus", "--sync", window})).status, 0);
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "Escape"}));
   ASSERT_TRUE(waitForFile(scratch.file("status"))) << "lobeview did not end on Esc";
