@@ -121,7 +121,8 @@ int runProgram(const CommandLineOptions& options) {
                  "or kitty pictures, or use --driver=headless\n",
                  why.c_str());
   };
-  v.writeError = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  // The reasons for an unreadable file quote its name and its lines: their control characters are shown escaped.
+  v.writeError = [](const std::string& line) { std::fprintf(stderr, "%s\n", terminalText(line).c_str()); };
   const int status = runViewer(v, options.words);
   if (driver) driver->close();
   // A snapshot or dump that was asked for and not written is a failed run, however the viewer ended.

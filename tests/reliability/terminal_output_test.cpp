@@ -99,7 +99,10 @@ TEST(TerminalOutput, MessagesEscapeTheNamesTheyQuote) {
     std::vector<std::string> args;
     const char* shown;
   };
+  // The viewer's reason for an unreadable file names the file.
+  writeFile(dir.file("b\x1b[2Jad.plt"), "T\r\nF\r\n1\r\nA\r\n1e39\r\n");
   const Case cases[] = {
+      {{"--driver=headless", "b\x1b[2Jad"}, "b\\x1b[2Jad.plt:5: "},
       {{"--keys=P{Fo\x1b[2Jo}", "x"}, "'{Fo\\x1b[2Jo}'"},
       {{"--from-nec", "\x9b" "2Jnone.out"}, "\\x9b2Jnone.out: cannot be opened"},
   };
