@@ -185,7 +185,7 @@ class TerminalGraphicsDriver : public PlotDriver {
   }
 
   void waitForInput(int maxMilliseconds) override {
-    if (!open_ || decoder_.hasKey() || hungUp_) return;
+    if (!open_ || decoder_.hasKey() || hungUp_ || gResized) return;
     int wait = maxMilliseconds < 0 ? -1 : maxMilliseconds;  // -1: poll waits as long as it takes
     if (decoder_.holdingBack()) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
