@@ -10,7 +10,7 @@
 //       collected total divided by N. The viewer is set up and CASE is run once before, so the count is that of a
 //       warm run.
 // CASE is a composition kind (polarLogAzimuth, polarLinearElevationFull, polarLinearElevationHalf, rectangular50,
-// rectangular25), helpPanel, or spaceFlip (one Space between two current pages and the present that shows it).
+// rectangular25), the same kind with the drawing cache off (uncached/polarLogAzimuth, ...), helpPanel, or spaceFlip (one Space between two current pages and the present that shows it).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -168,9 +168,14 @@ BENCHMARK(printTexts);
 namespace {
 
 int countMode(std::string_view name, int times) {
+  // "uncached/KIND": the composition with the drawing cache off, as the first of its kind is composed.
+  constexpr std::string_view kUncached = "uncached/";
+  const bool uncached = name.starts_with(kUncached);
+  if (uncached) name.remove_prefix(kUncached.size());
   for (const Kind& kind : kKinds) {
     if (name != kind.name) continue;
     Bench b(*kind.file);
+    b.v.plotter.cache.enabled = !uncached;
     setKind(b.v, kind);
     composePlot(b.v);
     countedRun(b.v, composePlot, times);

@@ -208,6 +208,40 @@ void DisplaySurface::plotPoint(float x, float y) {
   if (activePage_ == visiblePage_) visibleDirty_ = true;
 }
 
+// The pixel of a world point is its column, which follows x alone, in its row, which follows y alone: a grid of
+// points needs each column and each row mapped once, however many points share it.
+void DisplaySurface::plotPointGrid(std::span<const float> xs, std::span<const float> ys) {
+  if (xs.empty() || ys.empty()) return;
+  cursorX_ = xs.back();
+  cursorY_ = ys.back();
+  constexpr std::size_t kChunk = 128;
+  std::array<unsigned, kChunk> rows;
+  std::array<std::uint8_t, kChunk> bits;
+  std::array<unsigned, kChunk> bytes;
+  std::uint8_t* const page = pages_[activePage_].data();
+  bool lit = false;
+  for (std::size_t y0 = 0; y0 < ys.size(); y0 += kChunk) {
+    std::size_t rowCount = 0;
+    for (std::size_t i = y0; i < std::min(ys.size(), y0 + kChunk); ++i) {
+      if (pointMap_.locateRow(ys[i], rows[rowCount])) ++rowCount;
+    }
+    if (rowCount == 0) continue;
+    for (std::size_t x0 = 0; x0 < xs.size(); x0 += kChunk) {
+      std::size_t columnCount = 0;
+      for (std::size_t i = x0; i < std::min(xs.size(), x0 + kChunk); ++i) {
+        unsigned bit = 0;
+        if (pointMap_.locateColumn(xs[i], bytes[columnCount], bit)) bits[columnCount++] = static_cast<std::uint8_t>(bit);
+      }
+      for (std::size_t r = 0; r < rowCount; ++r) {
+        std::uint8_t* const row = page + rows[r];
+        for (std::size_t c = 0; c < columnCount; ++c) row[bytes[c]] |= bits[c];
+      }
+      lit = lit || columnCount != 0;
+    }
+  }
+  if (lit && activePage_ == visiblePage_) visibleDirty_ = true;
+}
+
 // Bresenham from the end with the smaller x. Along the major axis step i (0..length) the minor offset is
 //   k(i) = floor((2 minor i + major - 1) / (2 major)),
 // the closed form of the classic error loop that steps the minor axis when the error is above zero (an exact half

@@ -110,6 +110,24 @@ struct PointMap {
     return true;
   }
 
+  // The two halves of locate: the column (byte within the row and bit) of world x and the row of world y, each
+  // false where locate would turn the point away on that coordinate. A point lies in the viewport when both halves
+  // do, and then its byte is the row's offset plus the column's byte.
+  bool locateColumn(float x, unsigned& byte, unsigned& bit) const {
+    const double fx = (double(x) - double(originX)) * double(factorX);
+    if (!(fx >= -0.5 && fx <= lastInsideX)) return false;
+    const auto px = static_cast<unsigned>(left + roundNear(fx));
+    byte = px >> 3;
+    bit = 0x80u >> (px & 7u);
+    return true;
+  }
+  bool locateRow(float y, unsigned& rowOffset) const {
+    const double fy = (double(originY) - double(y)) * double(factorY);
+    if (!(fy >= -0.5 && fy <= lastInsideY)) return false;
+    rowOffset = kRowOffsets[static_cast<unsigned>(top + roundNear(fy))];
+    return true;
+  }
+
   // Whether two world x (or y) values both lie beyond the same edge of the viewport, left of it or right of it
   // (above it or below it). The mapping is monotonic, so every value between them does too, and no point there
   // is drawn, whatever its other coordinate. False for NaN.
@@ -169,6 +187,9 @@ class DisplaySurface {
   void setWorldWindow(float x1, float y1, float x2, float y2);  // corners in either order, x1 != x2, y1 != y2
   void plotPoint(float x, float y);
   class PointPlotter;  // plotPoint for a run of points (below)
+  // plotPoint(x, y) for every x of xs with every y of ys, in any order (lighting only sets bits); the graphics
+  // cursor is left on (xs.back(), ys.back()), as nested loops over both leave it. Each coordinate is mapped once.
+  void plotPointGrid(std::span<const float> xs, std::span<const float> ys);
   void drawLine(float x1, float y1, float x2, float y2);
   // Lights recorded pixels on the active page as the plotPoint and drawLine calls that lit them would have, and
   // leaves the graphics cursor where those calls left it.

@@ -6,6 +6,7 @@
 // run counter-clockwise from the right; spokes and ticks clockwise from the top, as the azimuth trace does.
 #include "draw/polar_grid.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -55,8 +56,9 @@ void drawPolarRing(Plotter& p, const ViewState& s, float radius) {
   const float limit = static_cast<float>(s.sweepDegrees);
   const float step = static_cast<float>(1.0 / double(radius));
   const double toRadians = p.degreesToRadians;
+  DisplaySurface::PointPlotter plot(p.surface);
   for (float a = 0.0f; a <= limit; a = static_cast<float>(double(a) + double(step))) {
-    p.surface.plotPoint(static_cast<float>(std::cos(double(a) * toRadians) * double(radius)),
+    plot.plot(static_cast<float>(std::cos(double(a) * toRadians) * double(radius)),
                         static_cast<float>(std::sin(double(a) * toRadians) * double(radius)));
   }
 }
@@ -73,6 +75,15 @@ void drawPolarSpokes(Plotter& p, const ViewState& s) {
   const int firstAngle = fullCircle ? 0 : -90;
   const int lastAngle = fullCircle ? 350 : 90;
 
+  // A tick every 2 dB between the spoke's start and 0 dB, leaving out the rings: the same radii on every spoke.
+  std::array<float, 20> tickRadii;
+  std::size_t tickCount = 0;
+  for (int g = spokeInnerGain + 2; g <= -2; g += 2) {
+    if (g == -30 || g == -20 || g == -10) continue;
+    tickRadii[tickCount++] = radiusForGain(p, s, static_cast<float>(g));
+  }
+
+  DisplaySurface::PointPlotter plot(p.surface);
   for (int theta = firstAngle; theta <= lastAngle; theta += 10) {
     const float t = static_cast<float>(double(theta) * double(p.degreesToRadians));
     const double sinT = std::sin(double(t));
@@ -83,15 +94,13 @@ void drawPolarSpokes(Plotter& p, const ViewState& s) {
       const float sx = static_cast<float>(sinT * double(spokeInnerRadius));
       const float sy = static_cast<float>(cosT * double(spokeInnerRadius));
       for (int k = 1; k <= n; ++k) {
-        p.surface.plotPoint(static_cast<float>(double(k - 1) * sinT * double(spokeDotSpacing) + double(sx)),
+        plot.plot(static_cast<float>(double(k - 1) * sinT * double(spokeDotSpacing) + double(sx)),
                             static_cast<float>(double(k - 1) * cosT * double(spokeDotSpacing) + double(sy)));
       }
     } else {
-      // A tick every 2 dB between the spoke's start and 0 dB, leaving out the rings.
-      for (int g = spokeInnerGain + 2; g <= -2; g += 2) {
-        if (g == -30 || g == -20 || g == -10) continue;
-        const float r = radiusForGain(p, s, static_cast<float>(g));
-        p.surface.plotPoint(static_cast<float>(sinT * double(r)), static_cast<float>(cosT * double(r)));
+      for (std::size_t i = 0; i < tickCount; ++i) {
+        const float r = tickRadii[i];
+        plot.plot(static_cast<float>(sinT * double(r)), static_cast<float>(cosT * double(r)));
       }
     }
   }
@@ -101,7 +110,7 @@ void drawPolarSpokes(Plotter& p, const ViewState& s) {
       double(n) / (1.0 - double(spokeInnerRadius)) * 2.0 * double(spokeInnerRadius)));
   if (fullCircle) return;
   for (int k = 1; k <= baselineDotCount; ++k) {
-    p.surface.plotPoint(static_cast<float>(-double(spokeInnerRadius) + double(k) * double(spokeDotSpacing)), 0.0f);
+    plot.plot(static_cast<float>(-double(spokeInnerRadius) + double(k) * double(spokeDotSpacing)), 0.0f);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <span>
 #include <string_view>
 
 namespace lobeview {
@@ -20,6 +21,21 @@ constexpr std::string_view kAngleLine =
 
 float levelStep(const ViewState& s) { return static_cast<float>(-double(s.cutoffDb) / 10.0); }
 
+// A dot at every column on every row from the cutoff up to 0 dB, the rows accumulated as singles. The rows are
+// taken a batch at a time, so that however deep the cutoff, none is left out and nothing is allocated.
+void plotDotRows(Plotter& p, std::span<const float> columns, float cutoff, float spacing) {
+  std::array<float, 64> rows;
+  std::size_t n = 0;
+  for (float level = cutoff; level <= 0.0f; level = static_cast<float>(double(level) + double(spacing))) {
+    rows[n++] = level;
+    if (n == rows.size()) {
+      p.surface.plotPointGrid(columns, rows);
+      n = 0;
+    }
+  }
+  if (n != 0) p.surface.plotPointGrid(columns, std::span<const float>(rows.data(), n));
+}
+
 }  // namespace
 
 void drawRectangularGrid(Plotter& p, const ViewState& s) {
@@ -28,18 +44,15 @@ void drawRectangularGrid(Plotter& p, const ViewState& s) {
   p.surface.drawLine(0.0f, cutoff, 0.0f, 0.0f);
 
   // Dotted levels; none at 0 degrees, where the left axis is.
+  std::array<float, 90> levelColumns;
+  for (int i = 0; i < 90; ++i) levelColumns[i] = static_cast<float>(2 * (i + 1));
   const float levelSpacing = levelStep(s);
-  for (int x = 2; x <= 180; x += 2) {
-    for (float level = cutoff; level <= 0.0f; level = static_cast<float>(double(level) + double(levelSpacing))) {
-      p.surface.plotPoint(static_cast<float>(x), level);
-    }
-  }
+  plotDotRows(p, levelColumns, cutoff, levelSpacing);
 
   // Dotted verticals; the one at 180 degrees is the right edge.
-  const float spacing = cutoff < -29.0f ? 1.0f : 0.5f;
-  for (float level = cutoff; level <= 0.0f; level = static_cast<float>(double(level) + double(spacing))) {
-    for (int x = 10; x <= 180; x += 10) p.surface.plotPoint(static_cast<float>(x), level);
-  }
+  std::array<float, 18> verticalColumns;
+  for (int i = 0; i < 18; ++i) verticalColumns[i] = static_cast<float>(10 * (i + 1));
+  plotDotRows(p, verticalColumns, cutoff, cutoff < -29.0f ? 1.0f : 0.5f);
 }
 
 void drawRectangularScaleLabels(Plotter& p, const ViewState& s) {
