@@ -243,7 +243,7 @@ bool writeFileBytes(const std::string& path, const std::vector<unsigned char>& b
   // Beside the target under a temporary name, then renamed: never through a link, never into a FIFO or a device
   // (which could block the run), and a reader sees the old file or the whole new one.
   const std::string_view contents(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  switch (writeFileAtomically(path, contents, true, error)) {
+  switch (writeFileAtomically(path, contents, true, error, {}, Durability::whole)) {
     case WriteResult::written:
       return true;
     case WriteResult::exists:

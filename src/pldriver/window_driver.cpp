@@ -401,7 +401,7 @@ class WindowDriver : public PlotDriver {
     for (int n = 1; n < 100; ++n) {
       const std::string path = n == 1 ? name : stem + "-" + std::to_string(n) + ".png";
       std::string error;
-      switch (writeFileAtomically(path, contents, false, error)) {
+      switch (writeFileAtomically(path, contents, false, error, {}, Durability::whole)) {
         case WriteResult::written:
           std::fprintf(stderr, "lobeview: saved %s\n", path.c_str());
           return;

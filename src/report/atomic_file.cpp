@@ -72,7 +72,7 @@ bool writeAll(int fd, std::string_view contents) {
 }  // namespace
 
 WriteResult writeFileAtomically(const std::string& path, std::string_view contents, bool replace,
-                                std::string& error, const WrittenFileCheck& check) {
+                                std::string& error, const WrittenFileCheck& check, Durability durability) {
   const std::size_t slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -113,7 +113,8 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view conten
   } inProgress;
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  bool ok = writeAll(fd, contents) && ::fchmod(fd, 0666 & ~mask) == 0 && ::fsync(fd) == 0;
+  bool ok = writeAll(fd, contents) && ::fchmod(fd, 0666 & ~mask) == 0 &&
+            (durability == Durability::whole || ::fsync(fd) == 0);
   if (!ok) error = systemError(temporary);
   if (::close(fd) != 0 && ok) {
     ok = false;
