@@ -1,5 +1,6 @@
 // Benchmarks of the viewer's hot paths: loading, composing each kind of plot (from the drawing cache, as every
-// recomposition after the first of its kind does, and with the cache off), the help panel, the Space flip,
+// recomposition after the first of its kind does; as the first of its kind, from an empty cache; and with the cache
+// off), the help panel, the Space flip,
 // plotPoint and printText.
 //
 // Two ways to run it:
@@ -10,7 +11,8 @@
 //       collected total divided by N. The viewer is set up and CASE is run once before, so the count is that of a
 //       warm run.
 // CASE is a composition kind (polarLogAzimuth, polarLinearElevationFull, polarLinearElevationHalf, rectangular50,
-// rectangular25), the same kind with the drawing cache off (uncached/polarLogAzimuth, ...), helpPanel, or spaceFlip (one Space between two current pages and the present that shows it).
+// rectangular25), the same kind with the drawing cache off (uncached/polarLogAzimuth, ...) or as the first of its
+// kind (first/polarLogAzimuth, ...), helpPanel, or spaceFlip (one Space between two current pages and the present that shows it).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -116,6 +118,26 @@ BENCHMARK_CAPTURE(composeUncached, polarLinearElevationHalf, kKinds[2]);
 BENCHMARK_CAPTURE(composeUncached, rectangular50, kKinds[3]);
 BENCHMARK_CAPTURE(composeUncached, rectangular25, kKinds[4]);
 
+// The first composition of each kind, as a new run makes it: the drawing cache empty before every one.
+void firstOfKind(Viewer& v) {
+  v.plotter.cache = DrawCache{};
+  composePlot(v);
+}
+
+void composeFirst(benchmark::State& state, const Kind& kind) {
+  Bench b(*kind.file);
+  setKind(b.v, kind);
+  for (auto _ : state) {
+    firstOfKind(b.v);
+    benchmark::DoNotOptimize(b.v.surface.page(0).data());
+  }
+}
+BENCHMARK_CAPTURE(composeFirst, polarLogAzimuth, kKinds[0]);
+BENCHMARK_CAPTURE(composeFirst, polarLinearElevationFull, kKinds[1]);
+BENCHMARK_CAPTURE(composeFirst, polarLinearElevationHalf, kKinds[2]);
+BENCHMARK_CAPTURE(composeFirst, rectangular50, kKinds[3]);
+BENCHMARK_CAPTURE(composeFirst, rectangular25, kKinds[4]);
+
 void helpPanel(benchmark::State& state) {
   Bench b;
   for (auto _ : state) showHelpPanel(b.v);
@@ -168,17 +190,20 @@ BENCHMARK(printTexts);
 namespace {
 
 int countMode(std::string_view name, int times) {
-  // "uncached/KIND": the composition with the drawing cache off, as the first of its kind is composed.
-  constexpr std::string_view kUncached = "uncached/";
+  // "uncached/KIND": the composition with the drawing cache off; "first/KIND": the first of its kind, the cache
+  // emptied before each run.
+  constexpr std::string_view kUncached = "uncached/", kFirst = "first/";
   const bool uncached = name.starts_with(kUncached);
   if (uncached) name.remove_prefix(kUncached.size());
+  const bool first = name.starts_with(kFirst);
+  if (first) name.remove_prefix(kFirst.size());
   for (const Kind& kind : kKinds) {
     if (name != kind.name) continue;
     Bench b(*kind.file);
     b.v.plotter.cache.enabled = !uncached;
     setKind(b.v, kind);
     composePlot(b.v);
-    countedRun(b.v, composePlot, times);
+    countedRun(b.v, first ? firstOfKind : composePlot, times);
     return 0;
   }
   Bench b;

@@ -20,14 +20,14 @@
 
 namespace lobeview {
 
-namespace {
-
 // pi/180 as the old coprocessor made it: the arctangent of 1, times 4, divided by 180, each step kept as a single.
 float computeDegreesToRadians() {
   const float quarterPi = static_cast<float>(std::atan(1.0));
   const float pi = static_cast<float>(double(quarterPi) * 4.0);
   return static_cast<float>(double(pi) / 180.0);
 }
+
+namespace {
 
 void reportLoadFailure(Viewer& v, const LoadFailure& failure) {
   if (v.writeError) v.writeError(describeLoadFailure(failure));

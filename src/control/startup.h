@@ -19,6 +19,8 @@ int runViewer(Viewer& v, const std::vector<std::string>& plotFileWords);
 // window, the end of the key script) or at a prompt whose input ended; the other ends (the quit answer, an
 // unreadable file, no plot driver) leave it by throwing ExitRun, which runViewer turns into its result.
 int startViewer(Viewer& v, std::string_view commandLine, std::string_view comparisonReply = {});
+// pi/180 as start-up computes it (Plotter.degreesToRadians).
+float computeDegreesToRadians();
 // Start-up up to the first plot on page 0 (and the comparison, when one is named), without entering the command
 // loop (startViewer's first six steps).
 void startToFirstPlot(Viewer& v, std::string_view commandLine, std::string_view comparisonReply = {});

@@ -74,15 +74,20 @@ bool pageIsBlank(const PageBytes& page) {
   return true;
 }
 
-// The lit bytes of a page, in page order.
+// The lit bytes of a page, in page order. Every byte of a word that has any is written, and the next one goes over
+// it unless it was lit: no branch on each byte's bits. The list is gathered in a page-sized scratch list first, so
+// that the grid's own list is allocated once and at its size.
 void collectLitBytes(const PageBytes& page, std::vector<LitByte>& pixels) {
-  pixels.clear();
+  static thread_local std::array<LitByte, kPageBytes + kWordBytes> scratch;
+  LitByte* out = scratch.data();
   for (std::size_t at = 0; at < page.size(); at += kWordBytes) {
     if (pageWord(page, at) == 0) continue;
     for (std::size_t offset = at; offset < at + kWordBytes; ++offset) {
-      if (page[offset] != 0) pixels.push_back({static_cast<std::uint16_t>(offset), page[offset]});
+      *out = {static_cast<std::uint16_t>(offset), page[offset]};
+      out += page[offset] != 0 ? 1 : 0;
     }
   }
+  pixels.assign(scratch.data(), out);
 }
 
 }  // namespace
@@ -99,6 +104,15 @@ void drawGridThroughCache(Plotter& p, const ViewState& s, void (*drawUncached)(P
       grid.lastUse = ++cache.uses;
       p.surface.lightPixels(grid.pixels, grid.cursorX, grid.cursorY);
       return;
+    }
+  }
+
+  if (cache.builtIn) {
+    for (const BuiltInGrid& grid : builtInGrids()) {
+      if (sameKey(grid.key, key)) {
+        p.surface.lightPixels(grid.pixels, grid.cursorX, grid.cursorY);
+        return;
+      }
     }
   }
 

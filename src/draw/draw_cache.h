@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "display/display_surface.h"
@@ -53,9 +54,22 @@ struct SampleAngles {
   std::array<double, kCutPoints + 1> cos{};
 };
 
+// A grid worked out ahead of time: the polar grids of the polar frame and window as start-up sets them up, so that
+// the first polar composition of each kind lights bytes instead of working out some 1,700 dots.
+struct BuiltInGrid {
+  GridKey key;
+  std::span<const LitByte> pixels;
+  float cursorX = 0, cursorY = 0;
+};
+// Written by tools/make_grid_tables.cpp from the drawing code itself (grid_tables.cpp); a test holds every one of
+// them against the grid drawn afresh.
+std::span<const BuiltInGrid> builtInGrids();
+
 struct DrawCache {
   // Off: every grid, radius and angle is worked out afresh (tests compare the pages of both ways).
   bool enabled = true;
+  // Off: grids not drawn before are drawn, never taken from builtInGrids (the table's maker draws them so).
+  bool builtIn = true;
   std::uint64_t uses = 0;
   // Two plot kinds on two scales and two sweeps, and a few cutoffs.
   std::array<RecordedGrid, 8> grids;

@@ -1,0 +1,91 @@
+// Writes src/draw/grid_tables.cpp: the polar grids of each scale and sweep, drawn by the drawing code on a blank
+// page in the polar frame and window, as the bytes they light.
+//
+//   make_grid_tables > src/draw/grid_tables.cpp
+//
+// Run it again whenever the polar grid, the polar frame, the world window or pi/180 changes: the test
+// DrawCache.EveryBuiltInGridIsTheGridDrawnAfresh fails until the table is written anew.
+#include <cstdio>
+#include <vector>
+
+#include "control/startup.h"
+#include "display/display_surface.h"
+#include "draw/draw_cache.h"
+#include "draw/plot_drawing.h"
+#include "draw/plot_frame.h"
+#include "draw/plotter.h"
+#include "draw/view_state.h"
+#include "pldriver/headless_driver.h"
+#include "pldriver/silent_console.h"
+
+namespace lobeview {
+namespace {
+
+void printMapping(const ViewportAndWindow& m) {
+  std::printf("{.left = %d, .top = %d, .right = %d, .bottom = %d, .hasWindow = %s, .xmin = %a, .ymin = %a, "
+              ".xmax = %a, .ymax = %a}",
+              m.left, m.top, m.right, m.bottom, m.hasWindow ? "true" : "false", double(m.xmin), double(m.ymin),
+              double(m.xmax), double(m.ymax));
+}
+
+int run() {
+  SilentConsole console;
+  HeadlessDriver driver;
+  DisplaySurface surface(console);
+  surface.attachDriver(&driver);
+  surface.enterGraphicsMode(0, 0);
+  Plotter p(surface);
+  p.degreesToRadians = computeDegreesToRadians();
+  p.cache.builtIn = false;
+
+  std::vector<RecordedGrid> grids;
+  for (const Flag logScale : {kTrue, kFalse}) {
+    for (const std::int16_t sweep : {std::int16_t{360}, std::int16_t{180}}) {
+      ViewState s;
+      s.polarPlot = kTrue;
+      s.logScale = logScale;
+      selectFrame(p, s);
+      clearPlotPage(p);
+      s.sweepDegrees = sweep;
+      setPlotWindow(p, s);
+      p.cache = DrawCache{};
+      p.cache.builtIn = false;
+      drawGrid(p, s);
+      for (const RecordedGrid& grid : p.cache.grids) {
+        if (grid.lastUse != 0) grids.push_back(grid);
+      }
+    }
+  }
+
+  std::printf(
+      "// Written by tools/make_grid_tables.cpp: do not edit. The polar grids of each scale and sweep as the bytes\n"
+      "// they light on a blank page.\n"
+      "#include \"draw/draw_cache.h\"\n\nnamespace lobeview {\n\nnamespace {\n\n");
+  for (std::size_t g = 0; g < grids.size(); ++g) {
+    std::printf("constexpr LitByte kGrid%zu[] = {", g);
+    for (std::size_t i = 0; i < grids[g].pixels.size(); ++i) {
+      std::printf("%s{%u, %u},", i % 8 == 0 ? "\n    " : " ", unsigned(grids[g].pixels[i].offset),
+                  unsigned(grids[g].pixels[i].bits));
+    }
+    std::printf("\n};\n\n");
+  }
+  std::printf("const BuiltInGrid kGrids[] = {\n");
+  for (std::size_t g = 0; g < grids.size(); ++g) {
+    const GridKey& k = grids[g].key;
+    std::printf("    {.key = {.polar = %s, .logScale = %d, .sweepDegrees = %d, .stepX = %a, .degreesToRadians = %a, "
+                ".cutoffDb = %a, .mapping = ",
+                k.polar ? "true" : "false", int(k.logScale), int(k.sweepDegrees), double(k.stepX),
+                double(k.degreesToRadians), double(k.cutoffDb));
+    printMapping(k.mapping);
+    std::printf("},\n     .pixels = kGrid%zu, .cursorX = %a, .cursorY = %a},\n", g, double(grids[g].cursorX),
+                double(grids[g].cursorY));
+  }
+  std::printf("};\n\n}  // namespace\n\nstd::span<const BuiltInGrid> builtInGrids() { return kGrids; }\n\n"
+              "}  // namespace lobeview\n");
+  return grids.size() == 4 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace lobeview
+
+int main() { return lobeview::run(); }
