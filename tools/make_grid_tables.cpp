@@ -1,9 +1,9 @@
-// Writes src/draw/grid_tables.cpp: the polar grids of each scale and sweep, drawn by the drawing code on a blank
-// page in the polar frame and window, as the bytes they light.
+// Writes src/draw/grid_tables.cpp: the polar grids of each scale and sweep and the rectangular grid of the cutoff a
+// run starts with, drawn by the drawing code on a blank page in their frame and window, as the bytes they light.
 //
 //   make_grid_tables > src/draw/grid_tables.cpp
 //
-// Run it again whenever the polar grid, the polar frame, the world window or pi/180 changes: the test
+// Run it again whenever a grid, a frame, the world window or pi/180 changes: the test
 // DrawCache.EveryBuiltInGridIsTheGridDrawnAfresh fails until the table is written anew.
 #include <cstdio>
 #include <vector>
@@ -57,6 +57,21 @@ int run() {
     }
   }
 
+  {
+    // The rectangular grid of the cutoff a run starts with.
+    ViewState s;
+    s.polarPlot = kFalse;
+    selectFrame(p, s);
+    clearPlotPage(p);
+    setPlotWindow(p, s);
+    p.cache = DrawCache{};
+    p.cache.builtIn = false;
+    drawGrid(p, s);
+    for (const RecordedGrid& grid : p.cache.grids) {
+      if (grid.lastUse != 0) grids.push_back(grid);
+    }
+  }
+
   std::printf(
       "// Written by tools/make_grid_tables.cpp: do not edit. The polar grids of each scale and sweep as the bytes\n"
       "// they light on a blank page.\n"
@@ -82,7 +97,7 @@ int run() {
   }
   std::printf("};\n\n}  // namespace\n\nstd::span<const BuiltInGrid> builtInGrids() { return kGrids; }\n\n"
               "}  // namespace lobeview\n");
-  return grids.size() == 4 ? 0 : 1;
+  return grids.size() == 5 ? 0 : 1;
 }
 
 }  // namespace

@@ -54,8 +54,9 @@ struct SampleAngles {
   std::array<double, kCutPoints + 1> cos{};
 };
 
-// A grid worked out ahead of time: the polar grids of the polar frame and window as start-up sets them up, so that
-// the first polar composition of each kind lights bytes instead of working out some 1,700 dots.
+// A grid worked out ahead of time: the polar grids of both scales and sweeps and the rectangular grid of the -50 dB
+// cutoff a run starts with, in their frames and windows, so that the first composition of each of those kinds
+// lights bytes instead of working out some 1,700 dots.
 struct BuiltInGrid {
   GridKey key;
   std::span<const LitByte> pixels;

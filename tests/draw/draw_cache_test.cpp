@@ -138,37 +138,45 @@ TEST(DrawCache, AGridFromTheCacheAddsItsPixelsToWhatThePageHolds) {
   }
 }
 
-// The grids worked out ahead of time are the polar grids of both scales and both sweeps, each exactly the grid the
+// The grids worked out ahead of time are the polar grids of both scales and both sweeps and the rectangular grid of
+// the start's cutoff, each exactly the grid the
 // drawing code draws afresh with start-up's pi/180, graphics cursor included. A composition that finds its grid
 // there records nothing. When this fails, the drawing has changed: write the table anew (tools/make_grid_tables.cpp).
 TEST(DrawCache, EveryBuiltInGridIsTheGridDrawnAfresh) {
-  EXPECT_EQ(builtInGrids().size(), 4u);
-  for (const Flag logScale : {kTrue, kFalse}) {
-    for (const std::int16_t sweep : {std::int16_t{360}, std::int16_t{180}}) {
-      SCOPED_TRACE(std::string(logScale != kFalse ? "log" : "linear") + ", sweep " + std::to_string(sweep));
-      StringConsole console;
-      NullDriver driver;
-      Viewer drawn(console), builtIn(console);
-      drawn.plotter.cache.enabled = false;
-      for (Viewer* v : {&drawn, &builtIn}) {
-        v->plotter.degreesToRadians = computeDegreesToRadians();
-        v->surface.attachDriver(&driver);
-        v->surface.enterGraphicsMode(0, 0);
-        v->view.polarPlot = kTrue;
-        v->view.logScale = logScale;
-        selectFrame(v->plotter, v->view);
-        clearPlotPage(v->plotter);
-        v->view.sweepDegrees = sweep;
-        setPlotWindow(v->plotter, v->view);
-        drawGrid(v->plotter, v->view);
-      }
-      EXPECT_EQ(firstDifference(drawn, builtIn), "");
-      EXPECT_EQ(bitCast<std::uint32_t>(drawn.surface.graphicsCursorX()),
-                bitCast<std::uint32_t>(builtIn.surface.graphicsCursorX()));
-      EXPECT_EQ(bitCast<std::uint32_t>(drawn.surface.graphicsCursorY()),
-                bitCast<std::uint32_t>(builtIn.surface.graphicsCursorY()));
-      for (const RecordedGrid& grid : builtIn.plotter.cache.grids) EXPECT_EQ(grid.lastUse, 0u) << "drawn, not built in";
+  EXPECT_EQ(builtInGrids().size(), 5u);
+  struct Kind {
+    Flag polar, logScale;
+    std::int16_t sweep;
+  };
+  constexpr Kind kKinds[] = {{kTrue, kTrue, 360}, {kTrue, kTrue, 180}, {kTrue, kFalse, 360}, {kTrue, kFalse, 180},
+                             {kFalse, kTrue, 0}};
+  for (const Kind& kind : kKinds) {
+    const Flag logScale = kind.logScale;
+    const std::int16_t sweep = kind.sweep;
+    SCOPED_TRACE(std::string(kind.polar == kFalse ? "rectangular, -50 dB" : logScale != kFalse ? "log" : "linear") +
+                 ", sweep " + std::to_string(sweep));
+    StringConsole console;
+    NullDriver driver;
+    Viewer drawn(console), builtIn(console);
+    drawn.plotter.cache.enabled = false;
+    for (Viewer* v : {&drawn, &builtIn}) {
+      v->plotter.degreesToRadians = computeDegreesToRadians();
+      v->surface.attachDriver(&driver);
+      v->surface.enterGraphicsMode(0, 0);
+      v->view.polarPlot = kind.polar;
+      v->view.logScale = logScale;
+      selectFrame(v->plotter, v->view);
+      clearPlotPage(v->plotter);
+      v->view.sweepDegrees = sweep;
+      setPlotWindow(v->plotter, v->view);
+      drawGrid(v->plotter, v->view);
     }
+    EXPECT_EQ(firstDifference(drawn, builtIn), "");
+    EXPECT_EQ(bitCast<std::uint32_t>(drawn.surface.graphicsCursorX()),
+              bitCast<std::uint32_t>(builtIn.surface.graphicsCursorX()));
+    EXPECT_EQ(bitCast<std::uint32_t>(drawn.surface.graphicsCursorY()),
+              bitCast<std::uint32_t>(builtIn.surface.graphicsCursorY()));
+    for (const RecordedGrid& grid : builtIn.plotter.cache.grids) EXPECT_EQ(grid.lastUse, 0u) << "drawn, not built in";
   }
 }
 
