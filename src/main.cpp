@@ -30,8 +30,9 @@ namespace {
 using namespace lobeview;
 
 // How long the terminal may take to say whether it shows pictures: a terminal answers at once, so the limit only
-// bounds the wait on one that never answers. --driver=auto asks only when no window can be opened.
-constexpr int kForcedTerminalWait = 3000;
+// bounds the wait on one that never answers. --driver=auto asks only when no window can be opened. Asked for by
+// name, the terminal gets longer: through tmux on a loaded machine or a slow link the answer has taken over 3 s.
+constexpr int kForcedTerminalWait = 10000;
 constexpr int kAutomaticTerminalWait = 500;
 
 // The driver asked for; null when there is none to be had (the viewer then reports the missing driver). A terminal
