@@ -113,6 +113,8 @@ RunningViewer::~RunningViewer() {
 
 std::string RunningViewer::outputSoFar() const { return readFileBytes(scratch_ + "/out"); }
 
+std::string RunningViewer::errorOutputSoFar() const { return readFileBytes(scratch_ + "/err"); }
+
 bool RunningViewer::waitForOutput(std::string_view text, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {

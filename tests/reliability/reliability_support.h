@@ -55,6 +55,7 @@ class RunningViewer {
   // True once the standard output holds text (within the timeout).
   bool waitForOutput(std::string_view text, std::chrono::milliseconds timeout);
   std::string outputSoFar() const;
+  std::string errorOutputSoFar() const;
   void sendSignal(int signalNumber);
   // Waits for the end; kills the child at the timeout (timedOut).
   RunOutcome finish(std::chrono::milliseconds timeout);

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <ostream>
 #include <set>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -267,13 +268,26 @@ TEST_P(GraphicsSignalTest, EndsTheRunAndTakesTheWindowAway) {
   // A busy machine may take a while to bring the server up and the viewer's window onto it: both are waited for
   // by polling, up to generous deadlines, never for a fixed time.
   ASSERT_TRUE(display.answers(60s)) << "the X server does not answer";
-  RunningViewer viewer(launch);
+  // On a loaded machine the X server now and then turns the viewer's connection away (its error output says
+  // "SDL: x11 not available"; seen about once in 150 starts at a load of 15, never on a quiet machine): such a start
+  // says nothing of the signals, and is made again, a little later, up to ten times.
+  std::optional<RunningViewer> started;
   const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (display.visibleLobeviewWindows().empty() && std::chrono::steady_clock::now() < deadline) {
-    if (hasEnded(viewer.pid())) break;  // it gave up instead
-    std::this_thread::sleep_for(20ms);
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(attempt * 100ms);
+    started.emplace(launch);
+    while (display.visibleLobeviewWindows().empty() && std::chrono::steady_clock::now() < deadline) {
+      if (hasEnded(started->pid())) break;  // it gave up instead
+      std::this_thread::sleep_for(20ms);
+    }
+    if (!display.visibleLobeviewWindows().empty() ||
+        started->errorOutputSoFar().find("x11 not available") == std::string::npos)
+      break;
+    started->finish(kPromptly);
   }
-  ASSERT_FALSE(display.visibleLobeviewWindows().empty()) << "no window appeared\n" << viewer.outputSoFar();
+  RunningViewer& viewer = *started;
+  ASSERT_FALSE(display.visibleLobeviewWindows().empty())
+      << "no window appeared\n" << viewer.outputSoFar() << viewer.errorOutputSoFar();
   // The first plot is drawn and the viewer waits for a key: it sleeps (rather than runs) a few looks in a row.
   for (int asleep = 0; asleep < 3 && std::chrono::steady_clock::now() < deadline;) {
     asleep = processState(viewer.pid()) == 'S' ? asleep + 1 : 0;
