@@ -12,7 +12,8 @@
 //       warm run.
 // CASE is a composition kind (polarLogAzimuth, polarLinearElevationFull, polarLinearElevationHalf, rectangular50,
 // rectangular25), the same kind with the drawing cache off (uncached/polarLogAzimuth, ...) or as the first of its
-// kind (first/polarLogAzimuth, ...), helpPanel, or spaceFlip (one Space between two current pages and the present that shows it).
+// kind (first/polarLogAzimuth, ...), helpPanel, or spaceFlip (one Space between two current pages and the present that
+// shows it).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -25,9 +26,9 @@
 #include "control/startup.h"
 #include "control/viewer.h"
 #include "draw/plot_frame.h"
-#include "plotfile/loader.h"
 #include "pldriver/headless_driver.h"
 #include "pldriver/silent_console.h"
+#include "plotfile/loader.h"
 
 namespace lobeview {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "display/display_surface.h"
-#include "pldriver/silent_console.h"
 #include "pldriver/headless_driver.h"
+#include "pldriver/silent_console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const char* const pictures[] = {"& Gain ###.## dBd", "&& gain ###.## dBd \xB0 &",
@@ -27,9 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const lobeview::FormatItem labelled[] = {label, value};
   const lobeview::FormatItem rectangular[] = {label, label, value, label};
   switch (picture) {
-    case 0: surface.printFormatted(pictures[0], labelled, true); break;
-    case 1: surface.printFormatted(pictures[1], rectangular, false); break;
-    default: surface.printFormatted(pictures[picture], oneNumber, picture != 2); break;
+    case 0:
+      surface.printFormatted(pictures[0], labelled, true);
+      break;
+    case 1:
+      surface.printFormatted(pictures[1], rectangular, false);
+      break;
+    default:
+      surface.printFormatted(pictures[picture], oneNumber, picture != 2);
+      break;
   }
   return 0;
 }

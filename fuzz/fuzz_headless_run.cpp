@@ -22,9 +22,7 @@
 
 namespace {
 
-std::string scratchPath(const char* which) {
-  return "/tmp/lobeview-fuzz-" + std::to_string(getpid()) + "-" + which;
-}
+std::string scratchPath(const char* which) { return "/tmp/lobeview-fuzz-" + std::to_string(getpid()) + "-" + which; }
 
 bool writePlot(const std::string& base, std::string_view bytes) {
   std::FILE* f = std::fopen((base + ".plt").c_str(), "wb");
@@ -66,13 +64,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < keyBytes.size() && keys.size() < 300; ++i) {
     const auto byte = static_cast<unsigned char>(keyBytes[i]);
     switch (byte % 13) {
-      case 0: keys.emplace_back("\r"); break;
-      case 1: keys.emplace_back("P"); break;
-      case 2: keys.emplace_back("L"); break;
-      case 3: keys.emplace_back("N"); break;
-      case 4: keys.emplace_back(" "); break;
-      case 5: keys.emplace_back(std::string("\0;", 2)); break;
-      case 6: keys.emplace_back("x"); break;
+      case 0:
+        keys.emplace_back("\r");
+        break;
+      case 1:
+        keys.emplace_back("P");
+        break;
+      case 2:
+        keys.emplace_back("L");
+        break;
+      case 3:
+        keys.emplace_back("N");
+        break;
+      case 4:
+        keys.emplace_back(" ");
+        break;
+      case 5:
+        keys.emplace_back(std::string("\0;", 2));
+        break;
+      case 6:
+        keys.emplace_back("x");
+        break;
       case 7:
         keys.emplace_back("A");
         typeLine(keys, (byte / 13) % 2 ? second : first);
@@ -82,15 +94,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         typeLine(keys, cutoffs[(byte / 13) % kCutoffs]);
         typeLine(keys, "40");
         break;
-      case 9: keys.emplace_back(std::string("\0H", 2)); break;
-      case 10: keys.emplace_back("l"); break;
+      case 9:
+        keys.emplace_back(std::string("\0H", 2));
+        break;
+      case 10:
+        keys.emplace_back("l");
+        break;
       case 11:
         // The listing: an empty answer at the comparison prompt, then the second file.
         keys.emplace_back("A");
         typeLine(keys, "");
         typeLine(keys, second);
         break;
-      default: keys.emplace_back("p"); break;
+      default:
+        keys.emplace_back("p");
+        break;
     }
   }
   lobeview::SilentConsole console;

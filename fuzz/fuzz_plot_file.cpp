@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   checkLoadedCut(plot.azimuthGain, plot.azimuthPeakDb);
-  const bool untouched = std::all_of(plot.elevationGain.begin() + 1, plot.elevationGain.end(),
-                                     [](float g) { return g == kUntouched; });
+  const bool untouched =
+      std::all_of(plot.elevationGain.begin() + 1, plot.elevationGain.end(), [](float g) { return g == kUntouched; });
   if (untouched) {
     if (!plot.elevationHeader.empty() || plot.elevationPeakDb != kUntouched) std::abort();
   } else {

@@ -13,8 +13,8 @@
 
 #include "control/startup.h"
 #include "control/viewer.h"
-#include "display/terminal_text.h"
 #include "display/scripted_driver.h"
+#include "display/terminal_text.h"
 #include "pldriver/command_line.h"
 #include "pldriver/headless_driver.h"
 #include "pldriver/page_output.h"
@@ -52,8 +52,9 @@ std::unique_ptr<PlotDriver> makeDriver(const CommandLineOptions& options, std::s
       }
       const TerminalGraphics graphics = probeTerminalGraphics(kForcedTerminalWait);
       if (graphics.pictures == TerminalPictures::none) {
-        terminalRefused = std::string("this terminal shows no pictures: it answers that it speaks neither sixel nor "
-                                      "kitty's graphics protocol") +
+        terminalRefused = std::string(
+                              "this terminal shows no pictures: it answers that it speaks neither sixel nor "
+                              "kitty's graphics protocol") +
                           (graphics.tmux ? " (inside tmux: or tmux does not pass the question on; it needs "
                                            "allow-passthrough on)"
                                          : "") +
@@ -75,7 +76,8 @@ std::unique_ptr<PlotDriver> makeDriver(const CommandLineOptions& options, std::s
   return nullptr;
 }
 
-// Writes the snapshot, picture and dumps asked for; false when one of them could not be written (said on standard error).
+// Writes the snapshot, picture and dumps asked for; false when one of them could not be written (said on standard
+// error).
 bool writeOutputs(const Viewer& v, const CommandLineOptions& options) {
   bool written = true;
   auto write = [&](const std::string& path, auto makeBytes) {
@@ -105,9 +107,8 @@ int runProgram(const CommandLineOptions& options) {
     return 1;
   }
   Viewer v(*console);
-  v.finder.convertedInput = necConvertedInput(options.fromNec.cuts, [](const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
-  });
+  v.finder.convertedInput = necConvertedInput(
+      options.fromNec.cuts, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
   // The key script is a driver over the one asked for; where it runs out (or where the plot is left first) the
   // snapshot, picture and dumps are written.
   bool outputsWritten = true;

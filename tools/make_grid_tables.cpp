@@ -22,10 +22,11 @@ namespace lobeview {
 namespace {
 
 void printMapping(const ViewportAndWindow& m) {
-  std::printf("{.left = %d, .top = %d, .right = %d, .bottom = %d, .hasWindow = %s, .xmin = %a, .ymin = %a, "
-              ".xmax = %a, .ymax = %a}",
-              m.left, m.top, m.right, m.bottom, m.hasWindow ? "true" : "false", double(m.xmin), double(m.ymin),
-              double(m.xmax), double(m.ymax));
+  std::printf(
+      "{.left = %d, .top = %d, .right = %d, .bottom = %d, .hasWindow = %s, .xmin = %a, .ymin = %a, "
+      ".xmax = %a, .ymax = %a}",
+      m.left, m.top, m.right, m.bottom, m.hasWindow ? "true" : "false", double(m.xmin), double(m.ymin), double(m.xmax),
+      double(m.ymax));
 }
 
 int run() {
@@ -87,16 +88,18 @@ int run() {
   std::printf("const BuiltInGrid kGrids[] = {\n");
   for (std::size_t g = 0; g < grids.size(); ++g) {
     const GridKey& k = grids[g].key;
-    std::printf("    {.key = {.polar = %s, .logScale = %d, .sweepDegrees = %d, .stepX = %a, .degreesToRadians = %a, "
-                ".cutoffDb = %a, .mapping = ",
-                k.polar ? "true" : "false", int(k.logScale), int(k.sweepDegrees), double(k.stepX),
-                double(k.degreesToRadians), double(k.cutoffDb));
+    std::printf(
+        "    {.key = {.polar = %s, .logScale = %d, .sweepDegrees = %d, .stepX = %a, .degreesToRadians = %a, "
+        ".cutoffDb = %a, .mapping = ",
+        k.polar ? "true" : "false", int(k.logScale), int(k.sweepDegrees), double(k.stepX), double(k.degreesToRadians),
+        double(k.cutoffDb));
     printMapping(k.mapping);
     std::printf("},\n     .pixels = kGrid%zu, .cursorX = %a, .cursorY = %a},\n", g, double(grids[g].cursorX),
                 double(grids[g].cursorY));
   }
-  std::printf("};\n\n}  // namespace\n\nstd::span<const BuiltInGrid> builtInGrids() { return kGrids; }\n\n"
-              "}  // namespace lobeview\n");
+  std::printf(
+      "};\n\n}  // namespace\n\nstd::span<const BuiltInGrid> builtInGrids() { return kGrids; }\n\n"
+      "}  // namespace lobeview\n");
   return grids.size() == 5 ? 0 : 1;
 }
 

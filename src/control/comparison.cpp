@@ -7,8 +7,8 @@
 #include "control/comparison.h"
 
 #include "control/composition.h"
-#include "draw/plot_frame.h"
 #include "control/startup.h"
+#include "draw/plot_frame.h"
 
 namespace lobeview {
 

@@ -12,9 +12,9 @@
 
 #include "control/command_loop.h"
 #include "control/comparison.h"
+#include "control/composition.h"
 #include "control/viewer.h"
 #include "draw/plot_frame.h"
-#include "control/composition.h"
 #include "plotfile/chooser.h"
 #include "plotfile/loader.h"
 

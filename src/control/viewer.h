@@ -1,6 +1,6 @@
 // The viewer's context: the one record of view state, the three antenna records, the display surface and the
-// drawing context (the active plot frame, the pen, the drawing cache). Everything the viewer does is a plain procedure over one Viewer, passed explicitly, so that
-// several viewers can live side by side (tests do that).
+// drawing context (the active plot frame, the pen, the drawing cache). Everything the viewer does is a plain procedure
+// over one Viewer, passed explicitly, so that several viewers can live side by side (tests do that).
 #pragma once
 
 #include <functional>
@@ -36,7 +36,7 @@ struct Viewer {
   std::function<void()> onMissingDriver;  // tells the user how to get a plot driver (the platform's words)
   // The error output: one line saying why a plot file could not be read (file, line, reason). May be empty.
   std::function<void(const std::string&)> writeError;
-  PlotFileFinder finder;                  // name resolution, with the directories it has read
+  PlotFileFinder finder;  // name resolution, with the directories it has read
 
   // Observation for tests and benchmarks: the number of compositions, and when drawLog is on, the name of every
   // drawing step composePlot takes, in order.

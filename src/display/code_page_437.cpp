@@ -135,7 +135,8 @@ bool isWellFormedUtf8(std::string_view text) {
 }
 
 bool isUtf8Text(std::string_view text) {
-  const bool multiByte = std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  const bool multiByte =
+      std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   return multiByte && isWellFormedUtf8(text);
 }
 

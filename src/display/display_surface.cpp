@@ -230,7 +230,8 @@ void DisplaySurface::plotPointGrid(std::span<const float> xs, std::span<const fl
       std::size_t columnCount = 0;
       for (std::size_t i = x0; i < std::min(xs.size(), x0 + kChunk); ++i) {
         unsigned bit = 0;
-        if (pointMap_.locateColumn(xs[i], bytes[columnCount], bit)) bits[columnCount++] = static_cast<std::uint8_t>(bit);
+        if (pointMap_.locateColumn(xs[i], bytes[columnCount], bit))
+          bits[columnCount++] = static_cast<std::uint8_t>(bit);
       }
       for (std::size_t r = 0; r < rowCount; ++r) {
         std::uint8_t* const row = page + rows[r];

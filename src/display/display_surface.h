@@ -63,8 +63,8 @@ struct Answer {
 bool parseNumberAnswer(std::string_view line, float& number);
 bool parseTextAnswer(std::string_view line, std::string& text);
 
-// The world-to-pixel mapping (the page layout is in page_layout.h), shared by plotPoint and the pen's PointPlotter so that both take
-// exactly the same steps.
+// The world-to-pixel mapping (the page layout is in page_layout.h), shared by plotPoint and the pen's PointPlotter so
+// that both take exactly the same steps.
 namespace pixel_mapping {
 
 // Nearest integer, a half going to the even neighbour (nearbyint in the default rounding mode), of a value within
@@ -183,7 +183,7 @@ class DisplaySurface {
   void setPages(int activePage, int visiblePage);
   int activePage() const { return activePage_; }
   int visiblePage() const { return visiblePage_; }
-  void setViewport(int left, int top, int right, int bottom);  // corners in either order, inside the page
+  void setViewport(int left, int top, int right, int bottom);   // corners in either order, inside the page
   void setWorldWindow(float x1, float y1, float x2, float y2);  // corners in either order, x1 != x2, y1 != y2
   void plotPoint(float x, float y);
   class PointPlotter;  // plotPoint for a run of points (below)
@@ -276,7 +276,7 @@ class DisplaySurface {
   float xmin_ = 0, ymin_ = 0, xmax_ = 1, ymax_ = 1;
   float scaleX_ = 1, scaleY_ = 1;
   pixel_mapping::PointMap pointMap_;  // set by updateScale, first in the constructor
-  float cursorX_ = 0, cursorY_ = 0;  // graphics cursor, world units
+  float cursorX_ = 0, cursorY_ = 0;   // graphics cursor, world units
   bool visibleDirty_ = true;
   int presentCount_ = 0;
   bool leavingAnnounced_ = false;

@@ -133,8 +133,7 @@ std::string formatNumberField(float value, int integerPositions, int decimals) {
   if (!std::isfinite(value)) return std::string("%") + (std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF");
   const int keep = std::max(decimals, 0);
   // Rounding looks only at the first dropped digit.
-  const ExactDecimal d =
-      roundDecimal(keep < kMostCutDigits ? cutDecimal(value, keep + 1) : exactDecimal(value), keep);
+  const ExactDecimal d = roundDecimal(keep < kMostCutDigits ? cutDecimal(value, keep + 1) : exactDecimal(value), keep);
   const bool negative = value < 0.0f;
   const int need = (negative ? 1 : 0) + static_cast<int>(d.integer.size());
   std::string decimalsText;
@@ -145,8 +144,8 @@ std::string formatNumberField(float value, int integerPositions, int decimals) {
     // Below 1 in magnitude the integer part is a single "0", when a position is left for it.
     if (integerText.empty() && need < integerPositions) integerText = "0";
     const int used = (negative ? 1 : 0) + static_cast<int>(integerText.size());
-    return std::string(static_cast<std::size_t>(integerPositions - used), ' ') + (negative ? "-" : "") +
-           integerText + decimalsText;
+    return std::string(static_cast<std::size_t>(integerPositions - used), ' ') + (negative ? "-" : "") + integerText +
+           decimalsText;
   }
   // Overflow: "%" and the number in full, pushing the rest of the line to the right.
   if (need - integerPositions > 4) return std::string("%").append(exponentForm(value));

@@ -51,7 +51,7 @@ bool parseNumberAnswer(std::string_view line, float& number) {
     while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p]))) ++p, ++mantissaDigits;
   }
   if (mantissaDigits == 0) return false;  // "-", ".", "abc"
-  std::size_t end = p;  // the part that from_chars reads
+  std::size_t end = p;                    // the part that from_chars reads
   if (p < text.size() && std::strchr("EeDd", text[p]) != nullptr) {
     // "D" marks a double-precision exponent in old BASIC answers; the value is a single either way.
     text[p] = 'e';
@@ -164,8 +164,8 @@ Answer DisplaySurface::readLine(std::string_view prompt, bool questionMark, Answ
     printText(shown, false);
     const std::string line = readAnswerLine();  // ends with the line end after the answer
     Answer answer;
-    const bool parsed = kind == AnswerKind::number ? parseNumberAnswer(line, answer.number)
-                                                   : parseTextAnswer(line, answer.text);
+    const bool parsed =
+        kind == AnswerKind::number ? parseNumberAnswer(line, answer.number) : parseTextAnswer(line, answer.text);
     if (parsed) return answer;
     // The message stands on the row right after the refused answer; the prompt follows on the next.
     printText("Redo from start", true);

@@ -94,8 +94,8 @@ std::from_chars_result portableRealFromChars(const char* first, const char* last
   const std::size_t length = portability_detail::numberLength(first, last, nonzeroDigit);
   if (length == 0) return {first, std::errc::invalid_argument};
   const std::string text(first, length);
-  const Real converted = std::is_same_v<Real, float> ? Real(std::strtof(text.c_str(), nullptr))
-                                                     : Real(std::strtod(text.c_str(), nullptr));
+  const Real converted =
+      std::is_same_v<Real, float> ? Real(std::strtof(text.c_str(), nullptr)) : Real(std::strtod(text.c_str(), nullptr));
   const bool spelledInfinite = text.find_first_of("iI") != std::string::npos;
   if ((std::isinf(converted) && !spelledInfinite) || (converted == 0 && nonzeroDigit))
     return {first + length, std::errc::result_out_of_range};

@@ -25,7 +25,7 @@ constexpr std::string_view kSeparator = " \xB0 ";
 // " gain ", the 6-character number field and " dBd \xB0 ".
 constexpr int kPictureAllowance = 26;
 constexpr int kLineWidth = 80;
-constexpr int kLongestLeadIn = kLineWidth - kPictureAllowance;  // 54
+constexpr int kLongestLeadIn = kLineWidth - kPictureAllowance;                             // 54
 constexpr int kLongestCaption = kLongestLeadIn - 2 * static_cast<int>(kSeparator.size());  // 48
 // The polar top-right corner, columns 63 to 80.
 constexpr int kCornerColumn = 63;
@@ -39,8 +39,7 @@ struct CutText {
 
 CutText cutOnDisplay(const ViewState& s, const AntennaPlot& w) {
   if (s.elevationView != kFalse) {
-    return {w.elevationHeader, w.elevationPeakLabel,
-            static_cast<float>(double(w.elevationPeakDb) + double(kDbiToDbd))};
+    return {w.elevationHeader, w.elevationPeakLabel, static_cast<float>(double(w.elevationPeakDb) + double(kDbiToDbd))};
   }
   return {w.headerLine4, w.azimuthPeakLabel, static_cast<float>(double(w.azimuthPeakDb) + double(kDbiToDbd))};
 }

@@ -35,16 +35,16 @@ struct GridKey {
 
 struct RecordedGrid {
   GridKey key;
-  std::vector<LitByte> pixels;  // the bytes the grid lit on a blank page, in page order
+  std::vector<LitByte> pixels;     // the bytes the grid lit on a blank page, in page order
   float cursorX = 0, cursorY = 0;  // where the grid left the graphics cursor
-  std::uint64_t lastUse = 0;  // 0: the slot is empty
+  std::uint64_t lastUse = 0;       // 0: the slot is empty
 };
 
 struct CutRadii {
   bool logScale = false;
   float stepX = 0;
   GainCut gains{};
-  GainCut radii{};  // radiusForGain of each gain, indices 1..91
+  GainCut radii{};            // radiusForGain of each gain, indices 1..91
   std::uint64_t lastUse = 0;  // 0: the slot is empty
 };
 

@@ -59,7 +59,7 @@ void drawPolarRing(Plotter& p, const ViewState& s, float radius) {
   DisplaySurface::PointPlotter plot(p.surface);
   for (float a = 0.0f; a <= limit; a = static_cast<float>(double(a) + double(step))) {
     plot.plot(static_cast<float>(std::cos(double(a) * toRadians) * double(radius)),
-                        static_cast<float>(std::sin(double(a) * toRadians) * double(radius)));
+              static_cast<float>(std::sin(double(a) * toRadians) * double(radius)));
   }
 }
 
@@ -95,7 +95,7 @@ void drawPolarSpokes(Plotter& p, const ViewState& s) {
       const float sy = static_cast<float>(cosT * double(spokeInnerRadius));
       for (int k = 1; k <= n; ++k) {
         plot.plot(static_cast<float>(double(k - 1) * sinT * double(spokeDotSpacing) + double(sx)),
-                            static_cast<float>(double(k - 1) * cosT * double(spokeDotSpacing) + double(sy)));
+                  static_cast<float>(double(k - 1) * cosT * double(spokeDotSpacing) + double(sy)));
       }
     } else {
       for (std::size_t i = 0; i < tickCount; ++i) {
@@ -106,8 +106,8 @@ void drawPolarSpokes(Plotter& p, const ViewState& s) {
   }
 
   // The horizon between the two horizontal spokes of a half plot, dotted at the spokes' spacing.
-  const auto baselineDotCount = static_cast<std::int16_t>(std::nearbyint(
-      double(n) / (1.0 - double(spokeInnerRadius)) * 2.0 * double(spokeInnerRadius)));
+  const auto baselineDotCount = static_cast<std::int16_t>(
+      std::nearbyint(double(n) / (1.0 - double(spokeInnerRadius)) * 2.0 * double(spokeInnerRadius)));
   if (fullCircle) return;
   for (int k = 1; k <= baselineDotCount; ++k) {
     plot.plot(static_cast<float>(-double(spokeInnerRadius) + double(k) * double(spokeDotSpacing)), 0.0f);

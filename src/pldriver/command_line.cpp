@@ -83,13 +83,19 @@ bool applyOption(std::string_view word, const std::string_view* next, CommandLin
     std::string_view shape;
   };
   static constexpr ValueOption kValueOptions[] = {
-      {"--driver", "--driver=auto|window|terminal|headless"}, {"--keys", "--keys=SCRIPT"},
-      {"--snapshot", "--snapshot=FILE.png"},         {"--dump", "--dump=FILE"},
-      {"--dump-text", "--dump-text=FILE"},           {"--scale", "--scale=N"},
-      {"--phosphor", "--phosphor=white|green|amber"}, {"--format", "--format=text|csv|json"},
-      {"--elevation", "--elevation=DEG"},            {"--frequency", "--frequency=MHz"},
+      {"--driver", "--driver=auto|window|terminal|headless"},
+      {"--keys", "--keys=SCRIPT"},
+      {"--snapshot", "--snapshot=FILE.png"},
+      {"--dump", "--dump=FILE"},
+      {"--dump-text", "--dump-text=FILE"},
+      {"--scale", "--scale=N"},
+      {"--phosphor", "--phosphor=white|green|amber"},
+      {"--format", "--format=text|csv|json"},
+      {"--elevation", "--elevation=DEG"},
+      {"--frequency", "--frequency=MHz"},
       {"--forward", "--forward=DEG"},
-      {"--output", "--output=FILE.plt|-"},          {"--picture", "--picture=FILE.png"},
+      {"--output", "--output=FILE.plt|-"},
+      {"--picture", "--picture=FILE.png"},
   };
   const ValueOption* known = nullptr;
   for (const ValueOption& option : kValueOptions) {

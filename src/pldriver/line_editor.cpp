@@ -5,8 +5,6 @@
 // line when the cursor moves or a completion is listed.
 #include "pldriver/line_editor.h"
 
-#include "pldriver/signals.h"
-
 #include <dirent.h>
 #include <dlfcn.h>
 #include <histedit.h>
@@ -18,6 +16,8 @@
 #include <clocale>
 #include <cstring>
 #include <fstream>
+
+#include "pldriver/signals.h"
 
 namespace lobeview {
 
@@ -39,7 +39,7 @@ struct EditLibrary {
 };
 
 const EditLibrary* loadEditLibrary() {
-  static const EditLibrary* loaded = [] () -> const EditLibrary* {
+  static const EditLibrary* loaded = []() -> const EditLibrary* {
     void* library = dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!library) return nullptr;
     static EditLibrary edit;
@@ -113,7 +113,7 @@ class EditLineEditor : public LineEditor {
     // The editor puts the terminal in raw mode for the line and means to give it back itself on a signal, but a
     // signal at the prompt has been seen to leave raw mode behind (about one run in thirty under load); the modes
     // noted here are put back by the run's own signal handler in any case.
-    termios found {};
+    termios found{};
     const bool noted = tcgetattr(fd_, &found) == 0;
     if (noted) noteTerminalModes(fd_, found, "");
     int count = 0;

@@ -2,8 +2,6 @@
 // tests and outside checks compare byte for byte.
 #include "pldriver/page_output.h"
 
-#include "report/atomic_file.h"
-
 #include <png.h>
 #include <zlib.h>
 
@@ -14,6 +12,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+
+#include "report/atomic_file.h"
 
 namespace lobeview {
 
@@ -116,8 +116,8 @@ int runLength(const unsigned char* raw, int at, int limit) {
     const std::uint64_t differ = word ^ pattern;
     // The first differing byte in memory order: the lowest one on a little-endian machine, the highest otherwise.
     if (differ != 0) {
-      const int same = std::endian::native == std::endian::little ? std::countr_zero(differ) / 8
-                                                                  : std::countl_zero(differ) / 8;
+      const int same =
+          std::endian::native == std::endian::little ? std::countr_zero(differ) / 8 : std::countl_zero(differ) / 8;
       return std::min(length + same, limit);
     }
     length += 8;

@@ -17,8 +17,8 @@ void endRunOnSignals();
 void noteBrightText(bool on);
 
 // The terminal graphics driver, while it has the terminal in raw mode with a picture on it, and the line editor,
-// while it reads a line, leave here the modes to put back and the bytes that take the picture away; restoreTerminal then runs on the three signals, on an abort
-// and at exit, until forgetTerminalModes. The sequence is cut at 255 bytes.
+// while it reads a line, leave here the modes to put back and the bytes that take the picture away; restoreTerminal
+// then runs on the three signals, on an abort and at exit, until forgetTerminalModes. The sequence is cut at 255 bytes.
 void noteTerminalModes(int fd, const termios& modes, std::string_view sequence);
 void forgetTerminalModes();
 

@@ -3,19 +3,18 @@
 // show their glyphs, as on the old screen, and so can never reach the terminal as control characters).
 #include "pldriver/terminal_console.h"
 
-#include "display/code_page_437.h"
-#include "pldriver/line_editor.h"
-#include "pldriver/signals.h"
-
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
+#include "display/code_page_437.h"
+#include "pldriver/line_editor.h"
+#include "pldriver/signals.h"
+
 namespace lobeview {
 
 namespace {
-
 
 // The longest answer line kept: PATH_MAX, a CR included.
 constexpr std::size_t kLongestLine = 4097;

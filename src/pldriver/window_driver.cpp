@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "display/code_page_437.h"
 #include "display/key_codes.h"
 #include "display/page_layout.h"
-#include "display/code_page_437.h"
 #include "pldriver/picture.h"
 #include "report/atomic_file.h"
 
@@ -44,12 +44,15 @@ bool gVideoRunning = false;
 // forty-odd libraries of the window system, audio and input that come with it (half of a headless run's time).
 // The driver calls SDL through these pointers, looked up once; a library that is missing or lacks one of them
 // is no display, as a display that cannot be reached is.
-#define LOBEVIEW_SDL_FUNCTIONS(F)                                                                                  \
-  F(SDL_CreateRGBSurfaceWithFormatFrom) F(SDL_CreateWindow) F(SDL_DestroyWindow) F(SDL_EventState) F(SDL_FillRect)                  \
-  F(SDL_FreeSurface) F(SDL_GetError) F(SDL_GetHint) F(SDL_GetNumVideoDrivers) F(SDL_GetVideoDriver)                \
-  F(SDL_GetWindowSurface) F(SDL_GetWindowWMInfo) F(SDL_InitSubSystem) F(SDL_PollEvent) F(SDL_PumpEvents) F(SDL_SetHint)                   \
-  F(SDL_SetWindowTitle) F(SDL_StartTextInput) F(SDL_StopTextInput) F(SDL_UpdateWindowSurfaceRects)                 \
-  F(SDL_UpperBlitScaled) F(SDL_WaitEvent) F(SDL_WaitEventTimeout) F(SDL_getenv)
+// clang-format off
+#define LOBEVIEW_SDL_FUNCTIONS(F)                                                                             \
+  F(SDL_CreateRGBSurfaceWithFormatFrom) F(SDL_CreateWindow) F(SDL_DestroyWindow) F(SDL_EventState)            \
+  F(SDL_FillRect) F(SDL_FreeSurface) F(SDL_GetError) F(SDL_GetHint) F(SDL_GetNumVideoDrivers)                 \
+  F(SDL_GetVideoDriver) F(SDL_GetWindowSurface) F(SDL_GetWindowWMInfo) F(SDL_InitSubSystem) F(SDL_PollEvent)  \
+  F(SDL_PumpEvents) F(SDL_SetHint) F(SDL_SetWindowTitle) F(SDL_StartTextInput) F(SDL_StopTextInput)           \
+  F(SDL_UpdateWindowSurfaceRects) F(SDL_UpperBlitScaled) F(SDL_WaitEvent) F(SDL_WaitEventTimeout)             \
+  F(SDL_getenv)
+// clang-format on
 
 struct SdlLibrary {
 #define LOBEVIEW_SDL_POINTER(name) decltype(&::name) name = nullptr;
@@ -71,12 +74,12 @@ bool loadSdl() {
     return false;
   }
   SdlLibrary sdl;
-#define LOBEVIEW_SDL_LOOKUP(name)                                                          \
-  sdl.name = reinterpret_cast<decltype(sdl.name)>(dlsym(library, #name));                  \
-  if (!sdl.name) {                                                                         \
-    gLastError = std::string(kSdlLibrary) + " has no " #name;                              \
-    dlclose(library);                                                                      \
-    return false;                                                                          \
+#define LOBEVIEW_SDL_LOOKUP(name)                                         \
+  sdl.name = reinterpret_cast<decltype(sdl.name)>(dlsym(library, #name)); \
+  if (!sdl.name) {                                                        \
+    gLastError = std::string(kSdlLibrary) + " has no " #name;             \
+    dlclose(library);                                                     \
+    return false;                                                         \
   }
   LOBEVIEW_SDL_FUNCTIONS(LOBEVIEW_SDL_LOOKUP)
 #undef LOBEVIEW_SDL_LOOKUP
@@ -138,8 +141,8 @@ bool startVideo() {
 // DestroyNotify, which SDL hands on as a window-system event, wakes an idle viewer that waits for events.
 using XErrorHandlerFunction = int (*)(Display*, XErrorEvent*);
 XErrorHandlerFunction gPreviousXErrorHandler = nullptr;
-unsigned long gXWindow = 0;       // the window the viewer shows, 0 when none
-bool gXWindowGone = false;  // set by the error handler, which runs in the thread that talks to X
+unsigned long gXWindow = 0;  // the window the viewer shows, 0 when none
+bool gXWindowGone = false;   // set by the error handler, which runs in the thread that talks to X
 
 extern "C" int passOverGoneWindow(Display* display, XErrorEvent* error) {
   constexpr unsigned char kBadWindow = 3, kBadDrawable = 9;
@@ -159,9 +162,9 @@ void watchXWindow(SDL_Window* window) {
   static bool installed = false;
   if (!installed) {
     void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    auto setHandler = xlib ? reinterpret_cast<XErrorHandlerFunction (*)(XErrorHandlerFunction)>(
-                                 dlsym(xlib, "XSetErrorHandler"))
-                           : nullptr;
+    auto setHandler =
+        xlib ? reinterpret_cast<XErrorHandlerFunction (*)(XErrorHandlerFunction)>(dlsym(xlib, "XSetErrorHandler"))
+             : nullptr;
     if (!setHandler) return;
     gPreviousXErrorHandler = setHandler(passOverGoneWindow);
     installed = true;
@@ -409,7 +412,8 @@ class WindowDriver : public PlotDriver {
           continue;
         case WriteResult::notRegularFile:
         case WriteResult::failed:
-          std::fprintf(stderr, "lobeview: cannot save the screenshot: %s\n", error.empty() ? path.c_str() : error.c_str());
+          std::fprintf(stderr, "lobeview: cannot save the screenshot: %s\n",
+                       error.empty() ? path.c_str() : error.c_str());
           return;
       }
     }
@@ -505,7 +509,7 @@ class WindowDriver : public PlotDriver {
   SDL_Window* window_ = nullptr;
   std::vector<std::uint32_t> scaledOctets_;  // the 8 N pixels of each page byte at the window's scale
   std::vector<std::uint32_t> pixels_;        // the page at 720 x 348, for a window of another size
-  PageBytes shown_{};  // the page last presented: what a redraw and Print Screen show
+  PageBytes shown_{};                        // the page last presented: what a redraw and Print Screen show
   bool hasPage_ = false;
   std::deque<std::string> keys_;
   bool closed_ = false;

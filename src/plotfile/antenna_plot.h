@@ -16,17 +16,17 @@ using GainCut = std::array<float, kCutPoints + 1>;
 inline constexpr float kDbiToDbd = -2.14f;
 
 struct AntennaPlot {
-  std::string headerLine1;  // the title
-  std::string headerLine2;  // first character "F"/"f": the elevation cut is a full circle
-  std::string headerLine3;  // without its leading blanks
-  std::string headerLine4;  // the azimuth caption
-  std::string elevationHeader;  // the elevation caption; empty: no elevation cut
+  std::string headerLine1;         // the title
+  std::string headerLine2;         // first character "F"/"f": the elevation cut is a full circle
+  std::string headerLine3;         // without its leading blanks
+  std::string headerLine4;         // the azimuth caption
+  std::string elevationHeader;     // the elevation caption; empty: no elevation cut
   std::string azimuthPeakLabel;    // "Forward" or "Maximum"
   std::string elevationPeakLabel;  // "Forward" or "Maximum"
-  GainCut azimuthGain{};    // dB relative to the cut's peak, -100..0 after a load
-  GainCut elevationGain{};  // dB relative to the cut's peak, -100..0 after a load
-  float azimuthPeakDb = 0.0f;    // dBi
-  float elevationPeakDb = 0.0f;  // dBi
+  GainCut azimuthGain{};           // dB relative to the cut's peak, -100..0 after a load
+  GainCut elevationGain{};         // dB relative to the cut's peak, -100..0 after a load
+  float azimuthPeakDb = 0.0f;      // dBi
+  float elevationPeakDb = 0.0f;    // dBi
 };
 
 // Lowers every gain of the azimuth and the elevation cut by its offset (not clamped: an offset may take them below

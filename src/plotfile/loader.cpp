@@ -30,7 +30,11 @@ constexpr off_t kLargestPlotFile = off_t(256) << 20;
 std::string ordinal(int n) {
   const int lastTwo = n % 100;
   const int last = n % 10;
-  const char* suffix = (lastTwo >= 11 && lastTwo <= 13) ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+  const char* suffix = (lastTwo >= 11 && lastTwo <= 13) ? "th"
+                       : last == 1                      ? "st"
+                       : last == 2                      ? "nd"
+                       : last == 3                      ? "rd"
+                                                        : "th";
   return std::to_string(n) + suffix;
 }
 
@@ -65,7 +69,8 @@ auto expecting(const TextReader& reader, Describe what, Read read) {
 }
 
 std::string readHeaderLine(TextReader& reader, int number) {
-  return expecting(reader, [&] { return "header line " + std::to_string(number); }, [&] { return reader.readLine(); });
+  return expecting(
+      reader, [&] { return "header line " + std::to_string(number); }, [&] { return reader.readLine(); });
 }
 
 // A header line written in UTF-8 is turned into the screen's code page; any other is code page 437 already.
@@ -80,7 +85,8 @@ void readCut(TextReader& reader, const char* cut, GainCut& gain, float& peakDb, 
   peakDb = kNoPeakYet;
   int peakIndex = 0;
   for (int i = 1; i <= kCutPoints; ++i) {
-    gain[i] = expecting(reader, [&] { return "the " + ordinal(i) + " " + cut + " value"; }, [&] { return reader.readValue(); });
+    gain[i] = expecting(
+        reader, [&] { return "the " + ordinal(i) + " " + cut + " value"; }, [&] { return reader.readValue(); });
     if (gain[i] > peakDb) {
       peakDb = gain[i];
       peakIndex = i;

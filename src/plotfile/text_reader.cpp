@@ -204,7 +204,8 @@ float convertValueTextExactly(std::string_view text) {
   if (digits.empty()) return 0.0f;  // all zeros, whatever the exponent
 
   const std::int64_t leadExponent = pointPosition + exponent;
-  if (leadExponent >= kOverflowExponent) throw PlotFileError{PlotFileError::Kind::outOfRange, 0, std::string(text), 0, {}};
+  if (leadExponent >= kOverflowExponent)
+    throw PlotFileError{PlotFileError::Kind::outOfRange, 0, std::string(text), 0, {}};
   if (leadExponent < kUnderflowExponent) return 0.0f;
 
   // digits (and the sticky 1) as an integer times a power of ten: no decimal point, so no locale can interfere.
@@ -222,7 +223,11 @@ float convertValueTextExactly(std::string_view text) {
     value = std::strtof(canonical.c_str(), nullptr);
     if (std::isinf(value)) throw PlotFileError{PlotFileError::Kind::outOfRange, 0, std::string(text), 0, {}};
   } else if (ec != std::errc() || ptr != last) {
-    throw PlotFileError{PlotFileError::Kind::outOfRange, 0, std::string(text), 0, {}};  // cannot happen: the canonical form is always a valid number
+    throw PlotFileError{PlotFileError::Kind::outOfRange,
+                        0,
+                        std::string(text),
+                        0,
+                        {}};  // cannot happen: the canonical form is always a valid number
   }
   if (value == 0.0f) return 0.0f;  // no negative zero
   return negative ? -value : value;

@@ -2,10 +2,11 @@
 //
 // A line runs up to a carriage return; the CR and one LF directly after it end the line. A line feed anywhere else is
 // an ordinary character. A text that holds no CR at all (before its Ctrl-Z) is one written on this platform, with
-// lines that end in a line feed alone: it is read as if each LF were a CR LF pair. The text ends at its last byte or at a Ctrl-Z (code 26). A value skips blanks, takes its text
-// up to a comma, blank or CR, skips blanks after it and consumes one comma or one line end (CR LF, or a CR alone).
-// The text converts as sign, digits with an optional point and an exponent after E or D (tabs and line feeds inside
-// are skipped); a text that is no number gives 0; a number too large for a single is a read failure.
+// lines that end in a line feed alone: it is read as if each LF were a CR LF pair. The text ends at its last byte or at
+// a Ctrl-Z (code 26). A value skips blanks, takes its text up to a comma, blank or CR, skips blanks after it and
+// consumes one comma or one line end (CR LF, or a CR alone). The text converts as sign, digits with an optional point
+// and an exponent after E or D (tabs and line feeds inside are skipped); a text that is no number gives 0; a number too
+// large for a single is a read failure.
 #pragma once
 
 #include <cstddef>

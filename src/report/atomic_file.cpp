@@ -71,8 +71,8 @@ bool writeAll(int fd, std::string_view contents) {
 
 }  // namespace
 
-WriteResult writeFileAtomically(const std::string& path, std::string_view contents, bool replace,
-                                std::string& error, const WrittenFileCheck& check, Durability durability) {
+WriteResult writeFileAtomically(const std::string& path, std::string_view contents, bool replace, std::string& error,
+                                const WrittenFileCheck& check, Durability durability) {
   const std::size_t slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -86,8 +86,8 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view conten
     if (!S_ISREG(existing.st_mode)) return WriteResult::notRegularFile;
   }
 
-  std::string temporary = (slash == std::string::npos ? std::string() : directory) + "." +
-                          base.substr(0, kTemporaryNameBytes) + ".XXXXXX";
+  std::string temporary =
+      (slash == std::string::npos ? std::string() : directory) + "." + base.substr(0, kTemporaryNameBytes) + ".XXXXXX";
   if (temporary.size() > PATH_MAX) {
     error = path + ": " + std::strerror(ENAMETOOLONG);
     return WriteResult::failed;

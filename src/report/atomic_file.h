@@ -21,9 +21,8 @@ using WrittenFileCheck = std::function<bool(const std::string& temporaryPath, st
 // whole: readers still see nothing or all of it, without waiting for the disk (pictures and dumps, which a run makes
 // again, and which a test suite makes by the thousand).
 enum class Durability { onDisk, whole };
-WriteResult writeFileAtomically(const std::string& path, std::string_view contents, bool replace,
-                                std::string& error, const WrittenFileCheck& check = {},
-                                Durability durability = Durability::onDisk);
+WriteResult writeFileAtomically(const std::string& path, std::string_view contents, bool replace, std::string& error,
+                                const WrittenFileCheck& check = {}, Durability durability = Durability::onDisk);
 
 // Removes the temporary file of a write in progress, if there is one: for a signal handler that ends the run
 // (async-signal-safe). The file being replaced stays as it was.

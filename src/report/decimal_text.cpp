@@ -66,8 +66,7 @@ std::string twoDecimalsByExpansion(double value) {
       ++digits[i - 1];
   }
   const bool zero = digits.find_first_not_of('0') == std::string::npos;
-  return (value < 0 && !zero ? "-" : "") + digits.substr(0, digits.size() - 2) + "." +
-         digits.substr(digits.size() - 2);
+  return (value < 0 && !zero ? "-" : "") + digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
 }
 
 }  // namespace lobeview

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "display/terminal_text.h"
-
 #include "plotfile/loader.h"
 #include "plotfile/text_reader.h"
 #include "report/atomic_file.h"

@@ -29,11 +29,11 @@ namespace {
 constexpr long kFullTurn = 36000;
 constexpr long kHalfTurn = 18000;
 constexpr long kRightAngle = 9000;
-constexpr int kStepCenti = 200;               // the cuts' 2-degree step
-constexpr std::size_t kCornerWidth = 18;      // header lines 2 and 3 in the polar plot's corners
-constexpr std::size_t kBottomLineText = 48;   // caption, line 3 and line 2 on the rectangular bottom line
-constexpr double kAsymmetryDb = 0.5;          // a mirror image this far off is worth a warning
-constexpr float kFloorBelowPeakDb = 100.0f;   // the loader's floor; deeper nulls compare as equal
+constexpr int kStepCenti = 200;              // the cuts' 2-degree step
+constexpr std::size_t kCornerWidth = 18;     // header lines 2 and 3 in the polar plot's corners
+constexpr std::size_t kBottomLineText = 48;  // caption, line 3 and line 2 on the rectangular bottom line
+constexpr double kAsymmetryDb = 0.5;         // a mirror image this far off is worth a warning
+constexpr float kFloorBelowPeakDb = 100.0f;  // the loader's floor; deeper nulls compare as equal
 const char* const kSphereCard = "RP 0 91 180 1000 0 0 2 2";
 
 std::vector<std::string_view> fields(std::string_view line) {
@@ -131,8 +131,9 @@ std::string elevationCard(long forwardCenti) { return "RP 0 91 1 1000 90 " + deg
 
 // What a sweep needs when a cut is missing at one of its frequencies.
 std::string sweepAdvice() {
-  return std::string("; in a frequency sweep nec2c computes a second RP card after an FR card at the last frequency "
-                     "only: the single card ") +
+  return std::string(
+             "; in a frequency sweep nec2c computes a second RP card after an FR card at the last frequency "
+             "only: the single card ") +
          kSphereCard + " (theta 0..180 by phi 0..358 in 2 deg steps) gives both cuts at every frequency";
 }
 
@@ -144,8 +145,8 @@ struct Asymmetry {
 };
 std::optional<Asymmetry> azimuthAsymmetry(const NecPatternSet& set, long thetaCenti, long forwardCenti,
                                           const std::vector<std::string>& cut) {
-  const auto other =
-      cutGains(set, [&](int i) { return azimuthDirection(thetaCenti, forwardCenti, i); }, kCutPoints + 1, 2 * 90);
+  const auto other = cutGains(
+      set, [&](int i) { return azimuthDirection(thetaCenti, forwardCenti, i); }, kCutPoints + 1, 2 * 90);
   if (!other) return std::nullopt;
   float peak = gainValue(cut.front());
   for (const std::string& g : cut) peak = std::max(peak, gainValue(g));
@@ -345,12 +346,12 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
           peakTheta = direction.thetaCenti;
         }
       }
-      result.error = "no complete azimuth cut (phi " + degreesText(forward) + ".." + degreesText(forward + kHalfTurn) +
-                     " in 2 deg steps at one elevation); " + azimuthCard(peakTheta, forward) +
-                     " would provide the one at the peak's elevation of " + degreesText(kRightAngle - peakTheta) +
-                     " deg" + (elsewhere([&](const NecPatternSet& s) { return bestAzimuthTheta(s, forward).has_value(); })
-                                   ? advice
-                                   : std::string());
+      result.error =
+          "no complete azimuth cut (phi " + degreesText(forward) + ".." + degreesText(forward + kHalfTurn) +
+          " in 2 deg steps at one elevation); " + azimuthCard(peakTheta, forward) +
+          " would provide the one at the peak's elevation of " + degreesText(kRightAngle - peakTheta) + " deg" +
+          (elsewhere([&](const NecPatternSet& s) { return bestAzimuthTheta(s, forward).has_value(); }) ? advice
+                                                                                                       : std::string());
       return result;
     }
     theta = *best;
@@ -359,31 +360,28 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
 
   const auto azimuth = cutGains(*set, [&](int i) { return azimuthDirection(theta, forward, i); });
   if (!azimuth) {
-    result.error = "no complete azimuth cut at elevation " + degreesText(elevationCenti) + " deg (phi " +
-                   degreesText(forward) + ".." + degreesText(forward + kHalfTurn) + " in 2 deg steps at theta " +
-                   degreesText(theta) + "); " + azimuthCard(theta, forward) + " would provide it" +
-                   (elsewhere([&](const NecPatternSet& s) { return hasAzimuthCut(s, theta, forward); }) ? advice
-                                                                                                        : std::string());
+    result.error =
+        "no complete azimuth cut at elevation " + degreesText(elevationCenti) + " deg (phi " + degreesText(forward) +
+        ".." + degreesText(forward + kHalfTurn) + " in 2 deg steps at theta " + degreesText(theta) + "); " +
+        azimuthCard(theta, forward) + " would provide it" +
+        (elsewhere([&](const NecPatternSet& s) { return hasAzimuthCut(s, theta, forward); }) ? advice : std::string());
     return result;
   }
   const auto elevation = cutGains(*set, [&](int i) { return elevationDirection(forward, i); });
   if (!elevation) {
-    result.notes.push_back("no complete elevation cut (phi " + degreesText(forward) + " and " +
-                           degreesText(turnCenti(forward + kHalfTurn)) +
-                           ", theta 90 through 0 to 90 in 2 deg steps); " + elevationCard(forward) +
-                           " would provide it" +
-                           (elsewhere([&](const NecPatternSet& s) { return hasElevationCut(s, forward); })
-                                ? advice
-                                : std::string()) +
-                           "; the plot file holds the azimuth cut only");
+    result.notes.push_back(
+        "no complete elevation cut (phi " + degreesText(forward) + " and " +
+        degreesText(turnCenti(forward + kHalfTurn)) + ", theta 90 through 0 to 90 in 2 deg steps); " +
+        elevationCard(forward) + " would provide it" +
+        (elsewhere([&](const NecPatternSet& s) { return hasElevationCut(s, forward); }) ? advice : std::string()) +
+        "; the plot file holds the azimuth cut only");
   }
   if (const auto asymmetry = azimuthAsymmetry(*set, theta, forward, *azimuth);
       asymmetry && asymmetry->differenceDb > kAsymmetryDb) {
     char figure[96];
-    std::snprintf(figure, sizeof figure, "up to %.2f dB at %d degrees", asymmetry->differenceDb,
-                  asymmetry->azimuthDeg);
-    result.notes.push_back(std::string("the azimuth pattern is not symmetric about the forward direction (") +
-                           figure + "); the plot file holds 0..180 degrees");
+    std::snprintf(figure, sizeof figure, "up to %.2f dB at %d degrees", asymmetry->differenceDb, asymmetry->azimuthDeg);
+    result.notes.push_back(std::string("the azimuth pattern is not symmetric about the forward direction (") + figure +
+                           "); the plot file holds 0..180 degrees");
   }
 
   const std::string line3 = set->frequencyMHz ? frequencyText(*set->frequencyMHz) : std::string();
@@ -453,7 +451,7 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
   kind.headBytes = kNecBannerLookBytes;
   kind.recognise = [](std::string_view head) { return isNecOutput(head); };
   kind.convert = [cuts, notes = std::move(notes)](const std::string& fileName, std::string_view contents,
-                                                   std::string& why) -> std::optional<std::string> {
+                                                  std::string& why) -> std::optional<std::string> {
     const NecConversion conversion = convertNecText(contents, cuts);
     for (const std::string& note : conversion.notes)
       if (notes) notes(fileName + ": " + note);

@@ -32,8 +32,8 @@ NecDirection canonicalDirection(long thetaCenti, long phiCenti);
 // The environment lines are shared by every set of the same section (never null).
 using NecEnvironment = std::shared_ptr<const std::vector<std::string>>;
 struct NecPatternSet {
-  std::optional<double> frequencyMHz;  // from the last "FREQUENCY :" heading before the tables
-  NecEnvironment environment;          // the lines of the last ANTENNA ENVIRONMENT section, trimmed
+  std::optional<double> frequencyMHz;             // from the last "FREQUENCY :" heading before the tables
+  NecEnvironment environment;                     // the lines of the last ANTENNA ENVIRONMENT section, trimmed
   std::map<NecDirection, std::string> totalGain;  // dB as printed; the first of repeated directions
 };
 
@@ -84,9 +84,9 @@ class NecOutputParser {
   NecEnvironment environment_;
   std::set<double> frequencySeen_;
   State state_ = State::normal;
-  bool setOpen_ = false;                   // tables go into the last set until nec2c starts another solution
-  NecPatternSet* current_ = nullptr;       // where the open set's directions go; null when it is not kept
-  std::optional<NecPatternSet> lastSet_;   // the open set when only keepLastSet keeps it
+  bool setOpen_ = false;                  // tables go into the last set until nec2c starts another solution
+  NecPatternSet* current_ = nullptr;      // where the open set's directions go; null when it is not kept
+  std::optional<NecPatternSet> lastSet_;  // the open set when only keepLastSet keeps it
 };
 
 // The whole text at once, every set kept.
@@ -98,9 +98,9 @@ std::string plotHeaderText(std::string_view text);
 
 struct NecConversion {
   bool converted = false;
-  std::string plotText;            // CR LF line ends, as the loader reads it
-  std::vector<std::string> notes;  // what the user should know also when the conversion succeeds
-  std::string error;               // why nothing can be written
+  std::string plotText;                // CR LF line ends, as the loader reads it
+  std::vector<std::string> notes;      // what the user should know also when the conversion succeeds
+  std::string error;                   // why nothing can be written
   std::optional<double> frequencyMHz;  // of the set converted
 };
 

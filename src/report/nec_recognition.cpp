@@ -13,10 +13,9 @@ constexpr std::string_view kNormalEnd = "TOTAL RUN TIME";
 constexpr int kDeckLinesLooked = 20;
 
 // The data cards of NEC-2 (geometry, program control and comment cards).
-constexpr std::array<std::string_view, 34> kCards = {"CM", "CE", "GA", "GE", "GF", "GH", "GM", "GR", "GS", "GW", "GX",
-                                                     "SP", "SM", "SC", "CP", "EK", "EN", "EX", "FR", "GD", "GN", "KH",
-                                                     "LD", "NE", "NH", "NT", "NX", "PQ", "PT", "RP", "TL", "WG", "XQ",
-                                                     "PL"};
+constexpr std::array<std::string_view, 34> kCards = {
+    "CM", "CE", "GA", "GE", "GF", "GH", "GM", "GR", "GS", "GW", "GX", "SP", "SM", "SC", "CP", "EK", "EN",
+    "EX", "FR", "GD", "GN", "KH", "LD", "NE", "NH", "NT", "NX", "PQ", "PT", "RP", "TL", "WG", "XQ", "PL"};
 
 std::string_view trim(std::string_view s) {
   const std::size_t first = s.find_first_not_of(" \t\r\n");

@@ -12,15 +12,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
-#include <thread>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <new>
 #include <sstream>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "display/code_page_437.h"
@@ -44,7 +44,7 @@ struct CutRow {
   std::string_view line3;  // header line 3: usually the frequency
   std::string frequency;   // MHz, for NEC output; empty for a plot file
   bool azimuth = true;
-  bool halfPlot = false;   // an elevation cut over ground
+  bool halfPlot = false;  // an elevation cut over ground
   std::string_view caption;
   CutFigures figures;
   double frontToBack = 0.0;  // azimuth only
@@ -194,8 +194,8 @@ void addTextRows(const std::vector<CutRow>& rows, std::vector<TextRow>& table) {
     const CutRow& row = rows[r];
     const CutFigures& f = row.figures;
     std::vector<std::string> cells = {terminalText(row.fileName)};
-    cells.insert(cells.end(), {row.azimuth ? "azimuth" : "elevation", twoDecimals(f.peakDbi),
-                               twoDecimals(f.peakDbd), "-", f.peakLabel, beamwidthText(row), "-", "-", "-", "-"});
+    cells.insert(cells.end(), {row.azimuth ? "azimuth" : "elevation", twoDecimals(f.peakDbi), twoDecimals(f.peakDbd),
+                               "-", f.peakLabel, beamwidthText(row), "-", "-", "-", "-"});
     std::string* cell = cells.data() + 1;
     if (row.azimuth) {
       cell[3] = twoDecimals(f.peakAngleDeg);
@@ -307,7 +307,8 @@ void writeJsonObjects(const std::vector<CutRow>& rows, bool first, std::ostream&
     // A file's azimuth row opens its object; its elevation row follows in the same list of cuts.
     if (row.azimuth) {
       out << (first && i == 0 ? "\n" : "]},\n") << "  {\"file\": " << jsonString(utf8WithReplacements(row.fileName))
-          << ", \"title\": " << jsonString(headerText(row.title)) << ", \"line2\": " << jsonString(headerText(row.line2))
+          << ", \"title\": " << jsonString(headerText(row.title))
+          << ", \"line2\": " << jsonString(headerText(row.line2))
           << ", \"line3\": " << jsonString(headerText(row.line3));
       if (!row.frequency.empty()) out << ", \"frequencyMhz\": " << row.frequency;
       out << ", \"cuts\": [\n";
@@ -318,8 +319,8 @@ void writeJsonObjects(const std::vector<CutRow>& rows, bool first, std::ostream&
         << ", \"caption\": " << jsonString(headerText(row.caption)) << ", \"peakDbi\": " << twoDecimals(f.peakDbi)
         << ", \"peakDbd\": " << twoDecimals(f.peakDbd);
     if (row.azimuth) out << ", \"peakDeg\": " << twoDecimals(f.peakAngleDeg);
-    out << ", \"peakLabel\": " << jsonString(f.peakLabel) << ", \"beamwidthDeg\": "
-        << (f.halfPower ? twoDecimals(f.halfPower->widthDeg()) : "null");
+    out << ", \"peakLabel\": " << jsonString(f.peakLabel)
+        << ", \"beamwidthDeg\": " << (f.halfPower ? twoDecimals(f.halfPower->widthDeg()) : "null");
     if (!f.halfPower) out << ", \"beamwidthNote\": \"" << noBeamwidth(row) << '"';
     if (row.azimuth) {
       out << ", \"frontToBackDb\": " << twoDecimals(row.frontToBack)
@@ -376,8 +377,7 @@ bool addNecRows(const std::string& fileName, const NecOutput& output, std::strin
   if (output.setsSeen == 0 && output.error.empty()) {
     // The banner from the head, the last line nec2c wrote from the reader.
     if (const std::optional<std::string> stop = necStopLine(std::string(head) + "\n" + output.lastLine)) {
-      err << terminalText(fileName) << ": nec2c stopped before a pattern was computed: " << terminalText(*stop)
-          << '\n';
+      err << terminalText(fileName) << ": nec2c stopped before a pattern was computed: " << terminalText(*stop) << '\n';
       return false;
     }
   }
@@ -423,8 +423,8 @@ struct FileOutcome {
   bool outOfMemory = false;
   std::vector<std::unique_ptr<AntennaPlot>> plots;  // where the rows' header lines are; they never move
   std::vector<CutRow> rows;
-  std::string said;          // what nec2c output's conversion had to say, for the error output
-  bool necFailed = false;    // a frequency of nec2c output could not be converted
+  std::string said;        // what nec2c output's conversion had to say, for the error output
+  bool necFailed = false;  // a frequency of nec2c output could not be converted
 };
 
 FileOutcome readReportFile(PlotFileFinder& finder, const std::string& reply, const NecCutOptions& necCuts) {
@@ -452,7 +452,8 @@ FileOutcome readReportFile(PlotFileFinder& finder, const std::string& reply, con
       parser.feed(piece);
     }
     std::ostringstream said;
-    outcome.necFailed = !addNecRows(outcome.load.fileName, parser.finish(), head, necCuts, outcome.rows, outcome.plots, said);
+    outcome.necFailed =
+        !addNecRows(outcome.load.fileName, parser.finish(), head, necCuts, outcome.rows, outcome.plots, said);
     outcome.said = said.str();
     outcome.load.outcome = LoadOutcome::loaded;
     return outcome;

@@ -26,11 +26,11 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
               const NecCutOptions& necCuts = {});
 
 struct FromNecOptions {
-  std::string necOutput;  // the nec2c output file
-  NecCutOptions cuts;     // elevation, frequency and forward direction (also for NEC output viewed directly)
-  bool allFrequencies = false;               // one plot file per frequency, BASE_<kHz>kHz.plt
-  std::string output;                        // the plot file; empty: the output's base name plus ".plt"; "-": stdout
-  bool force = false;                        // replace an existing plot file
+  std::string necOutput;        // the nec2c output file
+  NecCutOptions cuts;           // elevation, frequency and forward direction (also for NEC output viewed directly)
+  bool allFrequencies = false;  // one plot file per frequency, BASE_<kHz>kHz.plt
+  std::string output;           // the plot file; empty: the output's base name plus ".plt"; "-": stdout
+  bool force = false;           // replace an existing plot file
 };
 
 // Writes the plot file for the radiation-pattern tables of an nec2c output file, atomically, never over an

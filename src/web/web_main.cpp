@@ -57,7 +57,8 @@ EMSCRIPTEN_KEEPALIVE int lobeview_run(const char* commandLine, int scripted, con
   Viewer v(*console);
   // nec2c output picked or dropped on the page opens as the command line opens it; the conversion's notes go to the
   // page's error output.
-  v.finder.convertedInput = necConvertedInput({}, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+  v.finder.convertedInput =
+      necConvertedInput({}, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
   v.surface.attachDriver(driver.get());
   if (scripted != 0) {
     v.surface.setKeyScript(keyScriptOf(keyNames));

@@ -84,9 +84,15 @@ TEST_F(UserDirectory, StartUpPathsWriteTheirTextsAndEndWithTheirStatus) {
       {"extension and letter case as typed", {"--driver=headless", "yagi3_20m_fs.dat"}, "", banner(), 0},
       {"comma: no banner", {"--driver=headless", "yagi3_20m_fs,q"}, "", "", 0},
       {"missing file, then end of input",
-       {"--driver=headless", "nosuch"}, "", "File not found\n" + kPrompt + "\n" + banner(), 1},
+       {"--driver=headless", "nosuch"},
+       "",
+       "File not found\n" + kPrompt + "\n" + banner(),
+       1},
       {"missing file, then a good name",
-       {"--driver=headless", "nosuch"}, "yagi3_20m_fs\n", "File not found\n" + kPrompt + "\n" + banner(), 0},
+       {"--driver=headless", "nosuch"},
+       "yagi3_20m_fs\n",
+       "File not found\n" + kPrompt + "\n" + banner(),
+       0},
       {"no name, end of input at the prompt", {"--driver=headless"}, "", "\n" + kPrompt + "\n" + banner(), 1},
       {"no name, typed at the prompt", {"--driver=headless"}, "yagi3_20m_fs\n", "\n" + kPrompt + "\n" + banner(), 0},
       {"error in plot file", {"--driver=headless", "short"}, "", "Error in plot file\n \n" + banner(), 1, kShortWhy},
@@ -161,8 +167,9 @@ TEST_F(UserDirectory, ABrokenSdlLibraryIsNoDisplayAndHeadlessRunsDoNotLoadIt) {
 TEST_F(UserDirectory, UsageErrorsRunNothing) {
   copyExample("yagi3_20m_fs.plt");
   const std::vector<std::vector<std::string>> cases = {
-      {"--bogus", "yagi3_20m_fs"},        {"--keys=P{Foo}", "yagi3_20m_fs"}, {"--keys=abc{Esc", "yagi3_20m_fs"},
-      {"--driver=tv", "yagi3_20m_fs"},    {"--scale=0", "yagi3_20m_fs"},     {"--phosphor=blue"},
+      {"--bogus", "yagi3_20m_fs"},        {"--keys=P{Foo}", "yagi3_20m_fs"},
+      {"--keys=abc{Esc", "yagi3_20m_fs"}, {"--driver=tv", "yagi3_20m_fs"},
+      {"--scale=0", "yagi3_20m_fs"},      {"--phosphor=blue"},
       {"--snapshot=", "yagi3_20m_fs"},    {"-q"},
   };
   for (const auto& args : cases) {
@@ -301,8 +308,8 @@ TEST_F(UserDirectory, SnapshotShowsThePageOnTheScreenWhenTheOutputsAreWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ChildResult r = run({"--driver=headless", c.keys, "--dump=pages.bin", "--snapshot=shown.png",
-                               "yagi3_20m_fs"});
+    const ChildResult r =
+        run({"--driver=headless", c.keys, "--dump=pages.bin", "--snapshot=shown.png", "yagi3_20m_fs"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, banner());
     const std::string pages = readFileBytes(dir.file("pages.bin"));

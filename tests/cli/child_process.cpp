@@ -12,9 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-
 namespace lobeview::testing {
-
 
 ChildProcess::ChildProcess(const ChildSpec& launch) {
   std::string pattern = (std::filesystem::temp_directory_path() / "lobeview-child-XXXXXX").string();

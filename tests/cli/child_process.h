@@ -2,8 +2,6 @@
 // and standard error captured, its exit status. Every wait is bounded; a child that outlives its bound is killed.
 #pragma once
 
-#include "support/test_support.h"
-
 #include <sys/types.h>
 
 #include <chrono>
@@ -11,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/test_support.h"
 
 namespace lobeview::testing {
 

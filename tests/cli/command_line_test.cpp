@@ -1,12 +1,12 @@
 // The command line: options anywhere before "--", the plot-file words joined with single blanks, and every bad
 // option a usage error.
+#include "pldriver/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "pldriver/command_line.h"
 
 namespace lobeview {
 namespace {
@@ -67,8 +67,8 @@ TEST(CommandLine, OptionsTakeTheirValues) {
   EXPECT_EQ(options.window.phosphor, Phosphor::amber);
   EXPECT_EQ(options.plotFileText, "yagi");
 
-  for (auto [arg, driver] : {std::pair{"--driver=window", DriverChoice::window},
-                             std::pair{"--driver=auto", DriverChoice::automatic}}) {
+  for (auto [arg, driver] :
+       {std::pair{"--driver=window", DriverChoice::window}, std::pair{"--driver=auto", DriverChoice::automatic}}) {
     CommandLineOptions o;
     ASSERT_EQ(parse({arg}, o, error), CommandLineAction::run);
     EXPECT_EQ(o.driver, driver);
@@ -111,10 +111,10 @@ TEST(CommandLine, ValuesMayAlsoBeTheNextWord) {
 
   CommandLineOptions nec;
   std::string error;
-  ASSERT_EQ(parse({"--from-nec", "--output", "-", "y.out", "--elevation", "-5", "--frequency", "7.1", "--format",
-                   "csv"},
-                  nec, error),
-            CommandLineAction::run)
+  ASSERT_EQ(
+      parse({"--from-nec", "--output", "-", "y.out", "--elevation", "-5", "--frequency", "7.1", "--format", "csv"}, nec,
+            error),
+      CommandLineAction::run)
       << error;
   EXPECT_EQ(nec.fromNec.output, "-");  // standard output
   EXPECT_EQ(nec.fromNec.necOutput, "y.out");
@@ -155,9 +155,9 @@ TEST(CommandLine, ReportAndFromNecModesTakeTheirWordsAndOptions) {
   EXPECT_EQ(report.words, (std::vector<std::string>{"a", "b.plt"}));
 
   CommandLineOptions nec;
-  ASSERT_EQ(parse({"--from-nec", "y.out", "--elevation=12.5", "--frequency=14.2", "--output=y.plt", "--force"}, nec,
-                  error),
-            CommandLineAction::run)
+  ASSERT_EQ(
+      parse({"--from-nec", "y.out", "--elevation=12.5", "--frequency=14.2", "--output=y.plt", "--force"}, nec, error),
+      CommandLineAction::run)
       << error;
   EXPECT_EQ(nec.mode, ProgramMode::fromNec);
   EXPECT_EQ(nec.fromNec.necOutput, "y.out");
@@ -179,11 +179,28 @@ TEST(CommandLine, ReportAndFromNecModesTakeTheirWordsAndOptions) {
 
 TEST(CommandLine, BadOptionsAreUsageErrors) {
   const std::vector<std::vector<std::string_view>> cases = {
-      {"--bogus"},         {"-x", "yagi"},      {"--keys={Foo}"},   {"--keys"},          {"--driver=tv"},
-      {"--driver"},        {"--scale=0"},       {"--scale=9"},      {"--scale=2x"},      {"--scale="},
-      {"--phosphor=blue"}, {"--snapshot="},     {"--dump"},         {"--dump-text="},    {"--help=me"},
-      {"--report"},        {"--report", "--format=xml", "a"},   {"--from-nec"},     {"--from-nec", "a", "b"},
-      {"--from-nec", "--report", "a"}, {"--from-nec", "--elevation=up", "a"},     {"--force=yes"},
+      {"--bogus"},
+      {"-x", "yagi"},
+      {"--keys={Foo}"},
+      {"--keys"},
+      {"--driver=tv"},
+      {"--driver"},
+      {"--scale=0"},
+      {"--scale=9"},
+      {"--scale=2x"},
+      {"--scale="},
+      {"--phosphor=blue"},
+      {"--snapshot="},
+      {"--dump"},
+      {"--dump-text="},
+      {"--help=me"},
+      {"--report"},
+      {"--report", "--format=xml", "a"},
+      {"--from-nec"},
+      {"--from-nec", "a", "b"},
+      {"--from-nec", "--report", "a"},
+      {"--from-nec", "--elevation=up", "a"},
+      {"--force=yes"},
   };
   for (const auto& args : cases) {
     CommandLineOptions options;

@@ -1,10 +1,10 @@
 // The --keys script: every token becomes the string pollKey returns for that key.
+#include "pldriver/key_script.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "pldriver/key_script.h"
 
 namespace lobeview {
 namespace {
@@ -18,13 +18,12 @@ struct TokenCase {
 
 TEST(KeyScript, EveryTokenGivesItsKey) {
   const std::vector<TokenCase> cases = {
-      {"{Enter}", "\r"},       {"{Esc}", "\x1b"},      {"{Space}", " "},      {"{Bksp}", "\b"},
-      {"{Tab}", "\t"},         {"{F1}", ext(59)},      {"{F2}", ext(60)},     {"{F3}", ext(61)},
-      {"{F4}", ext(62)},       {"{F5}", ext(63)},      {"{F6}", ext(64)},     {"{F7}", ext(65)},
-      {"{F8}", ext(66)},       {"{F9}", ext(67)},      {"{F10}", ext(68)},    {"{F11}", ext(133)},
-      {"{F12}", ext(134)},     {"{Home}", ext(71)},    {"{Up}", ext(72)},     {"{PgUp}", ext(73)},
-      {"{Left}", ext(75)},     {"{Right}", ext(77)},   {"{End}", ext(79)},    {"{Down}", ext(80)},
-      {"{PgDn}", ext(81)},     {"{Ins}", ext(82)},     {"{Del}", ext(83)},    {"{{", "{"},
+      {"{Enter}", "\r"},   {"{Esc}", "\x1b"},    {"{Space}", " "},    {"{Bksp}", "\b"},    {"{Tab}", "\t"},
+      {"{F1}", ext(59)},   {"{F2}", ext(60)},    {"{F3}", ext(61)},   {"{F4}", ext(62)},   {"{F5}", ext(63)},
+      {"{F6}", ext(64)},   {"{F7}", ext(65)},    {"{F8}", ext(66)},   {"{F9}", ext(67)},   {"{F10}", ext(68)},
+      {"{F11}", ext(133)}, {"{F12}", ext(134)},  {"{Home}", ext(71)}, {"{Up}", ext(72)},   {"{PgUp}", ext(73)},
+      {"{Left}", ext(75)}, {"{Right}", ext(77)}, {"{End}", ext(79)},  {"{Down}", ext(80)}, {"{PgDn}", ext(81)},
+      {"{Ins}", ext(82)},  {"{Del}", ext(83)},   {"{{", "{"},
   };
   for (const TokenCase& c : cases) {
     std::string error;
@@ -38,8 +37,8 @@ TEST(KeyScript, CharactersStandForThemselvesBetweenTokens) {
   std::string error;
   const auto keys = parseKeyScript("Ayagi2,q{Enter} p}{{x{F1}", error);
   ASSERT_TRUE(keys) << error;
-  const std::vector<std::string> expected = {"A", "y", "a", "g", "i", "2", ",", "q", "\r", " ",
-                                             "p", "}", "{", "x", ext(59)};
+  const std::vector<std::string> expected = {"A",  "y", "a", "g", "i", "2", ",",    "q",
+                                             "\r", " ", "p", "}", "{", "x", ext(59)};
   EXPECT_EQ(*keys, expected);
 }
 

@@ -1,6 +1,8 @@
 // The prompts' line editor: Tab completion of the names the file prompt takes, and the editor itself in a real
 // terminal (tmux), with cursor keys, history and Tab typed as a person types them; piped prompts are the other
 // tests' business and stay as they were.
+#include "pldriver/line_editor.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,7 +16,6 @@
 
 #include "cli/child_process.h"
 #include "control/viewer.h"
-#include "pldriver/line_editor.h"
 #include "support/test_support.h"
 
 namespace lobeview {
@@ -48,14 +49,14 @@ TEST(FileCompletion, OffersDirectoriesPlotFilesAndNecOutputs) {
   };
   const std::vector<Case> cases = {
       {"di", "p", {"dip.out", "dipole.plt", "dipoles/"}},  // the common part, then the list
-      {"dipole.", "plt", {}},                               // one fits: the rest of it
-      {"dipoles", "/", {}},                                 // a directory gets its slash
-      {"DI", "POLE2.PLT", {}},                              // letter case as typed
+      {"dipole.", "plt", {}},                              // one fits: the rest of it
+      {"dipoles", "/", {}},                                // a directory gets its slash
+      {"DI", "POLE2.PLT", {}},                             // letter case as typed
       {"su", "b/", {}},
-      {"sub/y", "agi.", {"yagi.out", "yagi.plt"}},          // inside a directory
-      {"\"sub/yagi.p", "lt", {}},                           // the quote of a name with a comma is left alone
-      {"dip.n", "", {}},                                    // a deck is no output
-      {"dipole.t", "", {}},                                 // nor is any other file
+      {"sub/y", "agi.", {"yagi.out", "yagi.plt"}},  // inside a directory
+      {"\"sub/yagi.p", "lt", {}},                   // the quote of a name with a comma is left alone
+      {"dip.n", "", {}},                            // a deck is no output
+      {"dipole.t", "", {}},                         // nor is any other file
       {"", "", {"DIPOLE2.PLT", "dip.out", "dipole.plt", "dipoles/", "sub/"}},  // hidden names stay hidden
       {".h", "idden.plt", {}},
       {"nowhere/x", "", {}},
@@ -203,7 +204,8 @@ TEST(LineEditorInTmux, WithoutLibeditThePromptReadsAPlainLine) {
   std::filesystem::create_directory(dir.file("lib"));
   writeFile(dir.file("lib/libedit.so.2"), "not a shared library\n");
   const std::string command = "cd '" + dir.path() + "' && LD_LIBRARY_PATH='" + dir.file("lib") + "' " +
-                              LOBEVIEW_BINARY + " --driver=headless --keys={Esc} 2> said; echo \"status $?\" > ended;"
+                              LOBEVIEW_BINARY +
+                              " --driver=headless --keys={Esc} 2> said; echo \"status $?\" > ended;"
                               " sleep 60";
   TmuxPane pane(tmux, dir.path(), command);
   ASSERT_TRUE(pane.started());

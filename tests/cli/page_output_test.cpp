@@ -1,5 +1,7 @@
 // Snapshots and dumps: the PNG holds the page pixel for pixel in the adapter's layout, and the dumps hold the pages
 // and text shadows in the order outside checks read them.
+#include "pldriver/page_output.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "display/display_surface.h"
-#include "pldriver/page_output.h"
 #include "support/test_support.h"
 
 namespace lobeview {
@@ -164,10 +165,10 @@ TEST(PageDumps, HoldPageZeroThenPageOneAndTheirTextShadows) {
 
   const std::vector<unsigned char> text = dumpTextShadows(surface);
   ASSERT_EQ(text.size(), 4000u);
-  EXPECT_EQ(text[24 * 80 + 79], 'z');              // page 0, row 25, column 80: its last byte
-  EXPECT_EQ(text[2000 + 2 * 80 + 6], 'H');         // page 1, row 3, column 7
+  EXPECT_EQ(text[24 * 80 + 79], 'z');       // page 0, row 25, column 80: its last byte
+  EXPECT_EQ(text[2000 + 2 * 80 + 6], 'H');  // page 1, row 3, column 7
   EXPECT_EQ(text[2000 + 2 * 80 + 7], 'i');
-  EXPECT_EQ(text[2 * 80 + 6], 0);                  // nothing written there on page 0
+  EXPECT_EQ(text[2 * 80 + 6], 0);  // nothing written there on page 0
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Pictures to share: the shown page in the window's 4:3 shape and phosphor colour, at every scale; written by the
 // program at the moment the snapshot is; a polar plot's outer ring comes out round.
+#include "pldriver/picture.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -12,7 +14,6 @@
 #include "cli/child_process.h"
 #include "display/display_surface.h"
 #include "pldriver/page_output.h"
-#include "pldriver/picture.h"
 #include "support/test_support.h"
 
 namespace lobeview {
@@ -140,8 +141,8 @@ TEST_F(PictureRun, IsWrittenWithTheSnapshotAtEveryScale) {
   for (int scale = 1; scale <= 4; ++scale) {
     SCOPED_TRACE(scale);
     // The script ends with the second antenna on display: the picture shows the page the snapshot shows.
-    const ChildResult r = run({"--keys=Adipole_20m_fs{Enter}", "--scale=" + std::to_string(scale),
-                               "--phosphor=amber", "--snapshot=shown.png", "--picture=shared.png", "yagi3_20m_fs"});
+    const ChildResult r = run({"--keys=Adipole_20m_fs{Enter}", "--scale=" + std::to_string(scale), "--phosphor=amber",
+                               "--snapshot=shown.png", "--picture=shared.png", "yagi3_20m_fs"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string snapshot = readFileBytes(dir.file("shown.png"));
     PageBytes page{};

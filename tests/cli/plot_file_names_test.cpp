@@ -75,8 +75,8 @@ class PlotFileNames : public ::testing::Test {
 };
 
 TEST_F(PlotFileNames, EachNameOpensTheFileItNames) {
-  for (const char* name : {"fan_7.1.plt", "fan_7.plt", "yagi.v2.plt", "Yagi.PLT", "my antenna.plt", "my.plt",
-                           "antenna.plt"})
+  for (const char* name :
+       {"fan_7.1.plt", "fan_7.plt", "yagi.v2.plt", "Yagi.PLT", "my antenna.plt", "my.plt", "antenna.plt"})
     writeFile(dir.file(name), plotText(std::string("file ") + name));
   struct Case {
     std::vector<std::string> words;
@@ -85,19 +85,19 @@ TEST_F(PlotFileNames, EachNameOpensTheFileItNames) {
     bool quiet = false;
   };
   const Case cases[] = {
-      {{"fan_7.1.plt"}, "file fan_7.1.plt", ""},        // the name as given
-      {{"fan_7.1"}, "file fan_7.1.plt", ""},            // with ".plt" appended
-      {{"fan_7.x"}, "file fan_7.plt", ""},              // the old rule: up to the first "."
-      {{"yagi.v2.plt"}, "file yagi.v2.plt", ""},        // not Yagi.PLT by the letter case of "yagi.plt"
-      {{"yagi"}, "file Yagi.PLT", ""},                  // the old rule in another letter case
+      {{"fan_7.1.plt"}, "file fan_7.1.plt", ""},  // the name as given
+      {{"fan_7.1"}, "file fan_7.1.plt", ""},      // with ".plt" appended
+      {{"fan_7.x"}, "file fan_7.plt", ""},        // the old rule: up to the first "."
+      {{"yagi.v2.plt"}, "file yagi.v2.plt", ""},  // not Yagi.PLT by the letter case of "yagi.plt"
+      {{"yagi"}, "file Yagi.PLT", ""},            // the old rule in another letter case
       {{"yagi.dat"}, "file Yagi.PLT", ""},
       {{"fan_7.1,q"}, "file fan_7.1.plt", "", false},  // a "." before the comma: the banner stays, as always
-      {{"yagi,q"}, "file Yagi.PLT", "", true},          // a comma: no banner
+      {{"yagi,q"}, "file Yagi.PLT", "", true},         // a comma: no banner
       {{"fan_7.1.plt", "yagi.v2.plt"}, "file fan_7.1.plt", "file yagi.v2.plt"},  // two plot files
-      {{"fan_7.1", "yagi"}, "file fan_7.1.plt", "file Yagi.PLT"},               // each by the name rules
-      {{"my", "antenna"}, "file my antenna.plt", ""},       // together they name a file: the old joining wins
+      {{"fan_7.1", "yagi"}, "file fan_7.1.plt", "file Yagi.PLT"},                // each by the name rules
+      {{"my", "antenna"}, "file my antenna.plt", ""},  // together they name a file: the old joining wins
       {{"my", "antenna.plt"}, "file my antenna.plt", ""},
-      {{"fan_7.1", "yagi", "my"}, "file fan_7.plt", ""},    // three words are one name, as always
+      {{"fan_7.1", "yagi", "my"}, "file fan_7.plt", ""},  // three words are one name, as always
   };
   for (const Case& c : cases) {
     std::string trace;

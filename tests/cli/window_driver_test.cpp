@@ -1,5 +1,7 @@
 // The window driver's keys, through SDL's own event queue: SDL's offscreen video driver gives a real window and
 // renderer without a display, and events pushed into the queue reach the driver as a window system's would.
+#include "pldriver/window_driver.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 
 #include "display/code_page_437.h"
 #include "pldriver/picture.h"
-#include "pldriver/window_driver.h"
 #include "support/test_support.h"
 
 namespace lobeview {
@@ -74,10 +75,10 @@ TEST_F(WindowDriverKeys, KeysThatTypeNoCharacterGiveTheirCodes) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {SDLK_RETURN, "\r"},    {SDLK_KP_ENTER, "\r"},   {SDLK_ESCAPE, "\x1b"},  {SDLK_BACKSPACE, "\b"},
-      {SDLK_TAB, "\t"},       {SDLK_F1, ext(59)},      {SDLK_F2, ext(60)},     {SDLK_F10, ext(68)},
-      {SDLK_F11, ext(133)},   {SDLK_F12, ext(134)},    {SDLK_HOME, ext(71)},   {SDLK_UP, ext(72)},
-      {SDLK_PAGEUP, ext(73)}, {SDLK_LEFT, ext(75)},    {SDLK_RIGHT, ext(77)},  {SDLK_END, ext(79)},
+      {SDLK_RETURN, "\r"},    {SDLK_KP_ENTER, "\r"},    {SDLK_ESCAPE, "\x1b"},  {SDLK_BACKSPACE, "\b"},
+      {SDLK_TAB, "\t"},       {SDLK_F1, ext(59)},       {SDLK_F2, ext(60)},     {SDLK_F10, ext(68)},
+      {SDLK_F11, ext(133)},   {SDLK_F12, ext(134)},     {SDLK_HOME, ext(71)},   {SDLK_UP, ext(72)},
+      {SDLK_PAGEUP, ext(73)}, {SDLK_LEFT, ext(75)},     {SDLK_RIGHT, ext(77)},  {SDLK_END, ext(79)},
       {SDLK_DOWN, ext(80)},   {SDLK_PAGEDOWN, ext(81)}, {SDLK_INSERT, ext(82)}, {SDLK_DELETE, ext(83)},
   };
   for (const Case& c : cases) {
@@ -173,7 +174,9 @@ TEST(Cp437Text, EveryPrintableCodeTypesBackAsItself) {
       EXPECT_EQ(typed, std::string(1, static_cast<char>(code))) << code;
     }
   }
-  EXPECT_EQ(textInputToCp437("a\xff\xc3" "b\xe4\xb8\xad"), "ab");  // broken and foreign characters are dropped
+  EXPECT_EQ(textInputToCp437("a\xff\xc3"
+                             "b\xe4\xb8\xad"),
+            "ab");  // broken and foreign characters are dropped
 }
 
 }  // namespace

@@ -32,12 +32,12 @@ using namespace std::chrono_literals;
 using testing::ChildProcess;
 using testing::ChildResult;
 using testing::ChildSpec;
-using testing::readFileBytes;
-using testing::ScratchDirectory;
 using testing::decodeRgb;
 using testing::findProgram;
 using testing::headlessPage;
+using testing::readFileBytes;
 using testing::RgbImage;
+using testing::ScratchDirectory;
 using testing::snapshotPage;
 using testing::toolSpec;
 using testing::XvfbServer;
@@ -51,7 +51,8 @@ long mismatchedPixels(const RgbImage& image, const PageBytes& page) {
       const int px = x / 2, py = y / 3;
       const bool lit = (page[(py % 4) * 8192 + (py / 4) * 90 + px / 8] >> (7 - px % 8)) & 1;
       const unsigned char* rgb = &image.rgb[(std::size_t(y) * image.width + x) * 3];
-      const bool match = lit ? rgb[0] == 51 && rgb[1] == 255 && rgb[2] == 51 : rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0;
+      const bool match =
+          lit ? rgb[0] == 51 && rgb[1] == 255 && rgb[2] == 51 : rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0;
       wrong += !match;
     }
   }
@@ -90,7 +91,8 @@ ChildSpec windowedViewer(const std::string& display, std::vector<std::string> ar
 
 // The id of the viewer's window, once it is there ("" when none appeared in time).
 std::string waitForWindow(const std::string& xdotool, const std::string& display) {
-  const ChildResult found = testing::runChild(toolSpec(display, {xdotool, "search", "--sync", "--name", "^lobeview - "}));
+  const ChildResult found =
+      testing::runChild(toolSpec(display, {xdotool, "search", "--sync", "--name", "^lobeview - "}));
   if (found.status != 0) return {};
   return found.out.substr(0, found.out.find('\n'));
 }
@@ -110,7 +112,6 @@ class WindowOnXvfb : public ::testing::Test {
 };
 
 TEST_F(WindowOnXvfb, ShowsTheHeadlessPageScaledTakesKeysAndEndsOnEsc) {
-
   ScratchDirectory scratch;
   // P makes a rectangular plot, so the page is not the start-up picture; a typed p turns it back into a polar one.
   const PageBytes rectangular = headlessPage(scratch, "P");
@@ -157,7 +158,6 @@ namespace {
 // A comparison typed into the window as a user would: after every step the window shows exactly the page that a
 // headless run with the same keys ends on.
 TEST_F(WindowOnXvfb, ComparisonTypedIntoTheWindowShowsWhatTheHeadlessRunShows) {
-
   struct Step {
     const char* what;
     std::vector<std::string> xdotoolArgs;  // after "xdotool", with the window inserted after the verb
@@ -217,8 +217,12 @@ namespace {
 TEST_F(WindowOnXvfb, PrintScreenSavesThePictureAndNeverReachesTheViewer) {
   ScratchDirectory scratch;
   ChildSpec reference;
-  reference.argv = {LOBEVIEW_BINARY, "--driver=headless", "--keys=P", "--phosphor=green",
-                    "--picture=" + scratch.file("reference.png"), "--snapshot=" + scratch.file("reference-page.png"),
+  reference.argv = {LOBEVIEW_BINARY,
+                    "--driver=headless",
+                    "--keys=P",
+                    "--phosphor=green",
+                    "--picture=" + scratch.file("reference.png"),
+                    "--snapshot=" + scratch.file("reference-page.png"),
                     "examples/yagi3_20m_fs.plt"};
   reference.workingDirectory = LOBEVIEW_SOURCE_DIR;
   ASSERT_EQ(testing::runChild(reference).status, 0);

@@ -1,7 +1,8 @@
 // The command loop's keys, the hint, the help panel and the cutoff prompt.
+#include "control/command_loop.h"
+
 #include <gtest/gtest.h>
 
-#include "control/command_loop.h"
 #include "control/startup.h"
 #include "control/viewer_fixture.h"
 
@@ -57,13 +58,14 @@ TEST_P(HintTest, KeyWithoutMeaningPrintsTheHintAndChangesNothing) {
     EXPECT_EQ(shadowRow(0, 13, 2, 7), "Help F1");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, HintTest,
-    ::testing::Values(HintCase{"LInRectangular", true, "L"}, HintCase{"YInPolar", false, "y"},
-                      HintCase{"NWithoutSecondAntenna", false, "N"}, HintCase{"OtherFunctionKey", false, kF2},
-                      HintCase{"CursorKey", true, kUp}, HintCase{"OtherLetter", false, "x"},
-                      HintCase{"ControlCharacter", false, "\t"}, HintCase{"ZeroAlone", false, std::string(1, '\0')}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Keys, HintTest,
+                         ::testing::Values(HintCase{"LInRectangular", true, "L"}, HintCase{"YInPolar", false, "y"},
+                                           HintCase{"NWithoutSecondAntenna", false, "N"},
+                                           HintCase{"OtherFunctionKey", false, kF2}, HintCase{"CursorKey", true, kUp},
+                                           HintCase{"OtherLetter", false, "x"},
+                                           HintCase{"ControlCharacter", false, "\t"},
+                                           HintCase{"ZeroAlone", false, std::string(1, '\0')}),
+                         CaseName());
 
 TEST_F(CommandLoopTest, HelpPanelWithOneAntennaHasEightLines) {
   start(writePlot("yagi", 7.5f));
@@ -137,13 +139,11 @@ TEST_P(CutoffTest, AnswerSetsMinusItsMagnitudeOrKeepsTheCutoffAndRedrawsAllTheSa
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CutoffTest,
-                         ::testing::Values(CutoffCase{"Positive", "30", -30.0f},
-                                           CutoffCase{"Negative", "-30", -30.0f},
+                         ::testing::Values(CutoffCase{"Positive", "30", -30.0f}, CutoffCase{"Negative", "-30", -30.0f},
                                            CutoffCase{"Twenty", "-20", -20.0f}, CutoffCase{"Zero", "0", -50.0f},
                                            CutoffCase{"MinusZero", "-0", -50.0f}, CutoffCase{"Empty", "", -50.0f},
                                            CutoffCase{"Exponent", "2.5E1", -25.0f},
-                                           CutoffCase{"Largest", "200", -200.0f},
-                                           CutoffCase{"Smallest", "0.1", -0.1f}),
+                                           CutoffCase{"Largest", "200", -200.0f}, CutoffCase{"Smallest", "0.1", -0.1f}),
                          CaseName());
 
 // The prompt's text on the shown page at the moment the key script runs out inside it.

@@ -1,7 +1,8 @@
 // Loading a second antenna, flipping between the two, and relative gain.
+#include "control/comparison.h"
+
 #include <gtest/gtest.h>
 
-#include "control/comparison.h"
 #include "control/viewer_fixture.h"
 
 namespace lobeview::testing {

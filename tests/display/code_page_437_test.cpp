@@ -13,10 +13,22 @@ namespace {
 
 TEST(Cp437Text, TheGlyphsTheViewerPrintsHaveTheirUnicodeCharacters) {
   const std::vector<std::pair<int, std::string_view>> cases = {
-      {16, "\xe2\x96\xba"},  {176, "\xe2\x96\x91"}, {248, "\xc2\xb0"},     {179, "\xe2\x94\x82"},
-      {191, "\xe2\x94\x90"}, {192, "\xe2\x94\x94"}, {196, "\xe2\x94\x80"}, {217, "\xe2\x94\x98"},
-      {218, "\xe2\x94\x8c"}, {65, "A"},             {0, " "},              {13, "\xe2\x99\xaa"},
-      {27, "\xe2\x86\x90"},  {225, "\xc3\x9f"},     {255, "\xc2\xa0"},     {127, "\xe2\x8c\x82"},
+      {16, "\xe2\x96\xba"},
+      {176, "\xe2\x96\x91"},
+      {248, "\xc2\xb0"},
+      {179, "\xe2\x94\x82"},
+      {191, "\xe2\x94\x90"},
+      {192, "\xe2\x94\x94"},
+      {196, "\xe2\x94\x80"},
+      {217, "\xe2\x94\x98"},
+      {218, "\xe2\x94\x8c"},
+      {65, "A"},
+      {0, " "},
+      {13, "\xe2\x99\xaa"},
+      {27, "\xe2\x86\x90"},
+      {225, "\xc3\x9f"},
+      {255, "\xc2\xa0"},
+      {127, "\xe2\x8c\x82"},
   };
   for (auto [code, utf8] : cases) EXPECT_EQ(cp437ToUtf8(static_cast<unsigned char>(code)), utf8) << code;
 }
@@ -28,9 +40,9 @@ TEST(Cp437Text, EveryCodeAboveTheAsciiRangeComesBackFromItsCharacter) {
     EXPECT_EQ(utf8TextToCp437(cp437TextToUtf8(std::string(1, static_cast<char>(code)))),
               std::string(1, static_cast<char>(code)));
   }
-  EXPECT_EQ(cp437CodeOf(U'\t'), 9);       // ASCII, control characters included, is its own code
-  EXPECT_EQ(cp437CodeOf(U'\u263A'), 1);   // the smiley's glyph is code 1
-  EXPECT_EQ(cp437CodeOf(U'\u4E2D'), -1);  // not in the code page
+  EXPECT_EQ(cp437CodeOf(U'\t'), 9);                        // ASCII, control characters included, is its own code
+  EXPECT_EQ(cp437CodeOf(U'\u263A'), 1);                    // the smiley's glyph is code 1
+  EXPECT_EQ(cp437CodeOf(U'\u4E2D'), -1);                   // not in the code page
   EXPECT_EQ(cp437TextToUtf8("a\tb\xf8"), "a\tb\xc2\xb0");  // a file's own control codes stay as they are
   EXPECT_EQ(utf8TextToCp437("45\xc2\xb0 \xc3\xa9t\xc3\xa9 \xe2\x82\xac"), "45\xf8 \x82t\x82 ?");
 }
@@ -56,7 +68,10 @@ TEST(Utf8Decoder, TakesWellFormedCharactersOnlyAndWritesThemBack) {
       {"surrogate", "\xed\xa0\x80", 0, 0},
       {"above U+10FFFF", "\xf4\x90\x80\x80", 0, 0},
       {"cut short", "\xe2\x96", 0, 0},
-      {"bad continuation", "\xc3" "A", 0, 0},
+      {"bad continuation",
+       "\xc3"
+       "A",
+       0, 0},
       {"lead F5", "\xf5\x80\x80\x80", 0, 0},
   };
   for (const DecodeCase& c : cases) {

@@ -72,15 +72,15 @@ TEST(FormatNumberField, RoundsTheExactSingleHalfAwayFromZero) {
     int n, m;
     const char* text;
   } cases[] = {
-      {0.125f, 1, 2, "0.13"},     // exactly a half at the third decimal
-      {-0.125f, 2, 2, "-0.13"},   //
-      {2.675f, 1, 2, "2.67"},     // stored as 2.67499...
-      {1.005f, 1, 2, "1.00"},     // stored as 1.00499...
-      {9.5f, 1, -1, "%10"},       //
-      {-9.96f, 3, 1, "-10.0"},    //
-      {0.0f, 3, 2, "  0.00"},     //
-      {1e-30f, 1, 3, "0.000"},    //
-      {5.0f, 4, -1, "   5"},      //
+      {0.125f, 1, 2, "0.13"},    // exactly a half at the third decimal
+      {-0.125f, 2, 2, "-0.13"},  //
+      {2.675f, 1, 2, "2.67"},    // stored as 2.67499...
+      {1.005f, 1, 2, "1.00"},    // stored as 1.00499...
+      {9.5f, 1, -1, "%10"},      //
+      {-9.96f, 3, 1, "-10.0"},   //
+      {0.0f, 3, 2, "  0.00"},    //
+      {1e-30f, 1, 3, "0.000"},   //
+      {5.0f, 4, -1, "   5"},     //
   };
   for (const auto& c : cases) EXPECT_EQ(formatNumberField(c.value, c.n, c.m), c.text) << c.value;
 }

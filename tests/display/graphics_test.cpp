@@ -162,9 +162,7 @@ TEST(Mapping, ScaleIsASingleAndTheProductIsTakenInDouble) {
 }
 
 TEST(PageMemory, APixelIsOneBitOfTheInterleavedLayout) {
-  const struct {
-    int x, y;
-  } cases[] = {{0, 0}, {13, 6}, {719, 347}, {400, 3}, {8, 4}};
+  const struct { int x, y; } cases[] = {{0, 0}, {13, 6}, {719, 347}, {400, 3}, {8, 4}};
   for (const auto& c : cases) {
     GraphicsSurface g;
     pixelWindow(g.surface, 0, 0, kPageWidth - 1, kPageHeight - 1);
@@ -187,8 +185,8 @@ TEST(DrawLine, PixelsOfAShallowLine) {
 TEST(DrawLine, InsideLineHasMaxOfDeltasPlusOnePixels) {
   const struct {
     int x1, y1, x2, y2;
-  } cases[] = {{10, 10, 200, 50}, {300, 20, 310, 300}, {5, 300, 700, 2}, {50, 50, 50, 50}, {0, 7, 719, 7},
-               {30, 0, 30, 347}, {100, 100, 200, 200}};
+  } cases[] = {{10, 10, 200, 50}, {300, 20, 310, 300}, {5, 300, 700, 2},    {50, 50, 50, 50},
+               {0, 7, 719, 7},    {30, 0, 30, 347},    {100, 100, 200, 200}};
   for (const auto& c : cases) {
     GraphicsSurface g;
     pixelWindow(g.surface, 0, 0, kPageWidth - 1, kPageHeight - 1);

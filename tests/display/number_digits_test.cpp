@@ -35,13 +35,12 @@ std::string expectedField(float value, int decimals) {
     }
   }
   std::string integer = digits.substr(0, digits.size() - keep);
-  integer.erase(0, integer.find_first_not_of('0') == std::string::npos ? integer.size()
-                                                                        : integer.find_first_not_of('0'));
+  integer.erase(0,
+                integer.find_first_not_of('0') == std::string::npos ? integer.size() : integer.find_first_not_of('0'));
   if (integer.empty()) integer = "0";
   std::string text = (value < 0.0f ? "-" : "") + integer;
   if (decimals >= 0) text += "." + digits.substr(digits.size() - keep);
-  return std::string(static_cast<std::size_t>(kPositions) - text.size() + (decimals >= 0 ? keep + 1 : 0), ' ') +
-         text;
+  return std::string(static_cast<std::size_t>(kPositions) - text.size() + (decimals >= 0 ? keep + 1 : 0), ' ') + text;
 }
 
 constexpr int kDecimals[] = {-1, 0, 1, 2, 3, 5, 8};

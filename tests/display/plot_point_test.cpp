@@ -63,10 +63,11 @@ class PlotPointTest : public ::testing::TestWithParam<Viewport> {
 TEST_P(PlotPointTest, HalvesAtTheEdgesWithoutAWindowRoundHalfToEven) {
   const Viewport& vp = GetParam();
   const float w = float(vp.right - vp.left), h = float(vp.bottom - vp.top);
-  const float xs[] = {-1.0f, std::nextafter(-0.5f, -1.0f), -0.5f, 0.0f, 0.5f, 1.5f, std::nextafter(w + 0.5f, 0.0f),
-                      w + 0.5f, std::nextafter(w + 0.5f, 2 * w), w + 1.0f};
-  const float ys[] = {std::nextafter(-0.5f, -1.0f), -0.5f, 2.5f, std::nextafter(h + 0.5f, 0.0f), h + 0.5f,
-                      std::nextafter(h + 0.5f, 2 * h)};
+  const float xs[] = {
+      -1.0f,    std::nextafter(-0.5f, -1.0f),    -0.5f,   0.0f, 0.5f, 1.5f, std::nextafter(w + 0.5f, 0.0f),
+      w + 0.5f, std::nextafter(w + 0.5f, 2 * w), w + 1.0f};
+  const float ys[] = {std::nextafter(-0.5f, -1.0f),   -0.5f,    2.5f,
+                      std::nextafter(h + 0.5f, 0.0f), h + 0.5f, std::nextafter(h + 0.5f, 2 * h)};
   for (const float x : xs)
     for (const float y : ys) check(false, 0.0f, 0.0f, x, y);
 }
@@ -89,8 +90,7 @@ TEST_P(PlotPointTest, RandomPointsInAWindowLightTheNearbyintPixel) {
   for (int i = 0; i < 2000; ++i) check(true, -1.0f, 1.35f, across(random), down(random));
 }
 
-INSTANTIATE_TEST_SUITE_P(Viewports, PlotPointTest, ::testing::ValuesIn(kViewports),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Viewports, PlotPointTest, ::testing::ValuesIn(kViewports), CaseName());
 
 }  // namespace
 }  // namespace lobeview::testing

@@ -20,8 +20,8 @@ struct Point {
 std::vector<Point> testPoints() {
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   constexpr float kInf = std::numeric_limits<float>::infinity();
-  std::vector<Point> points = {{kNaN, 0.0f}, {0.0f, kNaN}, {kInf, 0.5f}, {-kInf, 0.5f}, {0.5f, 3.0e38f},
-                               {-1.0f, -0.65f}, {1.0f, 1.35f}, {std::nextafter(1.0f, 2.0f), 1.35f}};
+  std::vector<Point> points = {{kNaN, 0.0f},    {0.0f, kNaN},    {kInf, 0.5f},  {-kInf, 0.5f},
+                               {0.5f, 3.0e38f}, {-1.0f, -0.65f}, {1.0f, 1.35f}, {std::nextafter(1.0f, 2.0f), 1.35f}};
   std::mt19937 random(77);
   std::uniform_real_distribution<float> across(-1.02f, 1.02f), down(-0.67f, 1.37f);
   for (int i = 0; i < 3000; ++i) points.push_back({across(random), down(random)});

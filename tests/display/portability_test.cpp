@@ -2,6 +2,8 @@
 // the library's own: the same end of the number, the same error and the same bits, for float and double, over the
 // texts that decide it: ties between two singles written out exactly, the values just beside them, shortest and
 // long forms of random values of every exponent, the edges of the range and the syntax's corners.
+#include "display/portability.h"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -10,8 +12,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "display/portability.h"
 
 namespace lobeview {
 namespace {
@@ -42,11 +42,51 @@ std::string printed(const char* format, double value) {
 }
 
 TEST(PortableFromChars, SyntaxCornersAndRangeEdges) {
-  for (const char* text :
-       {"0", "-0", "0.0", ".5", "5.", "-.25", "1e", "1e+", "1e-", "1E5", "1e5x", ".e1", "e1", ".", "-", "", " 1", "+1",
-        "--1", "0x1p3", "1.2.3", "00012", "1,5", "inf", "-INF", "infinity", "Infinit", "nan", "NaN(abc_1)", "nan(",
-        "nanx", "3.4028234e38", "3.4028236e38", "1e39", "1e309", "-1e400", "1e-45", "7e-46", "1e-46", "1e-400",
-        "2.4703282292062327e-324", "2.4703282292062328e-324", "1.17549435e-38", "4.9e-324", "123456789012345678901234567890"}) {
+  for (const char* text : {"0",
+                           "-0",
+                           "0.0",
+                           ".5",
+                           "5.",
+                           "-.25",
+                           "1e",
+                           "1e+",
+                           "1e-",
+                           "1E5",
+                           "1e5x",
+                           ".e1",
+                           "e1",
+                           ".",
+                           "-",
+                           "",
+                           " 1",
+                           "+1",
+                           "--1",
+                           "0x1p3",
+                           "1.2.3",
+                           "00012",
+                           "1,5",
+                           "inf",
+                           "-INF",
+                           "infinity",
+                           "Infinit",
+                           "nan",
+                           "NaN(abc_1)",
+                           "nan(",
+                           "nanx",
+                           "3.4028234e38",
+                           "3.4028236e38",
+                           "1e39",
+                           "1e309",
+                           "-1e400",
+                           "1e-45",
+                           "7e-46",
+                           "1e-46",
+                           "1e-400",
+                           "2.4703282292062327e-324",
+                           "2.4703282292062328e-324",
+                           "1.17549435e-38",
+                           "4.9e-324",
+                           "123456789012345678901234567890"}) {
     expectBoth(text);
   }
 }

@@ -40,8 +40,8 @@ TEST(TextRuns, ReplaceTheirCellsAndNothingElse) {
     for (int i = 0; i < length; ++i) text += static_cast<char>(anyCode(random));
     s.moveCursor(row, column);
     s.printText(text, false);
-    SCOPED_TRACE("row " + std::to_string(row) + ", column " + std::to_string(column) + ", " +
-                 std::to_string(length) + " characters");
+    SCOPED_TRACE("row " + std::to_string(row) + ", column " + std::to_string(column) + ", " + std::to_string(length) +
+                 " characters");
 
     const int top = (row - 1) * kCellHeight, left = (column - 1) * kCellWidth;
     int wrong = 0;

@@ -60,9 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No blank in the first 29: characters 1 to 28, the 29th is lost, the rest on row 2.
         TitleCase{"noBlank35", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678", {"ABCDEFGHIJKLMNOPQRSTUVWXYZ01", "345678"}},
         // The only blank at position 1: an empty first row; the remainder is cut again at 25 characters.
-        TitleCase{"blankAtOne",
-                  " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123",
-                  {"", "ABCDEFGHIJKLMNOPQRSTUVWX", "Z0123"}},
+        TitleCase{"blankAtOne", " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", {"", "ABCDEFGHIJKLMNOPQRSTUVWX", "Z0123"}},
         TitleCase{"fourRows",
                   "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp",
                   {"aaaa bbbb cccc dddd eeee", "ffff gggg hhhh iiii jjjj", "kkkk llll mmmm nnnn", "oooo pppp"}}),

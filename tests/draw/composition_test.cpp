@@ -1,10 +1,11 @@
 // Plot composition and the two pages: the drawing steps, the stale flags and the page shown after each operation.
+#include "control/composition.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "control/composition.h"
 #include "draw/draw_fixture.h"
 #include "draw/plot_frame.h"
 

@@ -22,8 +22,7 @@
 namespace lobeview::testing {
 namespace {
 
-constexpr const char* kExamples[] = {"dipole_20m_fs", "gp_40m_gnd", "invv_40m_gnd", "yagi2_10m_fs_az",
-                                     "yagi3_20m_fs"};
+constexpr const char* kExamples[] = {"dipole_20m_fs", "gp_40m_gnd", "invv_40m_gnd", "yagi2_10m_fs_az", "yagi3_20m_fs"};
 
 AntennaPlot example(const std::string& name) {
   std::ifstream in(sourcePath("examples/" + name + ".plt"), std::ios::binary);
@@ -84,9 +83,8 @@ std::string firstDifference(const Viewer& a, const Viewer& b) {
 // Polar: linear, elevation, logarithmic, a flip, relative gain, azimuth. Rectangular: cutoffs -25, -29 (half-dB
 // verticals), -20.5 (tenths that do not add up to 0), elevation, a flip, more cutoffs than the cache has room for
 // grids, -50 again, relative gain off; then polar again.
-const std::vector<std::string> kKeys = {"L",    "\r",   "L",    " ",    "N",    "\r",   "P",    "Y 25",
-                                        "Y 29", "\r",   "Y 20.5", " ",  "Y 40", "Y 60", "Y 35", "Y 50",
-                                        "\r",   "N",    "P",    "L",    " ",    "\r"};
+const std::vector<std::string> kKeys = {"L", "\r",   "L",    " ",    "N",    "\r", "P", "Y 25", "Y 29", "\r", "Y 20.5",
+                                        " ", "Y 40", "Y 60", "Y 35", "Y 50", "\r", "N", "P",    "L",    " ",  "\r"};
 
 TEST(DrawCache, CachedPagesAreTheUncachedPagesAfterEveryKey) {
   constexpr int kExampleCount = sizeof kExamples / sizeof kExamples[0];
@@ -148,12 +146,14 @@ TEST(DrawCache, EveryBuiltInGridIsTheGridDrawnAfresh) {
     Flag polar, logScale;
     std::int16_t sweep;
   };
-  constexpr Kind kKinds[] = {{kTrue, kTrue, 360}, {kTrue, kTrue, 180}, {kTrue, kFalse, 360}, {kTrue, kFalse, 180},
-                             {kFalse, kTrue, 0}};
+  constexpr Kind kKinds[] = {
+      {kTrue, kTrue, 360}, {kTrue, kTrue, 180}, {kTrue, kFalse, 360}, {kTrue, kFalse, 180}, {kFalse, kTrue, 0}};
   for (const Kind& kind : kKinds) {
     const Flag logScale = kind.logScale;
     const std::int16_t sweep = kind.sweep;
-    SCOPED_TRACE(std::string(kind.polar == kFalse ? "rectangular, -50 dB" : logScale != kFalse ? "log" : "linear") +
+    SCOPED_TRACE(std::string(kind.polar == kFalse ? "rectangular, -50 dB"
+                             : logScale != kFalse ? "log"
+                                                  : "linear") +
                  ", sweep " + std::to_string(sweep));
     StringConsole console;
     NullDriver driver;

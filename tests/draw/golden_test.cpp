@@ -29,13 +29,12 @@ struct View {
 };
 
 constexpr View kViews[] = {
-    {"polar_log_azimuth", true, true, false},     {"polar_linear_azimuth", true, false, false},
-    {"polar_log_elevation", true, true, true},    {"polar_linear_elevation", true, false, true},
-    {"rectangular_azimuth", false, true, false},  {"rectangular_elevation", false, true, true},
+    {"polar_log_azimuth", true, true, false},    {"polar_linear_azimuth", true, false, false},
+    {"polar_log_elevation", true, true, true},   {"polar_linear_elevation", true, false, true},
+    {"rectangular_azimuth", false, true, false}, {"rectangular_elevation", false, true, true},
 };
 
-constexpr const char* kExamples[] = {"dipole_20m_fs", "gp_40m_gnd", "invv_40m_gnd", "yagi2_10m_fs_az",
-                                     "yagi3_20m_fs"};
+constexpr const char* kExamples[] = {"dipole_20m_fs", "gp_40m_gnd", "invv_40m_gnd", "yagi2_10m_fs_az", "yagi3_20m_fs"};
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -88,8 +87,7 @@ TEST_P(GoldenTest, ExamplePlotMatchesItsReviewedDigest) {
   if (expected != actual) {
     const std::string picture = ::testing::TempDir() + name + ".pgm";
     writePgm(v, 0, picture);
-    ADD_FAILURE() << name << ": digest " << actual << ", golden " << expected << "; the page is in " << picture
-                  << "\n"
+    ADD_FAILURE() << name << ": digest " << actual << ", golden " << expected << "; the page is in " << picture << "\n"
                   << name << " " << actual;
   }
 }

@@ -1,10 +1,11 @@
 // Frames, gain scales and the pen, through the frame values and the pixels they set.
+#include "draw/plot_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "draw/draw_fixture.h"
-#include "draw/plot_frame.h"
 
 namespace lobeview::testing {
 namespace {
@@ -186,13 +187,15 @@ TEST_F(PenTest, VerticalSegmentStepsAlongYAtThePensX) {
 TEST_F(PenTest, SteepSegmentStepsAlongYAndShallowAlongX) {
   // Six steps of rise against two across: y is the major axis, one point per y step.
   penMoveTo(v.plotter, 0.0f, 0.0f);
-  penLineTo(v.plotter, static_cast<float>(2.0 * v.plotter.frame.stepX), static_cast<float>(6.0 * v.plotter.frame.stepY));
+  penLineTo(v.plotter, static_cast<float>(2.0 * v.plotter.frame.stepX),
+            static_cast<float>(6.0 * v.plotter.frame.stepY));
   EXPECT_EQ(litCount(), 7);
   // Three steps across against one of rise: three points across, then nothing more than the end.
   polar(true);
   v.surface.setWorldWindow(-0.1f, -0.1f, 0.1f, 0.1f);
   penMoveTo(v.plotter, 0.0f, 0.0f);
-  penLineTo(v.plotter, static_cast<float>(-3.0 * v.plotter.frame.stepX), static_cast<float>(-1.0 * v.plotter.frame.stepY));
+  penLineTo(v.plotter, static_cast<float>(-3.0 * v.plotter.frame.stepX),
+            static_cast<float>(-1.0 * v.plotter.frame.stepY));
   EXPECT_EQ(litCount(), 4);
 }
 

@@ -1,4 +1,6 @@
 // The polar grid and ring labels, through page memory and the text shadow.
+#include "draw/polar_grid.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "draw/draw_fixture.h"
 #include "draw/plot_drawing.h"
 #include "draw/plot_frame.h"
-#include "draw/polar_grid.h"
 
 namespace lobeview::testing {
 namespace {
@@ -36,14 +37,12 @@ TEST_P(PolarRingTest, DotCountsOfBothSweeps) {
   EXPECT_EQ(litOutside(0, 0, kPageWidth - 1, 235), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rings, PolarRingTest,
-                         ::testing::Values(RingCase{"log0", true, 0.0f, 361, 181},
-                                           RingCase{"logMinus40", true, -40.0f, 37, 19},
-                                           RingCase{"lin0", false, 0.0f, 361, 181},
-                                           RingCase{"linMinus10", false, -10.0f, 289, 145},
-                                           RingCase{"linMinus30", false, -30.0f, 145, 73},
-                                           RingCase{"linMinus40", false, -40.0f, 73, 37}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Rings, PolarRingTest,
+    ::testing::Values(RingCase{"log0", true, 0.0f, 361, 181}, RingCase{"logMinus40", true, -40.0f, 37, 19},
+                      RingCase{"lin0", false, 0.0f, 361, 181}, RingCase{"linMinus10", false, -10.0f, 289, 145},
+                      RingCase{"linMinus30", false, -30.0f, 145, 73}, RingCase{"linMinus40", false, -40.0f, 73, 37}),
+    CaseName());
 
 struct DotCase {
   const char* name;
@@ -64,18 +63,19 @@ TEST_P(RingDotTest, RingCrossesTheAxesAtItsPixel) {
   EXPECT_TRUE(lit(c.x, c.y));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dots, RingDotTest,
-    ::testing::Values(DotCase{"log0Right", true, 0.0f, 633, 174}, DotCase{"log0Top", true, 0.0f, 368, 1},
-                      DotCase{"log0Left", true, 0.0f, 103, 174}, DotCase{"log0Bottom", true, 0.0f, 368, 347},
-                      DotCase{"log0At45", true, 0.0f, 555, 52},
-                      // 0.31623 x 265 = 83.80 and 0.31623 x 173 = 54.71
-                      DotCase{"logMinus20Right", true, -20.0f, 452, 174},
-                      // 0.8 x 265 = 212 and 0.8 x 173 = 138.4
-                      DotCase{"linMinus10Right", false, -10.0f, 580, 174},
-                      DotCase{"linMinus10Top", false, -10.0f, 368, 36},
-                      DotCase{"linMinus10Bottom", false, -10.0f, 368, 312}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Dots, RingDotTest,
+                         ::testing::Values(DotCase{"log0Right", true, 0.0f, 633, 174},
+                                           DotCase{"log0Top", true, 0.0f, 368, 1},
+                                           DotCase{"log0Left", true, 0.0f, 103, 174},
+                                           DotCase{"log0Bottom", true, 0.0f, 368, 347},
+                                           DotCase{"log0At45", true, 0.0f, 555, 52},
+                                           // 0.31623 x 265 = 83.80 and 0.31623 x 173 = 54.71
+                                           DotCase{"logMinus20Right", true, -20.0f, 452, 174},
+                                           // 0.8 x 265 = 212 and 0.8 x 173 = 138.4
+                                           DotCase{"linMinus10Right", false, -10.0f, 580, 174},
+                                           DotCase{"linMinus10Top", false, -10.0f, 368, 36},
+                                           DotCase{"linMinus10Bottom", false, -10.0f, 368, 312}),
+                         CaseName());
 
 TEST_F(DrawTest, FullCircleSpokesAndTicks) {
   // 12 spokes of 50 dots and 24 tick angles of 12 (logarithmic) or 16 (linear) dots, each its own pixel.
@@ -121,7 +121,8 @@ TEST_F(DrawTest, PolarGridIsRingsThenSpokes) {
   drawGrid(v.plotter, v.view);
   const std::uint64_t grid = pageDigest(v);
   polar(true, 360);
-  for (float g : {0.0f, -10.0f, -20.0f, -30.0f, -40.0f}) drawPolarRing(v.plotter, v.view, radiusForGain(v.plotter, v.view, g));
+  for (float g : {0.0f, -10.0f, -20.0f, -30.0f, -40.0f})
+    drawPolarRing(v.plotter, v.view, radiusForGain(v.plotter, v.view, g));
   drawPolarSpokes(v.plotter, v.view);
   EXPECT_EQ(pageDigest(v), grid);
 }
@@ -160,11 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Any sweep but 360 takes the half-plot rows, whatever the view.
         LabelCase{"halfLogAzimuthView", 180, false, true, {{18, 43, "-40-30 -20    -10"}}},
         LabelCase{"elevationLog", 360, true, true, {{13, 43, "-40-30"}, {13, 50, "-20"}, {13, 57, "-10"}}},
-        LabelCase{"elevationLinear",
-                  360,
-                  true,
-                  false,
-                  {{13, 46, "-40"}, {13, 52, "-30"}, {13, 58, "-20"}, {13, 64, "-10"}}},
+        LabelCase{
+            "elevationLinear", 360, true, false, {{13, 46, "-40"}, {13, 52, "-30"}, {13, 58, "-20"}, {13, 64, "-10"}}},
         LabelCase{"azimuthLog", 360, false, true, {{6, 40, "-10"}, {9, 40, "-20"}, {11, 40, "-30"}, {12, 40, "-40"}}},
         LabelCase{"azimuthLinear", 360, false, false, {{3, 40, "-10"}, {8, 40, "-30"}}}),
     CaseName());

@@ -32,9 +32,9 @@ TEST_F(DrawTest, VerticalsFallOnTheirColumns) {
 struct CutoffCase {
   const char* name;
   float cutoffDb;
-  int levels;             // rows of dots in the 2-degree column, the cutoff's row on the bottom axis included
-  bool zeroRow;           // the accumulated levels reach 0 dB exactly
-  bool halfDbVerticals;   // dots every 0.5 dB on the verticals, else every 1 dB
+  int levels;              // rows of dots in the 2-degree column, the cutoff's row on the bottom axis included
+  bool zeroRow;            // the accumulated levels reach 0 dB exactly
+  bool halfDbVerticals;    // dots every 0.5 dB on the verticals, else every 1 dB
   const char* firstLabel;  // row 4
   const char* lastLabel;   // row 22
 };

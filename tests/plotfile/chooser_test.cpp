@@ -1,4 +1,6 @@
 // The plot-file chooser and the plot listing, answered by a scripted console.
+#include "plotfile/chooser.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,9 +9,8 @@
 #include <set>
 #include <string>
 
-#include "control/viewer.h"
 #include "control/startup.h"
-#include "plotfile/chooser.h"
+#include "control/viewer.h"
 #include "plotfile/plotfile_fixture.h"
 
 namespace lobeview {
@@ -64,9 +65,9 @@ TEST_F(Chooser, EmptyAnswerListsThePlotFilesSortedAndAsksAgain) {
   writePlot("b.plt", "B");
   writePlot("a.PLT", "A");
   writePlot("c.plt", "C");
-  ASSERT_EQ(::symlink("b.plt", "e.plt"), 0);         // a link to a plot file is listed
-  ASSERT_EQ(::symlink("nowhere", "f.plt"), 0);       // a dangling one is not
-  std::filesystem::create_directory("d.plt");        // nor a directory
+  ASSERT_EQ(::symlink("b.plt", "e.plt"), 0);    // a link to a plot file is listed
+  ASSERT_EQ(::symlink("nowhere", "f.plt"), 0);  // a dangling one is not
+  std::filesystem::create_directory("d.plt");   // nor a directory
   writeFile("notes.txt", "not a plot file\r\n");
   answers({"", "   ", "b"});
   choose();
@@ -175,14 +176,16 @@ TEST_F(PlotListing, LongNamesWidenTheColumns) {
   touch(longName + ".plt");
   touch("a.plt");
   touch("z.plt");
-  EXPECT_EQ(makePlotListing(dir), heading() + "a.plt" + std::string(27, ' ') + longName + ".plt\r\n" +
-                                      "z.plt\r\n        3 file(s)\r\n");
+  EXPECT_EQ(makePlotListing(dir),
+            heading() + "a.plt" + std::string(27, ' ') + longName + ".plt\r\n" + "z.plt\r\n        3 file(s)\r\n");
 }
 
 TEST_F(PlotListing, LineBreakingBytesInNamesAreMasked) {
   touch("a\rb.plt");
   touch("c\nd.plt");
-  touch("e\x1a" "f.plt");
+  touch(
+      "e\x1a"
+      "f.plt");
   EXPECT_EQ(makePlotListing("."), heading() + "a?b.plt         c?d.plt         e?f.plt\r\n        3 file(s)\r\n");
 }
 

@@ -91,9 +91,12 @@ TEST_F(LoadPlotFile, RepliesOpenTheFileTheyName) {
     const char* title;
     std::int16_t quietExit;
   } cases[] = {
-      {"yagi", "yagi here", 0},           {"yagi.dat", "yagi here", 0},
-      {"yagi.plt", "yagi here", 0},       {"yagi.x,y", "yagi here", 0},
-      {"./yagi", "yagi here", 0},         {"ant.v2/yagi", "yagi in ant.v2", 0},
+      {"yagi", "yagi here", 0},
+      {"yagi.dat", "yagi here", 0},
+      {"yagi.plt", "yagi here", 0},
+      {"yagi.x,y", "yagi here", 0},
+      {"./yagi", "yagi here", 0},
+      {"ant.v2/yagi", "yagi in ant.v2", 0},
       {"./ant.v2/yagi.dat", "yagi in ant.v2", 0},
       {"yagi,q", "yagi here", 1},  // last: the quiet exit is never cleared
   };
@@ -124,12 +127,12 @@ TEST_F(LoadPlotFile, TheNameAsGivenComesBeforeTheOldRule) {
       {"fan_7.x", "fan_7.plt", 0},        // the old rule
       {"yagi.v2.plt", "yagi.v2.plt", 0},  // not Yagi.PLT by the old rule's letter-case fallback
       {"yagi.v2", "yagi.v2.plt", 0},
-      {"yagi", "Yagi.PLT", 0},            // the old rule in another letter case
+      {"yagi", "Yagi.PLT", 0},  // the old rule in another letter case
       {"yagi.dat", "Yagi.PLT", 0},
-      {"Loop.PLT", "Loop.PLT", 0},        // the extension in any letter case
+      {"Loop.PLT", "Loop.PLT", 0},  // the extension in any letter case
       {"dipole.dat", "dipole.plt", 0},
-      {"fan_7.1,q", "fan_7.1.plt", 0},    // the text before the comma; a "." before the comma: not quiet
-      {"dipole,q", "dipole.plt", 1},      // last: the quiet exit is never cleared
+      {"fan_7.1,q", "fan_7.1.plt", 0},  // the text before the comma; a "." before the comma: not quiet
+      {"dipole,q", "dipole.plt", 1},    // last: the quiet exit is never cleared
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);
@@ -159,7 +162,7 @@ TEST_F(LoadPlotFile, LetterCaseIsIgnoredWhenTheExactNameIsMissing) {
   EXPECT_EQ(v.working.headerLine1, "upper");
 
   writeFile("Yagi.plt", titled("mixed"));  // "YAGI.PLT" comes first in byte order
-  v.finder = PlotFileFinder{};              // a new run, which reads the directory afresh
+  v.finder = PlotFileFinder{};             // a new run, which reads the directory afresh
   ASSERT_EQ(load("yagi"), LoadOutcome::loaded);
   EXPECT_EQ(v.working.headerLine1, "upper");
 
@@ -181,8 +184,8 @@ TEST_F(LoadPlotFile, OpenFailuresAreFileNotFoundAndLeaveTheRecord) {
   writeFile("yagi.plt", titled("yagi"));
   writeFile("Upper.plt", titled("upper"));
   std::filesystem::create_directory("CASE.PLT");  // a directory found by its letter case is not a plot file
-  const std::string cases[] = {"missing", "folder", "pipe", "dangling", ".yagi", "yagi\0x"s, "nodir/yagi",
-                               "case", "yagi/"};
+  const std::string cases[] = {"missing",  "folder",     "pipe", "dangling", ".yagi",
+                               "yagi\0x"s, "nodir/yagi", "case", "yagi/"};
   for (const std::string& reply : cases) {
     SCOPED_TRACE(reply);
     markWorking();

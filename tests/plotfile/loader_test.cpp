@@ -1,4 +1,6 @@
 // The plot-file loader: parsing a whole file, deriving the file name from a reply, opening, and the two failures.
+#include "plotfile/loader.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <string>
 
 #include "control/viewer.h"
-#include "plotfile/loader.h"
 #include "plotfile/plotfile_fixture.h"
 #include "plotfile/text_reader.h"
 
@@ -180,7 +181,9 @@ const ParseCase kParseCases[] = {
        EXPECT_EQ(p.azimuthGain[1], -1.0f);
      }},
     {"EndAfterTheAzimuthCutKeepsTheElevationFields", withoutElevation().text(), expectSentinelElevation},
-    {"CtrlZAfterTheAzimuthCutEndsTheFile", withoutElevation().text() + "\x1a" "Elevation\r\n1\r\n",
+    {"CtrlZAfterTheAzimuthCutEndsTheFile",
+     withoutElevation().text() + "\x1a"
+                                 "Elevation\r\n1\r\n",
      expectSentinelElevation},
     {"EmptyElevationHeaderWithValues",
      [] {
@@ -249,8 +252,7 @@ const ParseCase kParseCases[] = {
      [](const AntennaPlot& p) { EXPECT_EQ(p.headerLine1.size(), std::size_t{1} << 20); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, ParsePlotFile, ::testing::ValuesIn(kParseCases),
-                         testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Files, ParsePlotFile, ::testing::ValuesIn(kParseCases), testing::CaseName());
 
 // Any bytes at all: a load within the invariants, or a read failure; never a crash or a hang.
 TEST(ParsePlotFileRobustness, ArbitraryBytesLoadOrFail) {
@@ -260,8 +262,7 @@ TEST(ParsePlotFileRobustness, ArbitraryBytesLoadOrFail) {
     std::string text;
     const int size = static_cast<int>(random() % 2000);
     const bool binary = round % 4 == 0;
-    for (int i = 0; i < size; ++i)
-      text += binary ? static_cast<char>(random()) : alphabet[random() % alphabet.size()];
+    for (int i = 0; i < size; ++i) text += binary ? static_cast<char>(random()) : alphabet[random() % alphabet.size()];
     if (round % 2 == 1) text = "a\r\nb\r\nc\r\nd\r\n" + text;
     AntennaPlot plot;
     try {

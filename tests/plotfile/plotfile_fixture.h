@@ -30,7 +30,6 @@ struct PlotSource {
   std::string text() const;
 };
 
-
 // Runs in a directory made for the test (mkdtemp), which is the working directory while the test runs; the old
 // working directory is restored and the directory removed afterwards.
 class TempDirTest : public ::testing::Test {

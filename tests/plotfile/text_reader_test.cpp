@@ -1,18 +1,19 @@
 // The line and value rules shared by plot files and the plot listing.
+#include "plotfile/text_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cmath>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "support/named_cases.h"
-#include "plotfile/text_reader.h"
 
 namespace lobeview {
 namespace {
@@ -75,10 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"PointForms", ".5\r\n5.\r\n+.25\r\n", {0.5f, 5.0f, 0.25f}},
         ValueCase{"NonNumbersGiveZero", "nan,inf,-Infinity,abc,.,-,E5", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
         ValueCase{"TheNumberEndsAtTheFirstStranger", "12abc,0x1p3,5#,1.2.3,7-8", {12.0f, 0.0f, 5.0f, 1.2f, 7.0f}},
-        ValueCase{"CtrlZEndsTheText", "6\x1a" "7\r\n", {6.0f, kFails}},
+        ValueCase{"CtrlZEndsTheText",
+                  "6\x1a"
+                  "7\r\n",
+                  {6.0f, kFails}},
         ValueCase{"NothingButBlanksLeftIsAReadFailure", "1\r\n   ", {1.0f, kFails}},
-        ValueCase{"EmptyTextIsAReadFailure", "", {kFails}},
-        ValueCase{"TooLargeForASingle", "1e39", {kFails}},
+        ValueCase{"EmptyTextIsAReadFailure", "", {kFails}}, ValueCase{"TooLargeForASingle", "1e39", {kFails}},
         ValueCase{"LargestSingleStillReads", "3.4028235e38,3.40282357e38", {FLT_MAX, kFails}},
         ValueCase{"UnderflowReadsAsZero", "1e-50,-7e-46", {0.0f, 0.0f}},
         ValueCase{"UnderflowToASubnormal", "1e-40,1.4e-45", {1e-40f, 0x1p-149f}},
@@ -115,9 +118,26 @@ TEST(ValueConversion, HugeExponentsAndDigitRunsAreDecidedWithoutConverting) {
 // between singles, where a conversion that rounds twice or inexactly goes wrong.
 TEST(ValueConversion, PlainDecimalsConvertAsTheGeneralRoadDoes) {
   std::mt19937 random(17);
-  std::vector<std::string> texts = {"0", "-0", "+0", "0.", ".5", "-.5", "00.000", "9999999", "-9999999.",
-                                    "0.0000000001", "0.00000000001", "99999.99", "1.0000001", "16777215",
-                                    "12345678", "0.1", "0.3", "-96.33", "3.4028235", "1.1754944"};
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "+0",
+                                    "0.",
+                                    ".5",
+                                    "-.5",
+                                    "00.000",
+                                    "9999999",
+                                    "-9999999.",
+                                    "0.0000000001",
+                                    "0.00000000001",
+                                    "99999.99",
+                                    "1.0000001",
+                                    "16777215",
+                                    "12345678",
+                                    "0.1",
+                                    "0.3",
+                                    "-96.33",
+                                    "3.4028235",
+                                    "1.1754944"};
   char buffer[64];
   for (int i = 0; i < 100000; ++i) {
     // Random digit strings with the point anywhere, leading zeros and signs.
@@ -165,18 +185,20 @@ TEST_P(LineRules, SplitsAtCarriageReturns) {
   EXPECT_THROW(reader.readLine(), PlotFileError);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, LineRules,
-    ::testing::Values(LineCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
-                      LineCase{"LastLineWithoutLineEnd", "a\r\n b ", {"a", " b "}},
-                      LineCase{"LineFeedAloneIsAnOrdinaryCharacter", "a\nb\r\nc", {"a\nb", "c"}},
-                      LineCase{"OnlyOneLineFeedBelongsToTheLineEnd", "a\r\n\nb", {"a", "\nb"}},
-                      LineCase{"LoneCarriageReturn", "a\r\r\nb", {"a", "", "b"}},
-                      LineCase{"EmptyLines", "\r\n\r\n", {"", ""}},
-                      LineCase{"CtrlZEndsTheText", "a\r\nb\x1a" "c\r\nd", {"a", "b"}},
-                      LineCase{"NulAndHighBytesStay", "a\0\xff\r\n"s, {"a\0\xff"s}},
-                      LineCase{"NothingAtAll", "", {}}),
-    testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Layouts, LineRules,
+                         ::testing::Values(LineCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+                                           LineCase{"LastLineWithoutLineEnd", "a\r\n b ", {"a", " b "}},
+                                           LineCase{"LineFeedAloneIsAnOrdinaryCharacter", "a\nb\r\nc", {"a\nb", "c"}},
+                                           LineCase{"OnlyOneLineFeedBelongsToTheLineEnd", "a\r\n\nb", {"a", "\nb"}},
+                                           LineCase{"LoneCarriageReturn", "a\r\r\nb", {"a", "", "b"}},
+                                           LineCase{"EmptyLines", "\r\n\r\n", {"", ""}},
+                                           LineCase{"CtrlZEndsTheText",
+                                                    "a\r\nb\x1a"
+                                                    "c\r\nd",
+                                                    {"a", "b"}},
+                                           LineCase{"NulAndHighBytesStay", "a\0\xff\r\n"s, {"a\0\xff"s}},
+                                           LineCase{"NothingAtAll", "", {}}),
+                         testing::CaseName());
 
 TEST(LineRules, ValuesAndLinesShareOnePosition) {
   // The 91st value consumes its line end, so the next line is whole.

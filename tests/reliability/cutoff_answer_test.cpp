@@ -27,7 +27,6 @@ struct CutoffAnswer {
   bool refused;
 };
 
-
 const CutoffAnswer kAnswers[] = {
     {"ten_to_the_40", "1e40", -30.0f, true},
     {"ten_to_the_40_with_d", "1D40", -30.0f, true},
@@ -72,8 +71,7 @@ TEST_P(CutoffAnswerTest, IsTakenOrAskedAgain) {
   EXPECT_EQ(v.plotter.frame.worldHeight, -v.view.cutoffDb);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, CutoffAnswerTest, ::testing::ValuesIn(kAnswers),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Answers, CutoffAnswerTest, ::testing::ValuesIn(kAnswers), CaseName());
 
 }  // namespace
 }  // namespace lobeview::testing

@@ -85,8 +85,8 @@ const HostileFile kHostileFiles[] = {
     {"only_cr_lf", bytesFile("\r\n"), Expect::readFailure},
     {"only_nul_bytes", bytesFile(std::string(4096, '\0')), Expect::readFailure},
     {"nul_bytes_in_headers",
-     bytesFile(std::string("A\0B\r\n\0\r\n\0\0\r\n\0\r\n", 15) + valueLines(repeated("-1", 91))),
-     Expect::loaded, "Forward Gain  -3.14 dBd"},
+     bytesFile(std::string("A\0B\r\n\0\r\n\0\0\r\n\0\r\n", 15) + valueLines(repeated("-1", 91))), Expect::loaded,
+     "Forward Gain  -3.14 dBd"},
     {"random_binary", bytesFile(randomBytes(1 << 16)), Expect::loadedOrFails},
     {"header_line_of_100_mb_loads",
      [](const ScratchDirectory& dir) {
@@ -152,8 +152,7 @@ const HostileFile kHostileFiles[] = {
        return std::string("zero");
      },
      Expect::notFound},
-    {"a_name_of_10000_characters", [](const ScratchDirectory&) { return std::string(10000, 'n'); },
-     Expect::notFound},
+    {"a_name_of_10000_characters", [](const ScratchDirectory&) { return std::string(10000, 'n'); }, Expect::notFound},
     {"a_name_of_invalid_utf8",
      [](const ScratchDirectory& dir) {
        const std::string name = "\xff\xfe\xc3(";
@@ -162,7 +161,6 @@ const HostileFile kHostileFiles[] = {
      },
      Expect::loaded, "Forward Gain  -3.14 dBd"},
 };
-
 
 class HostileFileTest : public ::testing::TestWithParam<HostileFile> {};
 
@@ -210,13 +208,12 @@ TEST_P(HostileFileTest, GetsTheViewersOwnMessageOrACleanResult) {
   }
   if (c.measureMemory) {
     RecordProperty("peak_kilobytes", std::to_string(run.maxRssKilobytes));
-    EXPECT_LE(run.maxRssKilobytes, 4 * fileKilobytes) << "peak " << run.maxRssKilobytes << " KB for a file of "
-                                                      << fileKilobytes << " KB";
+    EXPECT_LE(run.maxRssKilobytes, 4 * fileKilobytes)
+        << "peak " << run.maxRssKilobytes << " KB for a file of " << fileKilobytes << " KB";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, HostileFileTest, ::testing::ValuesIn(kHostileFiles),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Files, HostileFileTest, ::testing::ValuesIn(kHostileFiles), CaseName());
 
 // A file that nobody but its owner may read, opened by an ordinary user (root would read it anyway).
 TEST(UnreadableFile, IsNotFoundForAnOrdinaryUser) {
@@ -286,7 +283,6 @@ const HostileScript kHostileScripts[] = {
     {"empty_token", "{}", 2, "lobeview: --keys: unknown key token '{}'"},
 };
 
-
 class HostileScriptTest : public ::testing::TestWithParam<HostileScript> {};
 
 TEST_P(HostileScriptTest, RunsToItsEndOrIsRefused) {
@@ -304,8 +300,7 @@ TEST_P(HostileScriptTest, RunsToItsEndOrIsRefused) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, HostileScriptTest, ::testing::ValuesIn(kHostileScripts),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Scripts, HostileScriptTest, ::testing::ValuesIn(kHostileScripts), CaseName());
 
 }  // namespace
 }  // namespace lobeview::testing

@@ -66,8 +66,9 @@ class GeneratedFile {
   std::string buffer_;
 };
 
-constexpr char kComment[] = "                               ---------------- COMMENTS ----------------\n"
-                            "                               Test antenna\n\n";
+constexpr char kComment[] =
+    "                               ---------------- COMMENTS ----------------\n"
+    "                               Test antenna\n\n";
 constexpr char kPatternHeading[] =
     "                             ---------- RADIATION PATTERNS -----------\n\n"
     " ---- ANGLES -----     ----- POWER GAINS -----       ---- POLARIZATION ----\n"
@@ -111,7 +112,8 @@ const CostlyOutput kCostlyOutputs[] = {
        out << "\n";
        writeAzimuthTable(out);
        for (int i = 0; i < 5000; ++i)
-         out << "   ---------- ANTENNA INPUT PARAMETERS ----------\n" << kPatternHeading << patternRow(90, 0, 1) << "\n";
+         out << "   ---------- ANTENNA INPUT PARAMETERS ----------\n"
+             << kPatternHeading << patternRow(90, 0, 1) << "\n";
      },
      0, "Wrote out.plt"},
     {"environment_headings_without_blank_lines",
@@ -121,9 +123,8 @@ const CostlyOutput kCostlyOutputs[] = {
        for (int i = 0; i < 100000; ++i) out << "ANTENNA ENVIRONMENT\n";
      },
      1, "no radiation-pattern table"},
-    {"line_feeds_256_mib",
-     [](const std::string& path) { writeLargeFile(path, "", '\n', std::size_t(256) << 20, ""); }, 1,
-     "no radiation-pattern table"},
+    {"line_feeds_256_mib", [](const std::string& path) { writeLargeFile(path, "", '\n', std::size_t(256) << 20, ""); },
+     1, "no radiation-pattern table"},
     {"distinct_frequencies_400000",
      [](const std::string& path) {
        // The list of frequencies used to be made unique by a search of the list for each.
@@ -138,7 +139,8 @@ const CostlyOutput kCostlyOutputs[] = {
        // Over a million directions in one table, each a hundredth of a degree from the next.
        GeneratedFile out(path);
        out << kComment << frequencyLine(14.15) << kPatternHeading;
-       for (long i = 0; i <= (1L << 20); ++i) out << patternRow(1.0 + double(i / 18000) * 0.01, double(i % 18000) * 0.01, 1);
+       for (long i = 0; i <= (1L << 20); ++i)
+         out << patternRow(1.0 + double(i / 18000) * 0.01, double(i % 18000) * 0.01, 1);
      },
      1, "a radiation pattern of more than 1048576 directions; nothing written"},
     {"sweep_of_500_frequencies_by_nec2c",

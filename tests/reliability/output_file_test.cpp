@@ -45,8 +45,7 @@ struct Target {
 
 const Target kRefusedTargets[] = {
     {"a_fifo_nobody_reads", [](const ScratchDirectory& dir) { mkfifo(dir.file("out").c_str(), 0644); }},
-    {"a_symbolic_link_to_a_file",
-     [](const ScratchDirectory& dir) { symlink("kept", dir.file("out").c_str()); }},
+    {"a_symbolic_link_to_a_file", [](const ScratchDirectory& dir) { symlink("kept", dir.file("out").c_str()); }},
     {"a_directory", [](const ScratchDirectory& dir) { mkdir(dir.file("out").c_str(), 0755); }},
 };
 

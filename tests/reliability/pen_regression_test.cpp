@@ -74,7 +74,6 @@ struct PenCase {
   float sameAsX = 0, sameAsY = 0;
 };
 
-
 const PenCase kPenCases[] = {
     {"stalled_cursor_far_below", 0, -1.0e7f, 2, -1.0e7f - 100},
     {"stalled_cursor_far_above", 0, 1.0e7f, 2, 1.0e7f + 100},
@@ -108,8 +107,7 @@ TEST_P(PenEndPoints, FinishTheSegmentPromptly) {
   EXPECT_EQ(code, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pen, PenEndPoints, ::testing::ValuesIn(kPenCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Pen, PenEndPoints, ::testing::ValuesIn(kPenCases), CaseName());
 
 // A frame never selected has pen steps of 0: a loop that adds them never gets anywhere.
 TEST(PenWithoutFrame, FinishesPromptly) {
@@ -135,7 +133,6 @@ struct HugePair {
   const char* weakGain;  // the odd samples of the weak antenna; the even ones are 0 dB
 };
 
-
 const HugePair kHugePairs[] = {
     {"ten_million_dbi_against_nulls", "1e7", "-100"},
     {"three_e38_against_nothing", "3e38", "-3e38"},
@@ -154,7 +151,7 @@ TEST_P(RelativeGainAgainstAHugePeak, DrawsEveryViewPromptly) {
   writeFile(dir.file("weak.plt"), plotFileText(weak, weak));
   RunSpec launch;
   launch.args = {"--driver=headless", "--keys=Aweak{Enter}NP{Enter}{Space}Y0.1{Enter}{Enter}PL{Enter}{Space}NN{Esc}",
-               "strong"};
+                 "strong"};
   launch.workingDirectory = dir.path();
   launch.timeout = std::chrono::seconds(30);
   const RunOutcome run = runViewer(launch);
@@ -164,8 +161,7 @@ TEST_P(RelativeGainAgainstAHugePeak, DrawsEveryViewPromptly) {
   EXPECT_FALSE(reportsFault(run)) << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, RelativeGainAgainstAHugePeak, ::testing::ValuesIn(kHugePairs),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Pairs, RelativeGainAgainstAHugePeak, ::testing::ValuesIn(kHugePairs), CaseName());
 
 }  // namespace
 }  // namespace lobeview::testing

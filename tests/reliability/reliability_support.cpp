@@ -15,7 +15,6 @@
 #include <stdexcept>
 #include <thread>
 
-
 namespace lobeview::testing {
 
 namespace {

@@ -3,8 +3,6 @@
 // that outlives its bound is killed and reported as timed out.
 #pragma once
 
-#include "support/test_support.h"
-
 #include <sys/types.h>
 
 #include <chrono>
@@ -13,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/test_support.h"
 
 namespace lobeview::testing {
 
@@ -25,7 +25,7 @@ struct RunSpec {
   std::string input;              // written to the standard input
   // When set, the standard input is this file instead (input is not used): for inputs too large to hold.
   std::string inputPath;
-  bool keepInputOpen = false;     // the standard input stays open after the input (a user who has not typed yet)
+  bool keepInputOpen = false;       // the standard input stays open after the input (a user who has not typed yet)
   bool asUnprivilegedUser = false;  // run as nobody (65534) when the test runs as root
   // Changes to the environment: a value sets the variable, nullopt removes it.
   EnvironmentChanges environment;

@@ -4,8 +4,8 @@
 //
 // The graphics phase needs a window that stays open while nobody types, so it runs with the window driver on a
 // virtual X server (Xvfb); it is skipped where there is none.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -19,9 +19,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <set>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -47,8 +47,7 @@ struct Workspace {
   ScratchDirectory temporary;
   std::set<std::string> before;
   Workspace() {
-    std::filesystem::copy_file(std::string(LOBEVIEW_SOURCE_DIR) + "/examples/yagi3_20m_fs.plt",
-                               dir.file("yagi.plt"));
+    std::filesystem::copy_file(std::string(LOBEVIEW_SOURCE_DIR) + "/examples/yagi3_20m_fs.plt", dir.file("yagi.plt"));
     before = entriesOf(dir.path());
   }
   RunSpec launch(std::vector<std::string> args) const {
@@ -93,7 +92,7 @@ TEST_P(SignalTest, LeavesTheTerminalAsItWasFound) {
   Workspace w;
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  termios found {};
+  termios found{};
   ASSERT_EQ(tcgetattr(slave, &found), 0);
   const std::string binary = lobeviewBinary();
   const pid_t pid = fork();
@@ -136,7 +135,7 @@ TEST_P(SignalTest, LeavesTheTerminalAsItWasFound) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
   }
-  termios left {};
+  termios left{};
   ASSERT_EQ(tcgetattr(slave, &left), 0);
   close(master);
   close(slave);
@@ -286,8 +285,8 @@ TEST_P(GraphicsSignalTest, EndsTheRunAndTakesTheWindowAway) {
     started->finish(kPromptly);
   }
   RunningViewer& viewer = *started;
-  ASSERT_FALSE(display.visibleLobeviewWindows().empty())
-      << "no window appeared\n" << viewer.outputSoFar() << viewer.errorOutputSoFar();
+  ASSERT_FALSE(display.visibleLobeviewWindows().empty()) << "no window appeared\n"
+                                                         << viewer.outputSoFar() << viewer.errorOutputSoFar();
   // The first plot is drawn and the viewer waits for a key: it sleeps (rather than runs) a few looks in a row.
   for (int asleep = 0; asleep < 3 && std::chrono::steady_clock::now() < deadline;) {
     asleep = processState(viewer.pid()) == 'S' ? asleep + 1 : 0;
@@ -305,14 +304,14 @@ std::string graphicsCaseName(const ::testing::TestParamInfo<GraphicsCase>& info)
          (info.param.phase == GraphicsPhase::commandLoop ? "_in_the_command_loop" : "_at_the_comparison_prompt");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, GraphicsSignalTest,
-    ::testing::Values(GraphicsCase{SIGINT, GraphicsPhase::commandLoop}, GraphicsCase{SIGTERM, GraphicsPhase::commandLoop},
-                      GraphicsCase{SIGHUP, GraphicsPhase::commandLoop},
-                      GraphicsCase{SIGINT, GraphicsPhase::comparisonPrompt},
-                      GraphicsCase{SIGTERM, GraphicsPhase::comparisonPrompt},
-                      GraphicsCase{SIGHUP, GraphicsPhase::comparisonPrompt}),
-    graphicsCaseName);
+INSTANTIATE_TEST_SUITE_P(Signals, GraphicsSignalTest,
+                         ::testing::Values(GraphicsCase{SIGINT, GraphicsPhase::commandLoop},
+                                           GraphicsCase{SIGTERM, GraphicsPhase::commandLoop},
+                                           GraphicsCase{SIGHUP, GraphicsPhase::commandLoop},
+                                           GraphicsCase{SIGINT, GraphicsPhase::comparisonPrompt},
+                                           GraphicsCase{SIGTERM, GraphicsPhase::comparisonPrompt},
+                                           GraphicsCase{SIGHUP, GraphicsPhase::comparisonPrompt}),
+                         graphicsCaseName);
 
 }  // namespace
 }  // namespace lobeview::testing

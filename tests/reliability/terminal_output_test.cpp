@@ -18,7 +18,9 @@ namespace lobeview::testing {
 namespace {
 
 // An ESC sequence that clears the screen, the C1 CSI as UTF-8, DEL and a tab.
-const std::string kHostileTitle = "Yagi \x1b[2J\xc2\x9b" "31m\x7f\tend";
+const std::string kHostileTitle =
+    "Yagi \x1b[2J\xc2\x9b"
+    "31m\x7f\tend";
 const std::string kHostileName = "ant\x1b]0;owned\x07\xc2\x9b";
 
 // The code points a terminal may obey, other than those allowed.
@@ -77,18 +79,20 @@ TEST(TerminalOutput, ReportsEscapeControlsAndReadBackToTheOriginal) {
     }
     writeFile(dir.file("report"), run.out);
     // csv: the fields as Python reads them, with the escapes undone; json: the strings as Python reads them.
-    const std::string check = std::string(format) == "csv"
-        ? "import csv, re\n"
-          "rows = list(csv.DictReader(open('report', newline='', encoding='utf-8')))\n"
-          "undo = lambda s: re.sub(r'\\\\(\\\\|x[0-9a-f]{2}|u[0-9a-f]{4})', lambda m: '\\\\' if m.group(1) == '\\\\'"
-          " else chr(int(m.group(1)[1:], 16)), s)\n"
-          "got = [(undo(r['title']), undo(r['file'])) for r in rows]\n"
-        : "import json\n"
-          "got = [(f['title'], f['file']) for f in json.load(open('report', encoding='utf-8'))]\n";
-    writeFile(dir.file("check.py"),
-              check + "want = (open('expected_title', encoding='utf-8').read(), "
-                      "open('expected_name', encoding='utf-8').read())\n"
-                      "assert got and all(g == want for g in got), (got, want)\n");
+    const std::string check =
+        std::string(format) == "csv"
+            ? "import csv, re\n"
+              "rows = list(csv.DictReader(open('report', newline='', encoding='utf-8')))\n"
+              "undo = lambda s: re.sub(r'\\\\(\\\\|x[0-9a-f]{2}|u[0-9a-f]{4})', lambda m: '\\\\' if m.group(1) == "
+              "'\\\\'"
+              " else chr(int(m.group(1)[1:], 16)), s)\n"
+              "got = [(undo(r['title']), undo(r['file'])) for r in rows]\n"
+            : "import json\n"
+              "got = [(f['title'], f['file']) for f in json.load(open('report', encoding='utf-8'))]\n";
+    writeFile(dir.file("check.py"), check +
+                                        "want = (open('expected_title', encoding='utf-8').read(), "
+                                        "open('expected_name', encoding='utf-8').read())\n"
+                                        "assert got and all(g == want for g in got), (got, want)\n");
     EXPECT_EQ(shell("cd " + quoted(dir.path()) + " && python3 check.py"), 0) << run.out;
   }
 }
@@ -104,7 +108,10 @@ TEST(TerminalOutput, MessagesEscapeTheNamesTheyQuote) {
   const Case cases[] = {
       {{"--driver=headless", "b\x1b[2Jad"}, "b\\x1b[2Jad.plt:5: "},
       {{"--keys=P{Fo\x1b[2Jo}", "x"}, "'{Fo\\x1b[2Jo}'"},
-      {{"--from-nec", "\x9b" "2Jnone.out"}, "\\x9b2Jnone.out: cannot be opened"},
+      {{"--from-nec",
+        "\x9b"
+        "2Jnone.out"},
+       "\\x9b2Jnone.out: cannot be opened"},
   };
   for (const Case& c : cases) {
     RunSpec launch;
@@ -123,8 +130,8 @@ TEST(WriteFailures, EveryModeEndsWithAMessageAndStatus1) {
   writeFile(dir.file("beam.plt"), plotFileText(std::vector<std::string>(91, "-1")));
   writeFile(dir.file("beam.out"), readFileBytes(sourcePath("tests/report/fixtures/beam_15m_gnd.out")));
   const std::string lobeview = quoted(lobeviewBinary());
-  const char* modes[] = {"--report beam", "--report --format=json beam", "--help", "--version",
-                         "--driver=headless beam", "--from-nec beam.out --output=-"};
+  const char* modes[] = {"--report beam", "--report --format=json beam", "--help",
+                         "--version",     "--driver=headless beam",      "--from-nec beam.out --output=-"};
   for (const char* mode : modes) {
     for (const char* to : {">/dev/full", ">&-"}) {
       SCOPED_TRACE(std::string(mode) + " " + to);
@@ -164,7 +171,6 @@ TEST(ReportMemory, FollowsTheLargestFileNotTheirNumber) {
   }
 }
 
-
 // Not enough memory for a file is that file's message, never an abort. (The sanitizer build reserves more address
 // space than any such limit allows, so the test runs in the others.)
 TEST(OutOfMemory, IsAMessageNamingTheFile) {
@@ -174,8 +180,8 @@ TEST(OutOfMemory, IsAMessageNamingTheFile) {
   const std::string lobeview = quoted(lobeviewBinary());
   for (const char* mode : {"--report --format=csv huge", "--from-nec huge.plt --output=x.plt"}) {
     SCOPED_TRACE(mode);
-    const int status = shell("cd " + quoted(dir.path()) + " && ulimit -v 300000 && " + lobeview + " " + mode +
-                             " >/dev/null 2>err");
+    const int status =
+        shell("cd " + quoted(dir.path()) + " && ulimit -v 300000 && " + lobeview + " " + mode + " >/dev/null 2>err");
     const std::string err = readFileBytes(dir.file("err"));
     EXPECT_EQ(status, 1) << err;
     EXPECT_NE(err.find("huge"), std::string::npos) << err;

@@ -1,8 +1,8 @@
 // The plot file is only ever read and the user's directory is never written to: a listing and a whole session in a
 // directory that holds the user's own "pl.tmp" (the name the old listing wrote over) and other files leave every
 // byte and every timestamp as they were, and a directory nobody may write to still lists.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -32,9 +32,8 @@ struct EntryState {
 };
 
 std::ostream& operator<<(std::ostream& os, const EntryState& e) {
-  return os << "mode " << std::oct << e.mode << std::dec << ", " << e.size << " bytes, modified "
-            << e.modified.tv_sec << "." << e.modified.tv_nsec << ", changed " << e.changed.tv_sec << "."
-            << e.changed.tv_nsec;
+  return os << "mode " << std::oct << e.mode << std::dec << ", " << e.size << " bytes, modified " << e.modified.tv_sec
+            << "." << e.modified.tv_nsec << ", changed " << e.changed.tv_sec << "." << e.changed.tv_nsec;
 }
 
 std::map<std::string, EntryState> snapshot(const std::string& directory) {
@@ -85,7 +84,7 @@ TEST_F(UserDirectoryTest, AListingAndAWholeSessionLeaveEveryByteAndTimestamp) {
   launch.input = "\nyagi\n";
   ScratchDirectory elsewhere;  // the dump that shows the session got to its end is no file of the user's
   launch.args = {"--driver=headless", "--dump-text=" + elsewhere.file("text.dump"),
-               "--keys=A{Enter}gp{Enter}NL{Enter}PY30{Enter}{F1} {Space}Aold/dipole{Enter}"};
+                 "--keys=A{Enter}gp{Enter}NL{Enter}PY30{Enter}{F1} {Space}Aold/dipole{Enter}"};
   const RunOutcome run = runViewer(launch);
   ASSERT_FALSE(run.timedOut);
   ASSERT_TRUE(run.exited) << run.err;

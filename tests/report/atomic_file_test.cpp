@@ -1,4 +1,6 @@
 // The atomic plot-file writer: whole files, no overwriting unless asked, nothing left behind.
+#include "report/atomic_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "report/atomic_file.h"
 #include "report/report_fixture.h"
 
 namespace lobeview {

@@ -1,5 +1,7 @@
 // Two-decimal figures: the integer rounding gives what the full decimal expansion gives, for every kind of double
 // and especially at the halves, where only the exact binary value tells which way to round.
+#include "report/decimal_text.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -7,8 +9,6 @@
 #include <cstdint>
 #include <random>
 #include <vector>
-
-#include "report/decimal_text.h"
 
 namespace lobeview {
 namespace {
@@ -19,11 +19,23 @@ TEST(TwoDecimals, NamedValues) {
     const char* text;
   };
   const Case cases[] = {
-      {0.0, "0.00"},        {-0.0, "0.00"},     {0.125, "0.13"},       {-0.125, "-0.13"},  // exact halves go away
-      {2.675, "2.67"},      {1.005, "1.00"},    {1.015, "1.01"},       {0.004999, "0.00"},  // just below their halves
-      {-0.004, "0.00"},     {-0.005, "-0.01"},  {99.995, "100.00"},    {6.3599999, "6.36"},
-      {1e-320, "0.00"},     {1234567.891, "1234567.89"},            {4503599627370495.5, "4503599627370495.50"},
-      {9007199254740993.0, "9007199254740992.00"}, {1e300, nullptr},  // the last one: whatever the expansion says
+      {0.0, "0.00"},
+      {-0.0, "0.00"},
+      {0.125, "0.13"},
+      {-0.125, "-0.13"},  // exact halves go away
+      {2.675, "2.67"},
+      {1.005, "1.00"},
+      {1.015, "1.01"},
+      {0.004999, "0.00"},  // just below their halves
+      {-0.004, "0.00"},
+      {-0.005, "-0.01"},
+      {99.995, "100.00"},
+      {6.3599999, "6.36"},
+      {1e-320, "0.00"},
+      {1234567.891, "1234567.89"},
+      {4503599627370495.5, "4503599627370495.50"},
+      {9007199254740993.0, "9007199254740992.00"},
+      {1e300, nullptr},  // the last one: whatever the expansion says
   };
   for (const Case& c : cases) {
     const std::string expected = c.text ? c.text : twoDecimalsByExpansion(c.value);

@@ -1,5 +1,7 @@
 // Reading nec2c output and converting it to a plot file. The fixture is real nec2c output of
 // fixtures/beam_15m_gnd.nec: a 2-element beam over real ground, both cuts at each of two frequencies.
+#include "report/nec_output.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "plotfile/loader.h"
-#include "report/nec_output.h"
 #include "report/report.h"
 #include "report/report_fixture.h"
 
@@ -49,16 +50,19 @@ struct Row {
 
 // nec2c's layout: comments, frequency, environment, then the tables with one row per direction.
 std::string necText(const std::string& environment, const std::vector<std::vector<Row>>& tables) {
-  std::string text = "                               ---------------- COMMENTS ----------------\n"
-                     "                               Test antenna  \n\n"
-                     "                                FREQUENCY : 1.4150E+01 MHz\n"
-                     "                            -------- ANTENNA ENVIRONMENT --------\n"
-                     "                            " + environment + "\n\n";
+  std::string text =
+      "                               ---------------- COMMENTS ----------------\n"
+      "                               Test antenna  \n\n"
+      "                                FREQUENCY : 1.4150E+01 MHz\n"
+      "                            -------- ANTENNA ENVIRONMENT --------\n"
+      "                            " +
+      environment + "\n\n";
   for (const std::vector<Row>& table : tables) {
-    text += "                             ---------- RADIATION PATTERNS -----------\n\n"
-            " ---- ANGLES -----     ----- POWER GAINS -----       ---- POLARIZATION ----\n"
-            "  THETA      PHI       VERTC    HORIZ    TOTAL       AXIAL      TILT  SENSE\n"
-            " DEGREES   DEGREES        DB       DB       DB       RATIO   DEGREES\n";
+    text +=
+        "                             ---------- RADIATION PATTERNS -----------\n\n"
+        " ---- ANGLES -----     ----- POWER GAINS -----       ---- POLARIZATION ----\n"
+        "  THETA      PHI       VERTC    HORIZ    TOTAL       AXIAL      TILT  SENSE\n"
+        " DEGREES   DEGREES        DB       DB       DB       RATIO   DEGREES\n";
     for (const Row& r : table) {
       char row[160];
       std::snprintf(row, sizeof row, " %7.2f  %8.2f   -999.99  %7.2f  %7.2f      0.0000      0.00 LINEAR\n", r.theta,
@@ -81,8 +85,8 @@ TEST(CanonicalDirection, OneFormForEachDirection) {
     long theta, phi;
     NecDirection expected;
   };
-  const Case cases[] = {{9000, 0, {9000, 0}},      {-9000, 0, {9000, 18000}}, {-4000, 18000, {4000, 0}},
-                        {0, 4500, {0, 0}},         {18000, 9000, {18000, 0}}, {9000, 36000, {9000, 0}},
+  const Case cases[] = {{9000, 0, {9000, 0}},      {-9000, 0, {9000, 18000}},  {-4000, 18000, {4000, 0}},
+                        {0, 4500, {0, 0}},         {18000, 9000, {18000, 0}},  {9000, 36000, {9000, 0}},
                         {27000, 0, {9000, 18000}}, {4500, -200, {4500, 35800}}};
   for (const Case& c : cases) EXPECT_EQ(canonicalDirection(c.theta, c.phi), c.expected) << c.theta << " " << c.phi;
 }
@@ -137,8 +141,9 @@ TEST(ConvertNecOutput, FirstFrequencyByDefaultWithBothCutsInFileOrder) {
   const NecConversion c = convertNecOutput(parseNecOutput(text), std::nullopt, std::nullopt);
   ASSERT_TRUE(c.converted) << c.error;
   ASSERT_EQ(c.notes.size(), 1u);
-  EXPECT_EQ(c.notes[0], "patterns at 2 frequencies; converting 21.200 MHz (--frequency=MHz chooses another, "
-                        "--all-frequencies converts each)");
+  EXPECT_EQ(c.notes[0],
+            "patterns at 2 frequencies; converting 21.200 MHz (--frequency=MHz chooses another, "
+            "--all-frequencies converts each)");
   // The elevation table runs theta 90 down to -90 at phi 0, which is the plot's elevation cut in order; the
   // azimuth table, phi 0..180 at theta 76, is its azimuth cut at 14 degrees: the only elevation with a whole
   // cut, though the peak lies higher.
@@ -200,8 +205,8 @@ TEST(ConvertNecOutput, MissingAzimuthCutNamesTheCardAndConvertsNothing) {
 }
 
 TEST(ConvertNecOutput, WithoutAnElevationCutTheFileHoldsTheAzimuthCutOnly) {
-  const NecConversion c = convertNecOutput(parseNecOutput(necText("FREE SPACE", {azimuthAt(90.0)})), std::nullopt,
-                                           std::nullopt);
+  const NecConversion c =
+      convertNecOutput(parseNecOutput(necText("FREE SPACE", {azimuthAt(90.0)})), std::nullopt, std::nullopt);
   ASSERT_TRUE(c.converted) << c.error;
   ASSERT_EQ(c.notes.size(), 1u);
   EXPECT_EQ(c.notes[0],
@@ -233,7 +238,9 @@ TEST(ConvertNecOutput, OverGroundTheAzimuthCutIsAtThePeaksElevation) {
 TEST(ConvertNecOutput, ControlCharactersOfTheCommentBecomeSpaces) {
   // A Ctrl-Z would end the plot file for the loader and a CR would end its title line.
   std::string text = necText("FREE SPACE", {azimuthAt(90.0)});
-  text.replace(text.find("Test antenna"), 12, "A\x1a" "B\rC\x1b[2J\tD\x7f");
+  text.replace(text.find("Test antenna"), 12,
+               "A\x1a"
+               "B\rC\x1b[2J\tD\x7f");
   const NecConversion c = convertNecOutput(parseNecOutput(text), std::nullopt, std::nullopt);
   ASSERT_TRUE(c.converted) << c.error;
   EXPECT_EQ(splitLines(c.plotText)[0], "A B C [2J D");
@@ -247,20 +254,19 @@ TEST(DescribeEnvironment, OnlyFreeSpaceStartsWithF) {
     std::vector<std::string> environment;
     const char* expected;
   };
-  const Case cases[] = {
-      {{"FREE SPACE"}, "Free space"},
-      {{"PERFECT GROUND"}, "Perfect ground"},
-      {{"FINITE GROUND - SOMMERFELD SOLUTION", "RELATIVE DIELECTRIC CONST: 13.000",
-        "CONDUCTIVITY:  5.000E-03 MHOS/METER"},
-       "Gnd er 13, 5 mS/m"},
-      {{"FINITE GROUND - SOMMERFELD SOLUTION", "RELATIVE DIELECTRIC CONST: 13.500",
-        "CONDUCTIVITY:  5.000E-04 MHOS/METER"},
-       "Real ground"},  // "Gnd er 13.5, 0.5 mS/m" is too long for the corner
-      {{"RADIAL WIRE GROUND SCREEN", "8 WIRES", "WIRE LENGTH:    10.00 METERS", "MEDIUM UNDER SCREEN -",
-        "FINITE GROUND - REFLECTION COEFFICIENT APPROXIMATION", "RELATIVE DIELECTRIC CONST: 4.000",
-        "CONDUCTIVITY:  1.000E-03 MHOS/METER"},
-       "Gnd, 8 radials"},
-      {{"SOMETHING ELSE"}, "Over ground"}};
+  const Case cases[] = {{{"FREE SPACE"}, "Free space"},
+                        {{"PERFECT GROUND"}, "Perfect ground"},
+                        {{"FINITE GROUND - SOMMERFELD SOLUTION", "RELATIVE DIELECTRIC CONST: 13.000",
+                          "CONDUCTIVITY:  5.000E-03 MHOS/METER"},
+                         "Gnd er 13, 5 mS/m"},
+                        {{"FINITE GROUND - SOMMERFELD SOLUTION", "RELATIVE DIELECTRIC CONST: 13.500",
+                          "CONDUCTIVITY:  5.000E-04 MHOS/METER"},
+                         "Real ground"},  // "Gnd er 13.5, 0.5 mS/m" is too long for the corner
+                        {{"RADIAL WIRE GROUND SCREEN", "8 WIRES", "WIRE LENGTH:    10.00 METERS",
+                          "MEDIUM UNDER SCREEN -", "FINITE GROUND - REFLECTION COEFFICIENT APPROXIMATION",
+                          "RELATIVE DIELECTRIC CONST: 4.000", "CONDUCTIVITY:  1.000E-03 MHOS/METER"},
+                         "Gnd, 8 radials"},
+                        {{"SOMETHING ELSE"}, "Over ground"}};
   for (const Case& c : cases) EXPECT_EQ(describeEnvironment(c.environment), c.expected);
 }
 
@@ -282,8 +288,9 @@ TEST_F(FromNec, WritesTheFileTheViewerFindsAndNeverOverwritesUnasked) {
   options.necOutput = "beam.out";
   ASSERT_EQ(run(options), 0) << err;
   EXPECT_EQ(out, "Wrote beam.plt\n");
-  EXPECT_EQ(err, "beam.out: patterns at 2 frequencies; converting 21.200 MHz (--frequency=MHz chooses another, "
-                 "--all-frequencies converts each)\n");
+  EXPECT_EQ(err,
+            "beam.out: patterns at 2 frequencies; converting 21.200 MHz (--frequency=MHz chooses another, "
+            "--all-frequencies converts each)\n");
   const std::string first = readFileBytes("beam.plt");
   std::string contents;
   ASSERT_TRUE(readPlotFile(derivePlotFileName("beam").fileName, contents));

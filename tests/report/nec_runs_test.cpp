@@ -147,8 +147,9 @@ TEST_F(NecRuns, AsymmetricAzimuthIsWarnedAboutAndForwardTurnsTheCut) {
   options.necOutput = runNec("invl_80m_gnd");
   ASSERT_EQ(convert(options), 0) << err;
   // The horizontal leg runs toward phi 90: the pattern about phi 0 is lopsided.
-  const std::string warning = "invl_80m_gnd.out: the azimuth pattern is not symmetric about the forward direction "
-                              "(up to ";
+  const std::string warning =
+      "invl_80m_gnd.out: the azimuth pattern is not symmetric about the forward direction "
+      "(up to ";
   ASSERT_EQ(err.substr(0, warning.size()), warning) << err;
   EXPECT_NE(err.find(" degrees); the plot file holds 0..180 degrees\n"), std::string::npos) << err;
   const double worst = std::strtod(err.c_str() + warning.size(), nullptr);
@@ -198,8 +199,8 @@ TEST_F(NecRuns, HeaderLinesFitTheViewersPlaces) {
     std::string deck;
     bool freeSpace;
   };
-  for (const Case& c : {Case{"vertical_sweep_gnd", false}, Case{"moxon_sweep_two_cards", true},
-                        Case{"invl_80m_gnd", false}}) {
+  for (const Case& c :
+       {Case{"vertical_sweep_gnd", false}, Case{"moxon_sweep_two_cards", true}, Case{"invl_80m_gnd", false}}) {
     FromNecOptions options;
     options.necOutput = runNec(c.deck);
     // The moxon's last frequency has both cuts; over ground an elevation whose caption is long.
@@ -272,8 +273,9 @@ TEST_F(NecRuns, NecOutputIsViewedDirectlyAsTheConvertedPlotFile) {
   const std::vector<std::string> rows = splitLines(readFileBytes("report.csv"));
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1].substr(0, rows[1].find(",azimuth")),
-            nec + ",\"Inverted L for 80 m: 12 m up, 10 m along +Y, over average ground\",\"Gnd er 13, 5 mS/m\","
-                  "3.600 MHz,3.600")
+            nec +
+                ",\"Inverted L for 80 m: 12 m up, 10 m along +Y, over average ground\",\"Gnd er 13, 5 mS/m\","
+                "3.600 MHz,3.600")
       << rows[1];
   testing::writeFile("copy.plt", readFileBytes(nec));
   lobeview("--report --format=csv copy.plt > copied.csv 2> said");

@@ -1,4 +1,6 @@
 // Pattern figures on small synthetic cuts whose half-power points, front-to-back and front-to-rear are known.
+#include "report/pattern_figures.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/named_cases.h"
-#include "report/pattern_figures.h"
 #include "report/report_fixture.h"
+#include "support/named_cases.h"
 
 namespace lobeview {
 namespace {
@@ -58,10 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
         BeamCase{"InterpolatesLinearlyInDb", CutShape::mirrored, slopes(1, 2.0f, 2.0f), {{-3.0, 3.0}}},
         // A peak at 2 degrees whose lobe spans 0: the walk down runs through 0 into the mirrored half, over the
         // mirror image of the peak, and stops at -6.
-        BeamCase{"OffAxisLobeRunsThroughTheMirror", CutShape::mirrored,
-                 cut(-10.0f, {{1, -1.0f}, {2, 0.0f}, {3, -1.5f}, {4, -3.0f}}), {{-6.0, 6.0}}},
+        BeamCase{"OffAxisLobeRunsThroughTheMirror",
+                 CutShape::mirrored,
+                 cut(-10.0f, {{1, -1.0f}, {2, 0.0f}, {3, -1.5f}, {4, -3.0f}}),
+                 {{-6.0, 6.0}}},
         // A peak at 180 degrees: its lobe continues past 180 into the mirror image.
-        BeamCase{"BackPeakIsMirroredToo", CutShape::mirrored, cut(-20.0f, {{91, 0.0f}, {90, -1.5f}, {89, -4.5f}}),
+        BeamCase{"BackPeakIsMirroredToo",
+                 CutShape::mirrored,
+                 cut(-20.0f, {{91, 0.0f}, {90, -1.5f}, {89, -4.5f}}),
                  {{177.0, 183.0}}},
         // Asymmetric off-axis lobe: 1 dB per sample below 40 degrees, 0.25 dB per sample above.
         BeamCase{"AsymmetricLobe", CutShape::mirrored, slopes(21, 1.0f, 0.25f), {{34.0, 64.0}}},
@@ -108,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
     Synthetic, FrontToRear,
     ::testing::Values(
         // Exactly 90 degrees away does not count as rear; 92 degrees does.
-        RearCase{"RearStartsBeyond90Degrees", cut(-30.0f, {{1, 0.0f}, {46, -1.0f}, {47, -12.0f}, {91, -20.0f}}),
-                 20.0, 12.0},
+        RearCase{"RearStartsBeyond90Degrees", cut(-30.0f, {{1, 0.0f}, {46, -1.0f}, {47, -12.0f}, {91, -20.0f}}), 20.0,
+                 12.0},
         RearCase{"RearAtTheFloor", cut(-100.0f, {{1, 0.0f}, {2, -1.0f}}), 100.0, 100.0},
         // A peak at 40 degrees: its mirror image at -40 is 80 degrees away and not rear; 140 degrees is. The
         // front-to-back still compares 0 with 180 degrees.

@@ -1,5 +1,7 @@
 // The pattern report: the real examples against figures worked out here from the files' own numbers, the three
 // formats on a small pair of files, and files that cannot be reported.
+#include "report/report.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "report/report.h"
 #include "report/report_fixture.h"
 
 namespace lobeview {
@@ -335,9 +336,11 @@ TEST_F(ReportFiles, JsonIsValidUtf8WhateverTheBytes) {
   writeFile("odd\xFF.plt", plotFileText({"Gain \xE6\x01", "F", "", "\x90\xC9"}, std::vector<float>(kCutPoints, 0.0f)));
   const Report r = report({"odd\xFF"}, ReportFormat::json);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("{\"file\": \"odd\uFFFD.plt\", \"title\": \"Gain µ\\u0001\", \"line2\": \"F\", \"line3\": \"\", \"cuts\": [\n"
-                       "    {\"cut\": \"azimuth\", \"caption\": \"É╔\""),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find(
+          "{\"file\": \"odd\uFFFD.plt\", \"title\": \"Gain µ\\u0001\", \"line2\": \"F\", \"line3\": \"\", \"cuts\": [\n"
+          "    {\"cut\": \"azimuth\", \"caption\": \"É╔\""),
+      std::string::npos)
       << r.out;
 }
 
