@@ -19,6 +19,7 @@
 
 #include "display/portability.h"
 #include "plotfile/antenna_plot.h"
+#include "report/nec_fields.h"
 #include "report/nec_output.h"
 #include "report/nec_recognition.h"
 
@@ -36,34 +37,13 @@ constexpr double kAsymmetryDb = 0.5;         // a mirror image this far off is w
 constexpr float kFloorBelowPeakDb = 100.0f;  // the loader's floor; deeper nulls compare as equal
 const char* const kSphereCard = "RP 0 91 180 1000 0 0 2 2";
 
-std::vector<std::string_view> fields(std::string_view line) {
-  std::vector<std::string_view> result;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) result.push_back(line.substr(start, i - start));
-  }
-  return result;
-}
-
-template <typename Number>
-std::optional<Number> wholeNumber(std::string_view text) {
-  Number value{};
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  const auto [end, ec] = realFromChars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
 // The number after a label such as "CONDUCTIVITY:" in one of the lines.
 std::optional<double> labelledNumber(const std::vector<std::string>& lines, std::string_view label) {
   for (const std::string& line : lines) {
     const std::size_t at = line.find(label);
     if (at == std::string::npos) continue;
-    const std::vector<std::string_view> rest = fields(std::string_view(line).substr(at + label.size()));
-    if (!rest.empty()) return wholeNumber<double>(rest.front());
+    const std::vector<std::string_view> rest = necFields(std::string_view(line).substr(at + label.size()));
+    if (!rest.empty()) return necNumber<double>(rest.front());
   }
   return std::nullopt;
 }
@@ -121,7 +101,7 @@ std::optional<std::vector<std::string>> cutGains(const NecPatternSet& set, Direc
   return gains;
 }
 
-float gainValue(const std::string& text) { return wholeNumber<float>(text).value_or(-999.99f); }
+float gainValue(const std::string& text) { return necNumber<float>(text).value_or(-999.99f); }
 
 std::string azimuthCard(long thetaCenti, long forwardCenti) {
   return "RP 0 1 91 1000 " + degreesText(thetaCenti) + " " + degreesText(forwardCenti) + " 0 2";
@@ -226,7 +206,7 @@ std::vector<std::string> environmentLines(const std::vector<std::string>& enviro
   };
   if (contains(environment, "RADIAL WIRE GROUND SCREEN")) {
     for (const std::string& line : environment) {
-      const std::vector<std::string_view> f = fields(line);
+      const std::vector<std::string_view> f = necFields(line);
       if (f.size() == 2 && f[1] == "WIRES") add("Gnd, " + std::string(f[0]) + " radials");
     }
   }

@@ -25,6 +25,7 @@
 
 #include "display/portability.h"
 #include "plotfile/antenna_plot.h"
+#include "report/nec_fields.h"
 
 namespace lobeview {
 
@@ -39,27 +40,6 @@ std::string_view trim(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
-std::vector<std::string_view> fields(std::string_view line) {
-  std::vector<std::string_view> result;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) result.push_back(line.substr(start, i - start));
-  }
-  return result;
-}
-
-template <typename Number>
-std::optional<Number> wholeNumber(std::string_view text) {
-  Number value{};
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  const auto [end, ec] = realFromChars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
 // One row of a radiation-pattern table: its direction and its total gain as printed.
 bool readPatternRow(std::string_view line, NecDirection& direction, std::string& total) {
   // The first five fields, without a list of all of them: this runs for every row of every table.
@@ -72,10 +52,9 @@ bool readPatternRow(std::string_view line, NecDirection& direction, std::string&
     if (i == start) return false;
     field = line.substr(start, i - start);
   }
-  const std::optional<double> theta = wholeNumber<double>(f[0]);
-  const std::optional<double> phi = wholeNumber<double>(f[1]);
-  if (!theta || !phi || !wholeNumber<double>(f[2]) || !wholeNumber<double>(f[3]) || !wholeNumber<float>(f[4]))
-    return false;
+  const std::optional<double> theta = necNumber<double>(f[0]);
+  const std::optional<double> phi = necNumber<double>(f[1]);
+  if (!theta || !phi || !necNumber<double>(f[2]) || !necNumber<double>(f[3]) || !necNumber<float>(f[4])) return false;
   if (std::fabs(*theta) > 1e6 || std::fabs(*phi) > 1e6) return false;
   direction = canonicalDirection(std::lround(*theta * 100.0), std::lround(*phi * 100.0));
   total = std::string(f[4]);
@@ -203,8 +182,8 @@ void NecOutputParser::normalLine(std::string_view text) {
     commentSeen_ = true;
     commentNext_ = true;
   } else if (const std::size_t at = text.find("FREQUENCY :"); at != std::string_view::npos) {
-    const std::vector<std::string_view> f = fields(text.substr(at + std::string_view("FREQUENCY :").size()));
-    frequency_ = f.empty() ? std::nullopt : wholeNumber<double>(f.front());
+    const std::vector<std::string_view> f = necFields(text.substr(at + std::string_view("FREQUENCY :").size()));
+    frequency_ = f.empty() ? std::nullopt : necNumber<double>(f.front());
     setOpen_ = false;
   } else if (text.find("ANTENNA ENVIRONMENT") != std::string_view::npos) {
     // A new section: the sets opened so far keep the lines of theirs.
