@@ -1,6 +1,7 @@
-// The picture of a page as the window shows it. Every page row becomes one RGB picture row, which is handed to
-// libpng once for each time it repeats; with the "up" filter a repeated row is all zeros, and zlib's run-length
-// strategy takes those and the dark runs at little cost: a 1440 x 1044 picture of a plot is about 19 KB, encoded in
+// The picture of a page as the window shows it. Every page row becomes one picture row (RGB for --picture and Print
+// Screen, one bit a pixel for kitty's terminals), which is handed to libpng once for each time it repeats; with the
+// "up" filter a repeated row is all zeros, and zlib's run-length strategy takes those and the dark runs at little
+// cost: a 1440 x 1044 picture of a plot is about 19 KB, encoded in
 // about 12 ms (against 36 ms with zlib's default strategy, for 0.5 KB less).
 #include "pldriver/picture.h"
 
@@ -32,10 +33,38 @@ void appendPngBytes(png_structp png, png_bytep data, std::size_t length) {
 
 void flushNothing(png_structp) {}
 
+// A page byte's eight pixels widened to 8 N bits, most significant first.
+void widenByte(std::uint8_t byte, int scale, std::uint8_t* out) {
+  int bit = 0;
+  for (int i = 0; i < scale; ++i) out[i] = 0;
+  for (int p = 0; p < 8; ++p) {
+    const bool lit = (byte >> (7 - p)) & 1;
+    for (int k = 0; k < scale; ++k, ++bit) {
+      if (lit) out[bit / 8] = static_cast<std::uint8_t>(out[bit / 8] | (0x80 >> (bit % 8)));
+    }
+  }
+}
+
+// One picture row of a page row: 8-bit RGB, or one bit a pixel.
+void makePictureRow(const std::uint8_t* bits, int scale, Rgb lit, PictureColours colours, unsigned char* out) {
+  if (colours == PictureColours::twoColourPalette) {
+    for (int b = 0; b < kPageWidth / 8; ++b) widenByte(bits[b], scale, out + std::size_t(b) * scale);
+    return;
+  }
+  for (int x = 0; x < kPageWidth; ++x) {
+    const bool on = (bits[x / 8] >> (7 - x % 8)) & 1;
+    for (int k = 0; k < scale; ++k) {
+      *out++ = on ? lit.r : 0;
+      *out++ = on ? lit.g : 0;
+      *out++ = on ? lit.b : 0;
+    }
+  }
+}
+
 // libpng reports an error by a long jump back to the setjmp; the row buffer is owned by the caller, so nothing here
 // has a destructor the jump could skip.
-bool writePicturePng(const PageBytes& page, int scale, Rgb lit, std::vector<unsigned char>& row,
-                     std::vector<unsigned char>& bytes) {
+bool writePicturePng(const PageBytes& page, int scale, Rgb lit, PictureColours colours, int level,
+                     std::vector<unsigned char>& row, std::vector<unsigned char>& bytes) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -50,10 +79,17 @@ bool writePicturePng(const PageBytes& page, int scale, Rgb lit, std::vector<unsi
   const int width = pictureWidth(scale);
   const int height = pictureHeight(scale);
   png_set_write_fn(png, &bytes, appendPngBytes, flushNothing);
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (colours == PictureColours::twoColourPalette) {
+    png_color palette[2] = {{0, 0, 0}, {lit.r, lit.g, lit.b}};
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 1, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette, 2);
+  } else {
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  }
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-  png_set_compression_level(png, 6);
+  png_set_compression_level(png, level);
   png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
   int rowShown = -1;
@@ -61,16 +97,7 @@ bool writePicturePng(const PageBytes& page, int scale, Rgb lit, std::vector<unsi
     const int pageRow = pageRowOfPictureRow(y, scale);
     if (pageRow != rowShown) {
       rowShown = pageRow;
-      const std::uint8_t* bits = page.data() + pixel_mapping::rowOffset(unsigned(pageRow));
-      unsigned char* out = row.data();
-      for (int x = 0; x < kPageWidth; ++x) {
-        const bool on = (bits[x / 8] >> (7 - x % 8)) & 1;
-        for (int k = 0; k < scale; ++k) {
-          *out++ = on ? lit.r : 0;
-          *out++ = on ? lit.g : 0;
-          *out++ = on ? lit.b : 0;
-        }
-      }
+      makePictureRow(page.data() + pixel_mapping::rowOffset(unsigned(pageRow)), scale, lit, colours, row.data());
     }
     png_write_row(png, row.data());
   }
@@ -100,12 +127,18 @@ int pictureHeight(int scale) { return kPageHeight * scale * 3 / 2; }
 
 int pageRowOfPictureRow(int y, int scale) { return y * 2 / (3 * scale); }
 
-std::vector<unsigned char> encodePicturePng(const PageBytes& page, const WindowOptions& options) {
-  const int scale = std::max(1, options.scale);
-  std::vector<unsigned char> row(std::size_t(pictureWidth(scale)) * 3);
+std::vector<unsigned char> encodePicturePng(const PageBytes& page, int scale, Phosphor phosphor, PictureColours colours,
+                                            int level) {
+  const std::size_t rowBytes =
+      colours == PictureColours::rgb ? std::size_t(pictureWidth(scale)) * 3 : std::size_t(pictureWidth(scale)) / 8;
+  std::vector<unsigned char> row(rowBytes);
   std::vector<unsigned char> bytes;
-  if (!writePicturePng(page, scale, phosphorColour(options.phosphor), row, bytes)) return {};
+  if (!writePicturePng(page, scale, phosphorColour(phosphor), colours, level, row, bytes)) return {};
   return bytes;
+}
+
+std::vector<unsigned char> encodePicturePng(const PageBytes& page, const WindowOptions& options) {
+  return encodePicturePng(page, std::max(1, options.scale), options.phosphor, PictureColours::rgb, 6);
 }
 
 std::string screenshotFileName(std::int64_t t) {

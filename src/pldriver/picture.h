@@ -29,6 +29,16 @@ int pageRowOfPictureRow(int y, int scale);
 // The page as an 8-bit RGB PNG of pictureWidth x pictureHeight (options.scale at least 1); empty if libpng failed.
 std::vector<unsigned char> encodePicturePng(const PageBytes& page, const WindowOptions& options);
 
+// How a picture's pixels are stored: 8-bit RGB, or one bit a pixel with a palette of black and the phosphor.
+enum class PictureColours { rgb, twoColourPalette };
+
+// The page as a PNG of pictureWidth x pictureHeight (scale at least 1), its pixels stored as colours says, at
+// zlib level `level` (1 fastest .. 9 smallest): each page row is made once and handed to libpng once for each
+// time it repeats, filtered against the row above so that a repeat is all zeros for zlib's run-length strategy.
+// Empty if libpng failed.
+std::vector<unsigned char> encodePicturePng(const PageBytes& page, int scale, Phosphor phosphor, PictureColours colours,
+                                            int level);
+
 // "lobeview-YYYYMMDD-HHMMSS.png" for the local time t.
 std::string screenshotFileName(std::int64_t t);
 

@@ -3,15 +3,11 @@
 // painted, dark ones too, so the picture does not depend on the terminal's background or on how it treats the
 // pixels a sixel image leaves out. A library encoder would first quantise an RGB picture that is already two colours.
 //
-// Kitty's protocol carries a PNG: a 1-bit palette image, rows repeated, filtered against the row above so that a
-// repeated row is all zeros and run-length coding shrinks it to a few bytes; then base64 in chunks of 4096.
+// Kitty's protocol carries a PNG: the picture file's writer (picture.h) in its 1-bit palette form, at zlib's fastest
+// level; then base64 in chunks of 4096.
 #include "pldriver/terminal_picture.h"
 
-#include <png.h>
-#include <zlib.h>
-
 #include <array>
-#include <csetjmp>
 #include <cstdint>
 #include <vector>
 
@@ -78,71 +74,6 @@ std::string base64(const std::string& bytes) {
   return out;
 }
 
-void appendPngBytes(png_structp png, png_bytep data, std::size_t length) {
-  auto* bytes = static_cast<std::string*>(png_get_io_ptr(png));
-  bool appended = true;
-  try {
-    bytes->append(reinterpret_cast<const char*>(data), length);
-  } catch (...) {
-    appended = false;
-  }
-  if (!appended) png_error(png, "out of memory");
-}
-
-void flushNothing(png_structp) {}
-
-// A page byte's eight pixels widened to 8 N bits, most significant first.
-void widenByte(std::uint8_t byte, int scale, std::uint8_t* out) {
-  int bit = 0;
-  for (int i = 0; i < 8 * scale; ++i) out[i / 8] = 0;
-  for (int p = 0; p < 8; ++p) {
-    const bool lit = (byte >> (7 - p)) & 1;
-    for (int k = 0; k < scale; ++k, ++bit) {
-      if (lit) out[bit / 8] = static_cast<std::uint8_t>(out[bit / 8] | (0x80 >> (bit % 8)));
-    }
-  }
-}
-
-// libpng reports an error by a long jump back to the setjmp below; the vectors it could skip are made before it.
-bool writePicturePng(const PageBytes& page, int scale, Phosphor phosphor, std::string& bytes,
-                     std::vector<std::uint8_t>& row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  const Rgb lit = phosphorColour(phosphor);
-  png_color palette[2] = {{0, 0, 0}, {lit.r, lit.g, lit.b}};
-  png_set_write_fn(png, &bytes, appendPngBytes, flushNothing);
-  png_set_IHDR(png, info, png_uint_32(pictureWidth(scale)), png_uint_32(pictureHeight(scale)), 1,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette, 2);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-  png_set_compression_level(png, 1);
-  png_set_compression_strategy(png, Z_RLE);
-  png_write_info(png, info);
-  constexpr int kRowBytes = kPageWidth / 8;
-  int shownRow = -1;
-  for (int y = 0; y < pictureHeight(scale); ++y) {
-    const int source = pageRowOfPictureRow(y, scale);
-    if (source != shownRow) {
-      const std::uint8_t* pageRow = page.data() + rowOffset(static_cast<unsigned>(source));
-      for (int b = 0; b < kRowBytes; ++b) widenByte(pageRow[b], scale, row.data() + std::size_t(b) * scale);
-      shownRow = source;
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
 }  // namespace
 
 std::string encodeSixelPicture(const PageBytes& page, int scale, Phosphor phosphor) {
@@ -186,10 +117,8 @@ std::string encodeSixelPicture(const PageBytes& page, int scale, Phosphor phosph
 }
 
 std::string encodePalettePicturePng(const PageBytes& page, int scale, Phosphor phosphor) {
-  std::string bytes;
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(pictureWidth(scale) / 8));
-  if (!writePicturePng(page, scale, phosphor, bytes, row)) return {};
-  return bytes;
+  const std::vector<unsigned char> png = encodePicturePng(page, scale, phosphor, PictureColours::twoColourPalette, 1);
+  return std::string(png.begin(), png.end());
 }
 
 std::string encodeKittyPicture(const PageBytes& page, int scale, Phosphor phosphor, int imageId) {
