@@ -50,6 +50,7 @@
     lastPresentAt: null,
   };
   let module = null;
+  let necModule = null;  // a promise of the NEC module, once asked for
 
   // ---- the screen ----
 
@@ -232,6 +233,23 @@
       return askForLine();
     },
     finalOutputs() {},
+    // The reader of nec2c output is a module of its own, fetched the first time the viewer opens such a file.
+    necModule() {
+      if (!necModule) {
+        necModule = new Promise((resolve, reject) => {
+          const script = document.createElement('script');
+          script.src = 'lobeview_nec.js';
+          script.onload = () => createLobeviewNec().then(resolve, reject);
+          script.onerror = () => reject(new Error('lobeview_nec.js could not be fetched'));
+          document.head.append(script);
+        });
+        // A failed fetch is tried again by the next file that needs it.
+        necModule.catch(() => {
+          necModule = null;
+        });
+      }
+      return necModule;
+    },
   };
 
   // ---- runs ----

@@ -14,9 +14,10 @@
 #include "control/viewer.h"
 #include "display/display_surface.h"
 #include "display/portability.h"
+#include "display/terminal_text.h"
 #include "plotfile/text_reader.h"
-#include "report/nec_output.h"
 #include "web/browser_keys.h"
+#include "web/nec_on_demand.h"
 #include "web/page_front_end.h"
 
 // clang-format off
@@ -55,10 +56,12 @@ EMSCRIPTEN_KEEPALIVE int lobeview_run(const char* commandLine, int scripted, con
   std::unique_ptr<TextConsole> console = makePageConsole();
   std::unique_ptr<PlotDriver> driver = makePageDriver();
   Viewer v(*console);
-  // nec2c output picked or dropped on the page opens as the command line opens it; the conversion's notes go to the
-  // page's error output.
+  // nec2c output picked or dropped on the page opens as the command line opens it, converted by the NEC module that
+  // the page loads for the first such file; the conversion's notes go to the page's error output.
   v.finder.convertedInput =
-      necConvertedInput({}, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+      necOnDemandInput([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+  // Why a file could not be read goes to the page's error output too, as the command line writes it.
+  v.writeError = [](const std::string& line) { std::fprintf(stderr, "%s\n", terminalText(line).c_str()); };
   v.surface.attachDriver(driver.get());
   if (scripted != 0) {
     v.surface.setKeyScript(keyScriptOf(keyNames));

@@ -52,6 +52,10 @@ const testFiles = {
   'broken.plt': Buffer.from('A title\r\nFree space\r\nx\r\ny\r\n1e99\r\n', 'latin1'),
 };
 for (const [name, body] of Object.entries(testFiles)) fs.writeFileSync(path.join(plotDir, name), body);
+// nec2c output, made by nec2c from an example's deck, under a name of its own.
+const necRun = spawnSync('nec2c', ['-i', path.join(sourceDir, 'examples', 'yagi3_20m_fs.nec'), '-o',
+                                   path.join(plotDir, 'nec_antenna.out')]);
+assert.equal(necRun.status, 0, `nec2c did not run: ${necRun.error || necRun.stderr}`);
 
 let runs = 0;
 // The native viewer on the same files and keys: its shown page (snapshot), both pages (dump), its console.
@@ -334,6 +338,20 @@ async function main() {
     await settle(page, 'graphics');
     await expectCanvas(page, ['dipole_20m_fs.plt'], '{Enter}');
   });
+  // The reader of nec2c output is a second module, fetched only when the viewer first opens such a file.
+  const necFetches = () => page.evaluate(() => performance.getEntriesByType('resource')
+    .map((entry) => new URL(entry.name).pathname.split('/').pop()).filter((name) => name.startsWith('lobeview_nec')));
+  await check('picked nec2c output is plotted, by the NEC module fetched only then', async () => {
+    await page.focus('#screen');
+    await page.keyboard.press('Escape');
+    await settle(page, 'ended');
+    assert.deepEqual(await necFetches(), [], 'fetched before any nec2c output was opened');
+    await (await page.$('input[type=file]')).uploadFile(path.join(plotDir, 'nec_antenna.out'));
+    await page.waitForFunction(() => window.lobeviewPage.phase === 'graphics', { timeout: deadline, polling: 5 });
+    await settle(page, 'graphics');
+    await expectCanvas(page, ['nec_antenna.out'], '');
+    assert.deepEqual((await necFetches()).sort(), ['lobeview_nec.js', 'lobeview_nec.wasm']);
+  });
   await check('the page raised no script error', async () => assert.deepEqual(pageErrors, []));
 
   // Speed: page load to the first plot on the canvas, and a key to the redrawn canvas.
@@ -361,6 +379,7 @@ async function main() {
     firstPlotMs: median(loads), firstPlotRangeMs: [Math.min(...loads), Math.max(...loads)],
     keyMs: median(keyTimes), keyRangeMs: [Math.min(...keyTimes), Math.max(...keyTimes)],
     wasm: size('lobeview.wasm'), moduleJs: size('lobeview.js'), pageJs: size('page.js'), html: size('index.html'),
+    necWasm: size('lobeview_nec.wasm'), necJs: size('lobeview_nec.js'),
     nativeHeadlessRunMs: nativeFirst, nativeKeyMs: nativeKeys, browser: await browser.version(),
   };
   console.log(`figures ${JSON.stringify(figures)}`);

@@ -1,6 +1,7 @@
 // The WebAssembly core under node against the native viewer: the same plot files and keys give the same pages and
-// text cells byte for byte (the --dump and --dump-text bytes), the same text on the console and the same exit
-// status; and the same value texts convert to the same single-precision bits.
+// text cells byte for byte (the --dump and --dump-text bytes), the same text on the console and on the error output
+// and the same exit status; and the same value texts convert to the same single-precision bits. nec2c output goes
+// through the page's NEC module, loaded as the page loads it.
 //
 // usage: node node_golden_test.js SOURCE_DIR NATIVE_LOBEVIEW WEB_DIR
 'use strict';
@@ -47,6 +48,18 @@ for (const deck of ['yagi3_20m_fs', 'gp_40m_gnd']) {
   cases.push({ name: `${deck}.out`, keys: '', files }, { name: `${deck}.out`, keys: 'P{Enter}', files });
   cases.push({ name: 'dipole_20m_fs', keys: `A${deck}.out{Enter}N`, files });
 }
+// What the NEC module says besides the plot: a note (an output without the elevation cut), and the refusal of an
+// output that ends before its patterns, as nec2c leaves one that it stopped.
+{
+  const out = path.join(scratch, 'yagi2_10m_fs_az.out');
+  const nec = spawnSync('nec2c', ['-i', path.join(examplesDir, 'yagi2_10m_fs_az.nec'), '-o', out]);
+  assert.equal(nec.status, 0, `nec2c did not run on yagi2_10m_fs_az.nec: ${nec.error || nec.stderr}`);
+  const text = fs.readFileSync(out, 'latin1');
+  cases.push({ name: 'yagi2_10m_fs_az.out', keys: '', files: { 'yagi2_10m_fs_az.out': text } });
+  const beforePatterns = text.slice(0, text.indexOf('RADIATION PATTERNS'));
+  const stopped = beforePatterns.slice(0, beforePatterns.lastIndexOf('\n') + 1);
+  cases.push({ name: 'stopped.out', keys: '', files: { 'stopped.out': stopped } });
+}
 
 function runNative(c, index) {
   const dump = path.join(scratch, `native${index}.dump`);
@@ -59,11 +72,22 @@ function runNative(c, index) {
   if (c.name) args.push(c.name);
   const run = spawnSync(nativeBinary, args, { cwd: dir, input: (c.input || []).map((l) => l + '\n').join('') });
   const read = (f) => (fs.existsSync(f) ? fs.readFileSync(f) : null);
-  return { status: run.status, console: run.stdout.toString('utf8'), pages: read(dump), text: read(text) };
+  return { status: run.status, console: run.stdout.toString('utf8'), errors: run.stderr.toString('utf8'),
+           pages: read(dump), text: read(text) };
 }
 
 // A host that types the key script, answers the text-mode prompts from the case's lines and keeps what the run
 // writes as a piped terminal shows it.
+// The NEC module, loaded once when the first nec2c output is opened, as the page loads it.
+let necModule = null;
+function loadNecModule() {
+  if (!necModule) {
+    const createLobeviewNec = require(path.join(webDir, 'lobeview_nec.js'));
+    necModule = createLobeviewNec({ wasmBinary: fs.readFileSync(path.join(webDir, 'lobeview_nec.wasm')) });
+  }
+  return necModule;
+}
+
 function makeHost(c) {
   const lines = [...(c.input || [])];
   const result = { console: '', pages: null, text: null };
@@ -95,6 +119,7 @@ function makeHost(c) {
       atLineStart = true;
       return Promise.resolve(line);
     },
+    necModule: loadNecModule,
     finalOutputs(page0, page1, shadow0, shadow1) {
       result.pages = Buffer.concat([page0, page1]);
       result.text = Buffer.concat([shadow0, shadow1]);
@@ -105,7 +130,9 @@ function makeHost(c) {
 
 async function main() {
   const createLobeview = require(path.join(path.resolve(webDir), 'lobeview.js'));
-  const module = await createLobeview({ wasmBinary: fs.readFileSync(path.join(webDir, 'lobeview.wasm')) });
+  let errors = '';
+  const module = await createLobeview({ wasmBinary: fs.readFileSync(path.join(webDir, 'lobeview.wasm')),
+                                        printErr: (line) => { errors += `${line}\n`; } });
   module.FS.mkdir('/plots');
   module.FS.chdir('/plots');
   for (const e of examples) module.FS.writeFile(`${e}.plt`, fs.readFileSync(path.join(examplesDir, `${e}.plt`)));
@@ -117,12 +144,14 @@ async function main() {
     const native = runNative(c, index);
     const host = makeHost(c);
     module.lobeviewHost = host;
+    errors = '';
     const status = await module.ccall('lobeview_run', 'number', ['string', 'number', 'string'],
                                       [c.name, 1, keyNamesOfScript(c.keys).join('\n')], { async: true });
     const label = `${c.name || '(prompt)'} keys=${c.keys || '(none)'}`;
     try {
       assert.equal(status, native.status, 'exit status');
       assert.equal(host.result.console, native.console, 'console text');
+      assert.equal(errors, native.errors, 'error output');
       assert.ok(native.pages === null || native.pages.length === 65536, 'native dump size');
       assert.deepEqual(host.result.pages, native.pages, 'page memory');
       assert.deepEqual(host.result.text, native.text, 'text cells');

@@ -1,0 +1,47 @@
+// The page's NEC module: the reader and conversion of nec2c output, in a WebAssembly module of their own that the
+// page fetches only when the viewer first opens a file that is not a plot file. It converts with the command
+// line's default cuts, as the viewer's own conversion does, and hands back what that conversion says
+// (nec_result.h). It waits for nothing, so it is built without the viewer's Asyncify.
+#include <emscripten.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "report/nec_output.h"
+#include "web/nec_result.h"
+
+namespace {
+
+// The last result, kept until the next conversion; the page copies it out at once.
+std::string lastResult;
+
+}  // namespace
+
+extern "C" {
+
+// Converts length bytes of nec2c output at text. Returns the packed result, after its length (4 bytes,
+// little-endian); valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* lobeview_nec_convert(const char* text, std::size_t length) {
+  using namespace lobeview;
+  NecResult result;
+  try {
+    NecConversion conversion = convertNecText(std::string_view(text, length), {});
+    result.outcome = conversion.converted ? NecResult::Outcome::converted : NecResult::Outcome::refused;
+    result.text = std::move(conversion.converted ? conversion.plotText : conversion.error);
+    result.notes = std::move(conversion.notes);
+    lastResult = packNecResult(result);
+  } catch (const std::bad_alloc&) {
+    lastResult.clear();
+    result = {NecResult::Outcome::outOfMemory, {}, {}};
+    lastResult = packNecResult(result);
+  }
+  const auto size = static_cast<std::uint32_t>(lastResult.size());
+  lastResult.insert(0, std::string{char(size & 0xff), char((size >> 8) & 0xff), char((size >> 16) & 0xff),
+                                   char((size >> 24) & 0xff)});
+  return lastResult.data();
+}
+
+}  // extern "C"

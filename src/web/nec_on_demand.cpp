@@ -1,0 +1,86 @@
+#include "web/nec_on_demand.h"
+
+#include <emscripten.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <optional>
+#include <string_view>
+
+#include "report/nec_recognition.h"
+#include "web/nec_result.h"
+
+// The host's necModule() gives the NEC module (loaded once, on the first call); its result is copied into this
+// module's memory. Null when the module could not be loaded or the text does not fit in its memory (*resultSize
+// then says which: 0 not loaded, 1 out of memory).
+// clang-format off
+EM_ASYNC_JS(char*, hostConvertNec, (const char* text, std::size_t length, std::size_t* resultSize), {
+  let nec;
+  try {
+    nec = await Module.lobeviewHost.necModule();
+  } catch (error) {
+    console.error(`lobeview: the NEC module could not be loaded: ${error}`);
+    HEAPU32[resultSize >> 2] = 0;
+    return 0;
+  }
+  const input = nec._malloc(Math.max(length, 1));
+  if (!input) {
+    HEAPU32[resultSize >> 2] = 1;
+    return 0;
+  }
+  nec.HEAPU8.set(HEAPU8.subarray(text, text + length), input);
+  const packed = nec._lobeview_nec_convert(input, length);
+  nec._free(input);
+  const size = nec.HEAPU32[packed >> 2];
+  const copy = _malloc(Math.max(size, 1));
+  if (!copy) {
+    HEAPU32[resultSize >> 2] = 1;
+    return 0;
+  }
+  HEAPU8.set(nec.HEAPU8.subarray(packed + 4, packed + 4 + size), copy);
+  HEAPU32[resultSize >> 2] = size;
+  return copy;
+});
+// clang-format on
+
+namespace lobeview {
+
+namespace {
+
+NecResult convertInNecModule(std::string_view contents) {
+  std::size_t size = 0;
+  char* packed = hostConvertNec(contents.data(), contents.size(), &size);
+  if (packed == nullptr) {
+    if (size == 1) throw std::bad_alloc();
+    return {NecResult::Outcome::refused, "the reader of nec2c output could not be loaded", {}};
+  }
+  std::optional<NecResult> result = unpackNecResult(std::string_view(packed, size));
+  std::free(packed);
+  if (!result) return {NecResult::Outcome::refused, "the reader of nec2c output gave no answer", {}};
+  if (result->outcome == NecResult::Outcome::outOfMemory) throw std::bad_alloc();
+  return std::move(*result);
+}
+
+}  // namespace
+
+ConvertedInput necOnDemandInput(std::function<void(const std::string&)> notes) {
+  ConvertedInput kind;
+  kind.headBytes = kNecBannerLookBytes;
+  kind.recognise = [](std::string_view head) { return isNecOutput(head); };
+  kind.convert = [notes = std::move(notes)](const std::string& fileName, std::string_view contents,
+                                            std::string& why) -> std::optional<std::string> {
+    NecResult conversion = convertInNecModule(contents);
+    for (const std::string& note : conversion.notes)
+      if (notes) notes(fileName + ": " + note);
+    if (conversion.outcome != NecResult::Outcome::converted) {
+      why = std::move(conversion.text);
+      return std::nullopt;
+    }
+    return std::move(conversion.text);
+  };
+  return kind;
+}
+
+}  // namespace lobeview
