@@ -68,9 +68,9 @@ auto expecting(const TextReader& reader, Describe what, Read read) {
   }
 }
 
-std::string readHeaderLine(TextReader& reader, int number) {
-  return expecting(
-      reader, [&] { return "header line " + std::to_string(number); }, [&] { return reader.readLine(); });
+void readHeaderLine(TextReader& reader, int number, std::string& line) {
+  expecting(
+      reader, [&] { return "header line " + std::to_string(number); }, [&] { reader.readLine(line); });
 }
 
 // A header line written in UTF-8 is turned into the screen's code page; any other is code page 437 already.
@@ -100,24 +100,29 @@ void readCut(TextReader& reader, const char* cut, GainCut& gain, float& peakDb, 
   }
 }
 
-}  // namespace
-
-void parsePlotFile(std::string_view contents, AntennaPlot& plot) {
-  AntennaPlot parsed = plot;  // a missing elevation block keeps the record's elevation cut, peak and label
+// Reads the whole file into parsed, which holds on entry what a missing elevation block keeps.
+void parseInto(std::string_view contents, AntennaPlot& parsed) {
   TextReader reader(contents);
-  parsed.headerLine1 = readHeaderLine(reader, 1);
-  parsed.headerLine2 = readHeaderLine(reader, 2);
-  parsed.headerLine3 = readHeaderLine(reader, 3);
+  readHeaderLine(reader, 1, parsed.headerLine1);
+  readHeaderLine(reader, 2, parsed.headerLine2);
+  readHeaderLine(reader, 3, parsed.headerLine3);
   parsed.headerLine3.erase(0, parsed.headerLine3.find_first_not_of(' '));  // blanks only: tabs stay
-  parsed.headerLine4 = readHeaderLine(reader, 4);
+  readHeaderLine(reader, 4, parsed.headerLine4);
   readCut(reader, "azimuth", parsed.azimuthGain, parsed.azimuthPeakDb, parsed.azimuthPeakLabel);
   if (reader.atEnd()) {
     parsed.elevationHeader.clear();
   } else {
-    parsed.elevationHeader = reader.readLine();
+    reader.readLine(parsed.elevationHeader);
     readCut(reader, "elevation", parsed.elevationGain, parsed.elevationPeakDb, parsed.elevationPeakLabel);
   }
   // Whatever follows the 91st elevation value is never read.
+}
+
+}  // namespace
+
+void parsePlotFile(std::string_view contents, AntennaPlot& plot) {
+  AntennaPlot parsed = plot;  // a missing elevation block keeps the record's elevation cut, peak and label
+  parseInto(contents, parsed);
   plot = std::move(parsed);
 }
 
@@ -159,6 +164,15 @@ LoadResult loadPlotFile(PlotFileFinder& finder, std::string_view reply, AntennaP
 
 LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result found, AntennaPlot& plot,
                              HeaderText headers) {
+  LoadScratch scratch;
+  scratch.plot = plot;  // a missing elevation block keeps the record's elevation cut, peak and label
+  LoadResult result = loadFoundPlotFile(finder, std::move(found), scratch, headers);
+  if (result.outcome == LoadOutcome::loaded) plot = std::move(scratch.plot);
+  return result;
+}
+
+LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result found, LoadScratch& scratch,
+                             HeaderText headers) {
   LoadResult result;
   result.quietExit = found.quietExit;
   if (!found.file.isOpen()) return result;
@@ -170,7 +184,7 @@ LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result foun
   };
 
   try {
-    std::string contents;
+    std::string& contents = scratch.contents;
     readOpenedFile(found.file, contents);
     if (found.converted) {
       // Another kind of file (nec2c output), turned into a plot file's text in memory and read as that.
@@ -179,14 +193,13 @@ LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result foun
       if (!text) return fail(0, why);
       contents = std::move(*text);
     }
-    AntennaPlot loaded = plot;
-    parsePlotFile(contents, loaded);
+    AntennaPlot& loaded = scratch.plot;
+    parseInto(contents, loaded);
     if (headers == HeaderText::screen) {
       for (std::string* line : {&loaded.headerLine1, &loaded.headerLine2, &loaded.headerLine3, &loaded.headerLine4,
                                 &loaded.elevationHeader})
         headerForScreen(*line);
     }
-    plot = std::move(loaded);
   } catch (const PlotFileError& error) {
     return fail(error.line, error.cause);
   } catch (const std::bad_alloc&) {

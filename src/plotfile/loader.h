@@ -60,4 +60,15 @@ LoadResult loadPlotFile(PlotFileFinder& finder, std::string_view reply, AntennaP
 LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result found, AntennaPlot& plot,
                              HeaderText headers = HeaderText::screen);
 
+// What a caller that loads many files one after the other keeps from one to the next, so that a file costs no new
+// memory: its bytes and the record it is read into.
+struct LoadScratch {
+  std::string contents;
+  AntennaPlot plot;
+};
+// The same into scratch.plot, which afterwards holds whatever was read: the whole file when it loaded. Its
+// elevation fields stay as they were when the file has no elevation block.
+LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result found, LoadScratch& scratch,
+                             HeaderText headers = HeaderText::screen);
+
 }  // namespace lobeview

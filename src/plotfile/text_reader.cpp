@@ -94,18 +94,23 @@ std::size_t TextReader::lineAt(std::size_t position) const {
 bool TextReader::atEnd() const { return pos_ >= text_.size(); }
 
 std::string TextReader::readLine() {
+  std::string line;
+  readLine(line);
+  return line;
+}
+
+void TextReader::readLine(std::string& line) {
   if (atEnd()) throw PlotFileError{PlotFileError::Kind::endOfText, pos_, {}, 0, {}};
   const std::size_t cr = text_.find(lineEnd_, pos_);
   if (cr == std::string_view::npos) {
     // The last line of a text without a final line end.
-    std::string line(text_.substr(pos_));
+    line.assign(text_.substr(pos_));
     pos_ = text_.size();
-    return line;
+    return;
   }
-  std::string line(text_.substr(pos_, cr - pos_));
+  line.assign(text_.substr(pos_, cr - pos_));
   pos_ = cr + 1;
   if (lineEnd_ == kCarriageReturn && pos_ < text_.size() && text_[pos_] == kLineFeed) ++pos_;
-  return line;
 }
 
 float TextReader::readValue() {

@@ -31,8 +31,9 @@ class TextReader {
   // The reader keeps a view: the text must outlive it.
   explicit TextReader(std::string_view text);
   bool atEnd() const;
-  std::string readLine();  // throws PlotFileError at the end
-  float readValue();       // throws PlotFileError at the end or on overflow
+  std::string readLine();            // throws PlotFileError at the end
+  void readLine(std::string& line);  // the same into line, whose memory is kept for the next one
+  float readValue();                 // throws PlotFileError at the end or on overflow
 
   // The line (from 1) that holds the byte at position: one more than the line ends before it.
   std::size_t lineAt(std::size_t position) const;

@@ -7,13 +7,14 @@
 #include "report/report.h"
 
 #include <sched.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -140,73 +141,86 @@ unsigned usableProcessors() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Work is handed out in blocks of this many items: few enough hand-outs to cost nothing, small enough that the
-// workers finish together.
-constexpr std::size_t kItemsPerBlock = 32;
-constexpr unsigned kMostWorkers = 8;
+// Reading a file is mostly the kernel's work, and a worker can wait in it (for the disk, or for its processor, which
+// a busy machine gives to other work a while): two workers a processor keep every processor busy in the meantime.
+constexpr unsigned kWorkersPerProcessor = 2;
+constexpr unsigned kMostWorkers = 16;
+// Few enough items a worker that starting a thread is worth it.
+constexpr std::size_t kItemsPerWorker = 16;
 
 unsigned workersFor(std::size_t items) {
-  const std::size_t blocks = (items + kItemsPerBlock - 1) / kItemsPerBlock;
-  return unsigned(std::max<std::size_t>(1, std::min<std::size_t>({usableProcessors(), kMostWorkers, blocks})));
+  const std::size_t useful = (items + kItemsPerWorker - 1) / kItemsPerWorker;
+  return unsigned(std::max<std::size_t>(
+      1, std::min<std::size_t>({usableProcessors() * kWorkersPerProcessor, kMostWorkers, useful})));
 }
 
-// Calls work(worker, i) for every i below items, on `workers` threads (this one among them), each i once. Each
-// call must touch only what belongs to its i and its worker. A failure in one (out of memory) stops the others
-// after their block and is raised again here once all have stopped.
-template <typename Work>
-void forEachInParallel(std::size_t items, unsigned workers, Work work) {
-  std::atomic<std::size_t> nextBlock{0};
-  const std::size_t blocks = (items + kItemsPerBlock - 1) / kItemsPerBlock;
+// Calls run(worker) on `workers` threads (this one among them) and waits for all of them. A failure in one (out of
+// memory) is raised again here once all have stopped; stop() is called at once so that the others end soon.
+template <typename Run, typename Stop>
+void onWorkers(unsigned workers, Run run, Stop stop) {
   std::vector<std::exception_ptr> failures(workers);
-  auto run = [&](unsigned worker) {
+  auto guarded = [&](unsigned worker) {
     try {
-      for (;;) {
-        const std::size_t first = nextBlock.fetch_add(1) * kItemsPerBlock;
-        if (first >= items) return;
-        const std::size_t last = std::min(items, first + kItemsPerBlock);
-        for (std::size_t i = first; i < last; ++i) work(worker, i);
-      }
+      run(worker);
     } catch (...) {
       failures[worker] = std::current_exception();
-      nextBlock = blocks;
+      stop();
     }
   };
   std::vector<std::thread> threads;
-  for (unsigned w = 1; w < workers; ++w) threads.emplace_back(run, w);
-  run(0);
+  threads.reserve(workers - 1);
+  for (unsigned w = 1; w < workers; ++w) threads.emplace_back(guarded, w);
+  guarded(0);
   for (std::thread& t : threads) t.join();
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
 }
 
 // The text table lines its columns up over every file, so each row's cells (the file's name and short figures,
-// never its titles or gains) are kept until the last file has been read.
+// never its titles or gains) are kept until the last file has been read: one after the other in one string.
+constexpr std::size_t kTextCells = 11;  // the file's name (escaped for the terminal), then the figures
 struct TextRow {
-  std::string frequency;           // empty for a plot file
-  std::vector<std::string> cells;  // the file's name (escaped for the terminal), then the figures
+  std::string frequency;  // empty for a plot file
+  std::string cells;
+  std::array<std::uint32_t, kTextCells> ends{};  // where each cell ends in cells
+  std::string_view cell(std::size_t c) const {
+    const std::uint32_t begin = c == 0 ? 0 : ends[c - 1];
+    return std::string_view(cells).substr(begin, ends[c] - begin);
+  }
 };
 
-// The cells of many rows are worked out on every processor, each row's in its own slot.
-void addTextRows(const std::vector<CutRow>& rows, std::vector<TextRow>& table) {
-  const std::size_t first = table.size();
-  table.resize(first + rows.size());
-  forEachInParallel(rows.size(), workersFor(rows.size()), [&](unsigned, std::size_t r) {
-    const CutRow& row = rows[r];
-    const CutFigures& f = row.figures;
-    std::vector<std::string> cells = {terminalText(row.fileName)};
-    cells.insert(cells.end(), {row.azimuth ? "azimuth" : "elevation", twoDecimals(f.peakDbi), twoDecimals(f.peakDbd),
-                               "-", f.peakLabel, beamwidthText(row), "-", "-", "-", "-"});
-    std::string* cell = cells.data() + 1;
-    if (row.azimuth) {
-      cell[3] = twoDecimals(f.peakAngleDeg);
-      cell[6] = twoDecimals(row.frontToBack);
-      cell[7] = twoDecimals(row.frontToRear);
-    } else {
-      cell[8] = elevationText(f.peakAngleDeg);
-      if (row.halfPlot) cell[9] = f.halfPower ? elevationRangeText(*f.halfPower) : std::string(noBeamwidth(row));
-    }
-    table[first + r] = {row.frequency, std::move(cells)};
-  });
+TextRow textRowOf(const CutRow& row) {
+  const CutFigures& f = row.figures;
+  std::array<std::string, kTextCells> cells = {terminalText(row.fileName),
+                                               row.azimuth ? "azimuth" : "elevation",
+                                               twoDecimals(f.peakDbi),
+                                               twoDecimals(f.peakDbd),
+                                               "-",
+                                               f.peakLabel,
+                                               beamwidthText(row),
+                                               "-",
+                                               "-",
+                                               "-",
+                                               "-"};
+  std::string* cell = cells.data() + 1;
+  if (row.azimuth) {
+    cell[3] = twoDecimals(f.peakAngleDeg);
+    cell[6] = twoDecimals(row.frontToBack);
+    cell[7] = twoDecimals(row.frontToRear);
+  } else {
+    cell[8] = elevationText(f.peakAngleDeg);
+    if (row.halfPlot) cell[9] = f.halfPower ? elevationRangeText(*f.halfPower) : std::string(noBeamwidth(row));
+  }
+  TextRow text;
+  text.frequency = row.frequency;
+  std::size_t size = 0;
+  for (const std::string& c : cells) size += c.size();
+  text.cells.reserve(size);
+  for (std::size_t c = 0; c < kTextCells; ++c) {
+    text.cells += cells[c];
+    text.ends[c] = std::uint32_t(text.cells.size());
+  }
+  return text;
 }
 
 void writeText(const std::vector<TextRow>& table, std::ostream& out) {
@@ -231,9 +245,9 @@ void writeText(const std::vector<TextRow>& table, std::ostream& out) {
                                  {"-3 dB elevation deg", true}});
   const std::size_t count = columns.size();
   auto cellOf = [&](const TextRow& row, std::size_t c) -> std::string_view {
-    if (!withFrequency || c == 0) return row.cells[c];
+    if (!withFrequency || c == 0) return row.cell(c);
     if (c == 1) return row.frequency.empty() ? std::string_view("-") : std::string_view(row.frequency);
-    return row.cells[c - 1];
+    return row.cell(c - 1);
   };
   if (table.empty()) return;
   std::vector<std::size_t> width(count);
@@ -416,35 +430,61 @@ bool addNecRows(const std::string& fileName, const NecOutput& output, std::strin
 
 constexpr std::size_t kNecReadBytes = std::size_t(1) << 20;  // nec2c output is read a megabyte at a time
 
-// What one named file gave: its rows, or why it gave none.
+// What one worker keeps from one file to the next, so that a plot file costs it no new memory: its finder (and so
+// its own reading of a directory that needs the letter-case fallback), the file's bytes, the record it is read into
+// and the text of the rows.
+struct ReportWorker {
+  PlotFileFinder finder;
+  LoadScratch load;
+  std::ostringstream rowsText;
+};
+
+// What one named file gave: its rows as they are written, or why it gave none.
 struct FileOutcome {
   LoadResult load;
   std::string notFoundName;  // the name the old rule makes of the reply, for the complaint
   bool outOfMemory = false;
-  std::vector<std::unique_ptr<AntennaPlot>> plots;  // where the rows' header lines are; they never move
-  std::vector<CutRow> rows;
-  std::string said;        // what nec2c output's conversion had to say, for the error output
-  bool necFailed = false;  // a frequency of nec2c output could not be converted
+  std::vector<TextRow> textRows;  // the text table's rows
+  std::string rowsText;           // the csv rows or the json objects; json: each object after "]},\n"
+  std::string said;               // what nec2c output's conversion had to say, for the error output
+  bool necFailed = false;         // a frequency of nec2c output could not be converted
 };
 
-FileOutcome readReportFile(PlotFileFinder& finder, const std::string& reply, const NecCutOptions& necCuts) {
-  FileOutcome outcome;
+// The file's rows in the report's format, so that neither the record nor its header lines are kept.
+void keepRows(const std::vector<CutRow>& rows, ReportFormat format, ReportWorker& worker, FileOutcome& outcome) {
+  if (format == ReportFormat::text) {
+    outcome.textRows.reserve(rows.size());
+    for (const CutRow& row : rows) outcome.textRows.push_back(textRowOf(row));
+    return;
+  }
+  std::ostringstream& text = worker.rowsText;
+  text.str({});
+  if (format == ReportFormat::csv)
+    writeCsvRows(rows, text);
+  else
+    writeJsonObjects(rows, false, text);
+  outcome.rowsText = text.str();
+}
+
+void readReportFile(ReportWorker& worker, PlotFileFinder::Result found, const std::string& reply, ReportFormat format,
+                    const NecCutOptions& necCuts, FileOutcome& outcome) {
+  std::vector<CutRow> rows;
   // nec2c output gives the rows of every frequency it holds; anything else is loaded as the viewer loads it.
-  PlotFileFinder::Result found = finder.find(reply);
   if (found.file.isOpen() && found.converted) {
     outcome.load.fileName = found.file.fileName();
     // Read piece by piece through the parser, which keeps only the tables: memory stays small however long the
     // sweep. The first bytes tell a run that nec2c ended early.
     NecOutputParser parser;
     std::string head;
-    std::vector<char> buffer(kNecReadBytes);
+    std::string& buffer = worker.load.contents;
+    buffer.resize(kNecReadBytes);
     for (;;) {
       const ssize_t n = ::read(found.file.fd(), buffer.data(), buffer.size());
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         outcome.load.outcome = LoadOutcome::unreadable;
         outcome.load.failure = {outcome.load.fileName, 0, "cannot be read"};
-        return outcome;
+        return;
       }
       if (n == 0) break;
       const std::string_view piece(buffer.data(), static_cast<std::size_t>(n));
@@ -452,53 +492,32 @@ FileOutcome readReportFile(PlotFileFinder& finder, const std::string& reply, con
       parser.feed(piece);
     }
     std::ostringstream said;
-    outcome.necFailed =
-        !addNecRows(outcome.load.fileName, parser.finish(), head, necCuts, outcome.rows, outcome.plots, said);
+    std::vector<std::unique_ptr<AntennaPlot>> plots;  // where the rows' header lines are
+    outcome.necFailed = !addNecRows(outcome.load.fileName, parser.finish(), head, necCuts, rows, plots, said);
     outcome.said = said.str();
     outcome.load.outcome = LoadOutcome::loaded;
-    return outcome;
+    keepRows(rows, format, worker, outcome);
+    return;
   }
-  AntennaPlot& plot = *outcome.plots.emplace_back(std::make_unique<AntennaPlot>());
-  outcome.load = loadFoundPlotFile(finder, std::move(found), plot, HeaderText::asRead);
-  if (outcome.load.outcome == LoadOutcome::notFound)
+  outcome.load = loadFoundPlotFile(worker.finder, std::move(found), worker.load, HeaderText::asRead);
+  if (outcome.load.outcome == LoadOutcome::notFound) {
     outcome.notFoundName = derivePlotFileName(reply).fileName;
-  else if (outcome.load.outcome == LoadOutcome::loaded)
-    addRows(outcome.load.fileName, plot, outcome.rows);
-  return outcome;
+  } else if (outcome.load.outcome == LoadOutcome::loaded) {
+    addRows(outcome.load.fileName, worker.load.plot, rows);
+    keepRows(rows, format, worker, outcome);
+  }
 }
 
 // Not enough memory for one file is that file's message; the others are still reported.
-FileOutcome reportFile(PlotFileFinder& finder, const std::string& reply, const NecCutOptions& necCuts) {
+void reportFile(ReportWorker& worker, PlotFileFinder::Result found, const std::string& reply, ReportFormat format,
+                const NecCutOptions& necCuts, FileOutcome& outcome) {
   try {
-    return readReportFile(finder, reply, necCuts);
+    readReportFile(worker, std::move(found), reply, format, necCuts, outcome);
   } catch (const std::bad_alloc&) {
-    FileOutcome failed;
-    failed.notFoundName = derivePlotFileName(reply).fileName;
-    failed.outOfMemory = true;
-    return failed;
+    outcome = FileOutcome{};
+    outcome.notFoundName = derivePlotFileName(reply).fileName;
+    outcome.outOfMemory = true;
   }
-}
-
-// Reads and works out every file, each outcome in its own slot, so that the order of the names is kept whatever
-// order the work is done in. Opening and reading a file is most of the time a small one takes, so large batches
-// are shared among the processors, each worker with its own finder (and so its own reading of a directory that
-// needs the letter-case fallback).
-std::vector<FileOutcome> reportFiles(const std::string* files, std::size_t count, const NecCutOptions& necCuts,
-                                     std::vector<PlotFileFinder>& finders) {
-  std::vector<FileOutcome> outcomes(count);
-  const unsigned workers = std::min<unsigned>(workersFor(count), unsigned(finders.size()));
-  forEachInParallel(count, workers, [&](unsigned worker, std::size_t i) {
-    outcomes[i] = reportFile(finders[worker], files[i], necCuts);
-  });
-  return outcomes;
-}
-
-// The size of the file a reply most likely names (0 when none is found), to bound what is read at once.
-off_t likelySize(const std::string& reply) {
-  struct stat st {};
-  for (const std::string& name : {reply, reply + ".plt", derivePlotFileName(reply).fileName})
-    if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_size;
-  return 0;
 }
 
 // The files are read in batches of at most this many bytes (or one file when it is larger) and this many names,
@@ -506,33 +525,61 @@ off_t likelySize(const std::string& reply) {
 constexpr off_t kBatchBytes = off_t(16) << 20;
 constexpr std::size_t kBatchNames = 4096;
 
+// Reads and works out the batch of files from `start` on, each outcome in its own slot (outcomes[i - start]), so
+// that the order of the names is kept whatever order the work is done in. The files are handed out one at a time
+// in the order of their names; the batch ends at the file that takes the bytes of the files opened so far over
+// kBatchBytes (unless it is the first), which is left for the next batch, as are the files after it that another
+// worker had already taken. Result: where the batch ends.
+std::size_t reportBatch(const std::vector<std::string>& files, std::size_t start, ReportFormat format,
+                        const NecCutOptions& necCuts, std::vector<ReportWorker>& workers,
+                        std::vector<FileOutcome>& outcomes) {
+  const std::size_t names = std::min(files.size() - start, kBatchNames);
+  outcomes.clear();
+  outcomes.resize(names);
+  std::atomic<std::size_t> next{start};
+  std::atomic<std::size_t> end{start + names};
+  std::atomic<off_t> bytes{0};
+  auto endAt = [&](std::size_t i) {
+    std::size_t current = end.load();
+    while (i < current && !end.compare_exchange_weak(current, i)) {
+    }
+  };
+  onWorkers(
+      std::min<unsigned>(unsigned(workers.size()), workersFor(names)),
+      [&](unsigned w) {
+        for (;;) {
+          const std::size_t i = next.fetch_add(1);
+          if (i >= end.load()) return;
+          PlotFileFinder::Result found = workers[w].finder.find(files[i]);
+          const off_t size = found.file.isOpen() ? found.file.size() : 0;
+          if (bytes.fetch_add(size) + size > kBatchBytes && i != start) {
+            endAt(i);
+            return;
+          }
+          reportFile(workers[w], std::move(found), files[i], format, necCuts, outcomes[i - start]);
+        }
+      },
+      [&] { endAt(start + 1); });
+  return end.load();
+}
+
 }  // namespace
 
 int runReport(const std::vector<std::string>& files, ReportFormat format, std::ostream& out, std::ostream& err,
               const NecCutOptions& necCuts) {
   int status = 0;
-  std::vector<PlotFileFinder> finders(workersFor(files.size()));
+  std::vector<ReportWorker> workers(workersFor(std::min(files.size(), kBatchNames)));
   // Each finder knows nec2c output, which reportFile reads itself (every frequency).
-  for (PlotFileFinder& finder : finders) finder.convertedInput = necConvertedInput(necCuts, {});
+  for (ReportWorker& worker : workers) worker.finder.convertedInput = necConvertedInput(necCuts, {});
   std::vector<TextRow> table;
   bool firstObject = true;
   if (format == ReportFormat::csv) writeCsvHeader(out);
   if (format == ReportFormat::json) out << '[';
-  // The sizes are looked up on every processor too: one stat a name, done one after the other, took longer than
-  // reading the files does on two processors.
-  std::vector<off_t> sizes(files.size());
-  forEachInParallel(files.size(), workersFor(files.size()),
-                    [&](unsigned, std::size_t i) { sizes[i] = likelySize(files[i]); });
+  std::vector<FileOutcome> outcomes;
   for (std::size_t start = 0; start < files.size() && out;) {
-    std::size_t end = start + 1;
-    for (off_t bytes = sizes[start]; end < files.size() && end - start < kBatchNames; ++end) {
-      bytes += sizes[end];
-      if (bytes > kBatchBytes) break;
-    }
-    // The outcomes hold the records the rows' header lines are in: they live until the rows are written.
-    std::vector<FileOutcome> outcomes = reportFiles(files.data() + start, end - start, necCuts, finders);
-    std::vector<CutRow> rows;
-    for (FileOutcome& outcome : outcomes) {
+    const std::size_t end = reportBatch(files, start, format, necCuts, workers, outcomes);
+    for (std::size_t i = 0; i < end - start; ++i) {
+      const FileOutcome& outcome = outcomes[i];
       err << outcome.said;
       if (outcome.necFailed) status = 1;
       if (outcome.outOfMemory) {
@@ -551,21 +598,29 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
           status = 1;
           break;
         case LoadOutcome::loaded:
-          for (CutRow& row : outcome.rows) rows.push_back(std::move(row));
           break;
       }
     }
-    switch (format) {
-      case ReportFormat::text:
-        addTextRows(rows, table);
-        break;
-      case ReportFormat::csv:
-        writeCsvRows(rows, out);
-        break;
-      case ReportFormat::json:
-        writeJsonObjects(rows, firstObject, out);
-        firstObject = firstObject && rows.empty();
-        break;
+    for (std::size_t i = 0; i < end - start; ++i) {
+      FileOutcome& outcome = outcomes[i];
+      if (outcome.outOfMemory || outcome.load.outcome != LoadOutcome::loaded) continue;
+      switch (format) {
+        case ReportFormat::text:
+          for (TextRow& row : outcome.textRows) table.push_back(std::move(row));
+          break;
+        case ReportFormat::csv:
+          out << outcome.rowsText;
+          break;
+        case ReportFormat::json:
+          // The first object opens the array instead of closing the one before it.
+          if (firstObject && !outcome.rowsText.empty()) {
+            out << std::string_view(outcome.rowsText).substr(std::string_view("]},").size());
+            firstObject = false;
+          } else {
+            out << outcome.rowsText;
+          }
+          break;
+      }
     }
     start = end;
   }

@@ -261,6 +261,40 @@ TEST_F(ReportFiles, ABatchKeepsTheOrderOfItsNames) {
   EXPECT_NE(expectedErr.find("b7.plt: Error in plot file"), std::string::npos) << expectedErr;
 }
 
+// A batch ends where the files opened so far hold more than its bytes, and the files after that point (which other
+// workers may have read already) are the next batch's: each file is reported once, in its place, in every format.
+TEST_F(ReportFiles, FilesLargerThanABatchKeepEveryRowInItsPlace) {
+  const std::vector<float> gains(kCutPoints, -1.0f);
+  std::vector<std::string> names;
+  for (int i = 0; i < 200; ++i) {
+    std::string name = "s" + std::to_string(i);
+    // Two titles of 17 MiB, each larger than a batch, and two of 9 MiB, which together are.
+    const std::size_t title = i == 40 || i == 41     ? std::size_t(17) << 20
+                              : i == 120 || i == 121 ? std::size_t(9) << 20
+                                                     : 8;
+    writeFile(name + ".plt", plotFileText({std::string(title, 'T'), "Free space", "14 MHz", "Az"}, gains));
+    names.push_back(name);
+  }
+  // The rows of the files one at a time: csv without its heading, json's objects without the array around them.
+  std::string csvRows, jsonObjects;
+  for (const std::string& name : names) {
+    const std::string csv = report({name}, ReportFormat::csv).out;
+    csvRows += csv.substr(csv.find('\n') + 1);
+    const std::string json = report({name}, ReportFormat::json).out;  // "[\n  {...}]}\n]\n"
+    jsonObjects += (jsonObjects.empty() ? "" : "]},\n") + json.substr(2, json.size() - 7);
+  }
+  const Report csv = report(names, ReportFormat::csv);
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_TRUE(csv.out.substr(csv.out.find('\n') + 1) == csvRows);
+  const Report json = report(names, ReportFormat::json);
+  EXPECT_TRUE(json.out == "[\n" + jsonObjects + "]}\n]\n");
+  const Report text = report(names, ReportFormat::text);
+  const std::vector<std::string> lines = splitLines(text.out);
+  ASSERT_EQ(lines.size(), 1 + names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(lines[1 + i].substr(0, lines[1 + i].find(' ')), names[i] + ".plt");
+}
+
 TEST_F(ReportFiles, CsvHoldsNumbersOrNothingInItsNumericColumns) {
   const Report r = report({"beam", "vert", "rear"}, ReportFormat::csv);
   EXPECT_EQ(r.status, 0);
