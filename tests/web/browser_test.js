@@ -339,6 +339,7 @@ async function main() {
     await expectCanvas(page, ['dipole_20m_fs.plt'], '{Enter}');
   });
   // The reader of nec2c output is a second module, fetched only when the viewer first opens such a file.
+  let necPlotMs = null;  // from the pick to the plot, the NEC module's fetch and compilation included
   const necFetches = () => page.evaluate(() => performance.getEntriesByType('resource')
     .map((entry) => new URL(entry.name).pathname.split('/').pop()).filter((name) => name.startsWith('lobeview_nec')));
   await check('picked nec2c output is plotted, by the NEC module fetched only then', async () => {
@@ -346,9 +347,11 @@ async function main() {
     await page.keyboard.press('Escape');
     await settle(page, 'ended');
     assert.deepEqual(await necFetches(), [], 'fetched before any nec2c output was opened');
+    const pickedAt = await page.evaluate(() => performance.now());
     await (await page.$('input[type=file]')).uploadFile(path.join(plotDir, 'nec_antenna.out'));
     await page.waitForFunction(() => window.lobeviewPage.phase === 'graphics', { timeout: deadline, polling: 5 });
     await settle(page, 'graphics');
+    necPlotMs = (await page.evaluate(() => window.lobeviewPage.lastPresentAt)) - pickedAt;
     await expectCanvas(page, ['nec_antenna.out'], '');
     assert.deepEqual((await necFetches()).sort(), ['lobeview_nec.js', 'lobeview_nec.wasm']);
   });
@@ -379,7 +382,7 @@ async function main() {
     firstPlotMs: median(loads), firstPlotRangeMs: [Math.min(...loads), Math.max(...loads)],
     keyMs: median(keyTimes), keyRangeMs: [Math.min(...keyTimes), Math.max(...keyTimes)],
     wasm: size('lobeview.wasm'), moduleJs: size('lobeview.js'), pageJs: size('page.js'), html: size('index.html'),
-    necWasm: size('lobeview_nec.wasm'), necJs: size('lobeview_nec.js'),
+    necWasm: size('lobeview_nec.wasm'), necJs: size('lobeview_nec.js'), necFirstPlotMs: necPlotMs,
     nativeHeadlessRunMs: nativeFirst, nativeKeyMs: nativeKeys, browser: await browser.version(),
   };
   console.log(`figures ${JSON.stringify(figures)}`);
