@@ -162,6 +162,25 @@ async function main() {
     }
   }
 
+  // A page that cannot fetch the NEC module refuses nec2c output as a file that cannot be read, and says why.
+  {
+    const host = makeHost({ keys: '' });
+    host.necModule = () => Promise.reject(new Error('fetch refused by the test'));
+    module.lobeviewHost = host;
+    errors = '';
+    const status = await module.ccall('lobeview_run', 'number', ['string', 'number', 'string'],
+                                      ['yagi3_20m_fs.out', 1, ''], { async: true });
+    try {
+      assert.equal(status, 1, 'exit status');
+      assert.match(host.result.console, /Error in plot file/);
+      assert.equal(errors, 'yagi3_20m_fs.out: the reader of nec2c output could not be loaded\n');
+      console.log('ok the NEC module not loaded');
+    } catch (error) {
+      ++failures;
+      console.log(`not ok the NEC module not loaded: ${error.message.split('\n')[0]}`);
+    }
+  }
+
   // Value texts: halfway cases between singles, long digit strings, the edges of the range, subnormals, forms the
   // readers refuse or read as 0.
   const corpus = fs.readFileSync(path.join(sourceDir, 'tests/web/value_texts.txt'), 'utf8').split('\n')
