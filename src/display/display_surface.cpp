@@ -10,6 +10,7 @@
 #include "display/display_surface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
@@ -36,21 +37,34 @@ double lastOffsetRoundingTo(int span) {
 // across cells; every other glyph has a dark ninth column.
 bool extendsIntoNinthColumn(unsigned code) { return code >= 0xC0 && code <= 0xDF; }
 
-// Every glyph row as the 9 pixels of its cell, bit 8 the leftmost, the ninth column filled in. Built on first use,
-// so that a surface written to while other globals are constructed still finds it.
-using CellGlyph = std::array<std::uint16_t, kGlyphRows>;
-const std::array<CellGlyph, 256>& cellGlyphs() {
-  static const std::array<CellGlyph, 256> cells = [] {
-    std::array<CellGlyph, 256> built{};
+// Every glyph row as the 9 pixels of its cell, bit 8 the leftmost, the ninth column filled in; indexed by pixel row
+// first, so that the cells of a run on one pixel row are read from one row of the table. Built on first use, so that
+// a surface written to while other globals are constructed still finds it.
+using CellGlyphRow = std::array<std::uint16_t, 256>;
+const std::array<CellGlyphRow, kGlyphRows>& cellGlyphRows() {
+  static const std::array<CellGlyphRow, kGlyphRows> rows = [] {
+    std::array<CellGlyphRow, kGlyphRows> built{};
     for (unsigned code = 0; code < 256; ++code) {
       for (int r = 0; r < kGlyphRows; ++r) {
         const unsigned glyph = kGlyphTable[code][r];
-        built[code][r] = static_cast<std::uint16_t>(glyph << 1 | (extendsIntoNinthColumn(code) ? glyph & 1u : 0u));
+        built[r][code] = static_cast<std::uint16_t>(glyph << 1 | (extendsIntoNinthColumn(code) ? glyph & 1u : 0u));
       }
     }
     return built;
   }();
-  return cells;
+  return rows;
+}
+
+// Eight bytes of page memory as a word, the first byte in the highest bits, and back.
+std::uint64_t loadBigEndian(const std::uint8_t* in) {
+  std::uint64_t bits;
+  std::memcpy(&bits, in, sizeof bits);
+  if constexpr (std::endian::native == std::endian::little) bits = __builtin_bswap64(bits);
+  return bits;
+}
+void storeBigEndian(std::uint8_t* out, std::uint64_t bits) {
+  if constexpr (std::endian::native == std::endian::little) bits = __builtin_bswap64(bits);
+  std::memcpy(out, &bits, sizeof bits);
 }
 
 }  // namespace
@@ -398,9 +412,11 @@ void DisplaySurface::writeCharacter(std::uint8_t code) {
 }
 
 // Writes codes into the cells from the cursor on, on the cursor's row, without moving the cursor; codes beyond column
-// 80 are not written. In the graphics mode each cell is replaced whole: glyph pixels lit, all others dark. A pixel row
-// of the run is put together in a register, nine pixels a cell, and written a byte at a time; only the bytes at its
-// two ends keep the pixels of their neighbours.
+// 80 are not written. In the graphics mode each cell is replaced whole: glyph pixels lit, all others dark. Eight cells
+// are 72 pixels, nine whole bytes, so along a pixel row the run goes eight cells at a time: their rows are put
+// together in a register, behind the pixels of the byte the run starts in (or that the last eight left over), and
+// written as one word and a byte. The last cells are put together the same way and written into the word at their
+// place, where the pixels after them are kept.
 void DisplaySurface::writeCells(std::string_view codes) {
   const TextCursor& at = cursor();
   if (!graphicsMode_) {
@@ -412,30 +428,56 @@ void DisplaySurface::writeCells(std::string_view codes) {
   const std::string_view cells = codes.substr(0, std::min<std::size_t>(codes.size(), kTextColumns - column + 1));
   if (cells.empty()) return;
   const unsigned left = unsigned(column - 1) * kCellWidth;  // the run's first pixel column
-  const unsigned keptOnTheLeft = left & 7u;                 // pixels of its first byte before it
-  const auto& glyphs = cellGlyphs();
+  // Pixels in front of each eight cells: those of the run's first byte before it, then the last ones of the eighth
+  // cell before. Nine cells are one pixel more than a byte, so there are always as many.
+  const unsigned carry = left & 7u;
+  const std::uint64_t carryMask = (std::uint64_t{1} << carry) - 1;
+  const auto& glyphRows = cellGlyphRows();
   const int top = (row - 1) * kCellHeight;
   const int rows = std::min(kCellHeight, kPageHeight - top);
+  const std::size_t whole = cells.size() / 8 * 8;  // cells in groups of eight
+  const auto rest = static_cast<unsigned>(cells.size() - whole);
+  const unsigned restBits = carry + kCellWidth * rest;  // pixels of the last word, carried ones included
+  const auto* const codes8 = reinterpret_cast<const std::uint8_t*>(cells.data());
   std::uint8_t* const page = pages_[activePage_].data();
   for (int r = 0; r < rows; ++r) {
+    const CellGlyphRow& glyph = glyphRows[static_cast<std::size_t>(r)];
     std::uint8_t* out = page + kRowOffsets[static_cast<unsigned>(top + r)] + (left >> 3);
-    // The pending pixels are the low `pending` bits of `bits`, the leftmost the highest.
-    std::uint64_t bits = unsigned(out[0]) >> (8 - keptOnTheLeft);
-    unsigned pending = keptOnTheLeft;
-    for (const char c : cells) {
-      // Nine more pixels complete one byte, and a second one when seven were pending.
-      bits = bits << kCellWidth | glyphs[static_cast<std::uint8_t>(c)][r];
-      pending += kCellWidth - 8;
-      *out++ = static_cast<std::uint8_t>(bits >> pending);
-      if (pending == 8) {
-        pending = 0;
-        *out++ = static_cast<std::uint8_t>(bits);
-      }
+    // The carried pixels are the low bits of `carried`, the leftmost the highest; a run on a byte's edge has none.
+    std::uint64_t carried = unsigned(out[0]) >> (8 - carry);
+    const std::uint8_t* code = codes8;
+    for (const std::uint8_t* end = codes8 + whole; code != end; code += 8) {
+      // The eight cells' 72 pixels: the first 64 in `run`, the last 8 in the low byte of the eighth glyph row.
+      const std::uint64_t last = glyph[code[7]];
+      const std::uint64_t run = std::uint64_t(glyph[code[0]]) << 55 | std::uint64_t(glyph[code[1]]) << 46 |
+                                std::uint64_t(glyph[code[2]]) << 37 | std::uint64_t(glyph[code[3]]) << 28 |
+                                std::uint64_t(glyph[code[4]]) << 19 | std::uint64_t(glyph[code[5]]) << 10 |
+                                std::uint64_t(glyph[code[6]]) << 1 | last >> 8;
+      // (Shifted in two steps, so that no shift is by 64 when nothing is carried.)
+      storeBigEndian(out, carried << 1 << (63 - carry) | run >> carry);
+      out[8] = static_cast<std::uint8_t>(run << (8 - carry) | (last & 0xFFu) >> carry);
+      out += 9;
+      carried = last & carryMask;
     }
-    if (pending > 0) {
-      // The run ends inside a byte, whose pixels after it stay as they were.
-      const unsigned kept = 0xFFu >> pending;
-      *out = static_cast<std::uint8_t>(((bits << (8 - pending)) & ~kept) | (*out & kept));
+    if (rest == 0) {
+      // The carried pixels begin the byte after the run, whose other pixels stay as they were.
+      if (carry > 0) out[0] = static_cast<std::uint8_t>(carried << (8 - carry) | (out[0] & (0xFFu >> carry)));
+      continue;
+    }
+    std::uint64_t run = 0;  // up to seven cells, 63 pixels
+    for (unsigned i = 0; i < rest; ++i) run |= std::uint64_t(glyph[code[i]]) << (55 - kCellWidth * i);
+    const std::uint64_t word = carried << 1 << (63 - carry) | run >> carry;
+    if (restBits < 64) {
+      // The word's pixels after the run are written back as they were (they may lie in the next pixel row of the
+      // bank, never beyond the page).
+      const std::uint64_t kept = ~std::uint64_t{0} >> restBits;
+      storeBigEndian(out, (word & ~kept) | (loadBigEndian(out) & kept));
+    } else {
+      storeBigEndian(out, word);
+      if (restBits > 64) {
+        const unsigned kept = 0xFFu >> (restBits - 64);
+        out[8] = static_cast<std::uint8_t>((static_cast<unsigned>(run << (8 - carry)) & ~kept) | (out[8] & kept));
+      }
     }
   }
   std::copy(cells.begin(), cells.end(), shadows_[activePage_].begin() + (row - 1) * kTextColumns + (column - 1));

@@ -3,6 +3,7 @@
 // other pixel as it was, the pixels that share a byte with the run's first and last cell included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,6 +57,41 @@ TEST(TextRuns, ReplaceTheirCellsAndNothingElse) {
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(shadowRow(s, 0, row).substr(column - 1, length), text);
     EXPECT_EQ(s.cursorColumn(), column + length);
+  }
+}
+
+// Runs go eight cells at a time and end with the rest, so each start column (its pixel's place in a byte) and each
+// length up to two groups and a rest, on a fully lit page: the pixels left and right of the run, above and below it
+// stay lit, the run's cells hold their glyphs. Row 25, cut to 12 pixel rows, ends at the page's last byte.
+TEST(TextRuns, EveryColumnWithEveryLengthOfUpToTwoGroupsAndARest) {
+  GraphicsSurface g;
+  DisplaySurface& s = g.surface;
+  for (const int row : {1, 13, kTextRows}) {
+    const int top = (row - 1) * kCellHeight;
+    const int bottom = std::min(top + kCellHeight + 1, kPageHeight);  // one pixel row below the cells
+    for (int column = 1; column <= kTextColumns; ++column) {
+      for (int length = 1; length <= std::min(23, kTextColumns - column + 1); ++length) {
+        for (int y = std::max(top - 1, 0); y < bottom; ++y)
+          for (int x = 0; x < kPageWidth; ++x) s.plotPoint(static_cast<float>(x), static_cast<float>(y));
+        std::string text;
+        for (int i = 0; i < length; ++i) text += static_cast<char>(0xB0 + (column * 7 + i * 13) % 0x40);
+        s.moveCursor(row, column);
+        s.printText(text, false);
+        const int left = (column - 1) * kCellWidth;
+        int wrong = 0;
+        for (int y = std::max(top - 1, 0); y < bottom; ++y) {
+          for (int x = 0; x < kPageWidth; ++x) {
+            const bool inRun = y >= top && y < top + kCellHeight && x >= left && x < left + length * kCellWidth;
+            const bool expected = !inRun || glyphPixel(static_cast<std::uint8_t>(text[(x - left) / kCellWidth]),
+                                                       y - top, (x - left) % kCellWidth);
+            if (s.pixel(0, x, y) != expected && ++wrong <= 3)
+              ADD_FAILURE() << "row " << row << ", column " << column << ", " << length << " cells: pixel " << x << ", "
+                            << y;
+          }
+        }
+        ASSERT_EQ(wrong, 0);
+      }
+    }
   }
 }
 
