@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "display/plot_driver.h"
+#include "display/portability.h"
 #include "display/scripted_driver.h"
 
 namespace lobeview {
@@ -77,6 +78,14 @@ inline int roundNear(double v) {
   return static_cast<int>((v + kRoundingShift) - kRoundingShift);
 }
 
+// As roundNear, for a value known to lie within +-2^31 (a pixel offset inside the page): the sum above lies in
+// [2^52, 2^53], where doubles are the integers and their bits count up one by one, so its low 32 bits are the
+// nearest integer itself, and taking the constant away and converting are not needed.
+inline int roundNearSmall(double v) {
+  constexpr double kRoundingShift = 6755399441055744.0;  // 1.5 * 2^52, its low 32 bits 0
+  return static_cast<int>(static_cast<std::uint32_t>(bitCast<std::uint64_t>(v + kRoundingShift)));
+}
+
 // Mapped points are kept within this many pixels of the page so that integer arithmetic cannot overflow; a world
 // point that far out is invisible either way, and a line to it keeps its direction to a fraction of a pixel.
 inline constexpr double kFarPixel = 1.0e6;
@@ -103,8 +112,8 @@ struct PointMap {
     const double fx = (double(x) - double(originX)) * double(factorX);
     const double fy = (double(originY) - double(y)) * double(factorY);
     if (!(fx >= -0.5 && fx <= lastInsideX && fy >= -0.5 && fy <= lastInsideY)) return false;
-    const auto px = static_cast<unsigned>(left + roundNear(fx));
-    const auto py = static_cast<unsigned>(top + roundNear(fy));
+    const auto px = static_cast<unsigned>(left + roundNearSmall(fx));
+    const auto py = static_cast<unsigned>(top + roundNearSmall(fy));
     offset = kRowOffsets[py] + (px >> 3);
     bit = 0x80u >> (px & 7u);
     return true;
@@ -116,7 +125,7 @@ struct PointMap {
   bool locateColumn(float x, unsigned& byte, unsigned& bit) const {
     const double fx = (double(x) - double(originX)) * double(factorX);
     if (!(fx >= -0.5 && fx <= lastInsideX)) return false;
-    const auto px = static_cast<unsigned>(left + roundNear(fx));
+    const auto px = static_cast<unsigned>(left + roundNearSmall(fx));
     byte = px >> 3;
     bit = 0x80u >> (px & 7u);
     return true;
@@ -124,7 +133,7 @@ struct PointMap {
   bool locateRow(float y, unsigned& rowOffset) const {
     const double fy = (double(originY) - double(y)) * double(factorY);
     if (!(fy >= -0.5 && fy <= lastInsideY)) return false;
-    rowOffset = kRowOffsets[static_cast<unsigned>(top + roundNear(fy))];
+    rowOffset = kRowOffsets[static_cast<unsigned>(top + roundNearSmall(fy))];
     return true;
   }
 

@@ -111,59 +111,80 @@ void penMoveTo(Plotter& p, float x, float y) {
   p.surface.plotPoint(x, y);
 }
 
-// Precondition: a frame has been selected (its pen steps are set) and the trace began with penMoveTo.
-void penLineTo(Plotter& p, float x, float y) {
-  PlotFrame& f = p.frame;
-  // The pen and its steps as locals: the points go into page memory, which the compiler must otherwise assume
-  // may hold them.
-  const float penX = f.penX, penY = f.penY, stepX = f.stepX, stepY = f.stepY;
+namespace {
+
+// The points of one segment from the pen to (x, y), its end included.
+void penSegment(DisplaySurface::PointPlotter& plot, const pixel_mapping::PointMap& map, float stepX, float stepY,
+                float penX, float penY, float x, float y) {
   const float dx = static_cast<float>(double(x) - double(penX));
   const float dy = static_cast<float>(double(y) - double(penY));
   const float stepsY = static_cast<float>(double(dy) / double(stepY));
   const float stepsX = static_cast<float>(double(dx) / double(stepX));
+  // The pen's position as doubles once, not at every point.
+  const double fromX = penX, fromY = penY;
 
+  if (std::fabs(stepsY) > std::fabs(stepsX)) {
+    // Steps along y; the x of every point is taken afresh from the pen position at entry.
+    const float slope = static_cast<float>(double(dx) / double(dy));
+    const double slopeD = slope;
+    const float step = static_cast<float>(sgn(dy) * double(stepY));
+    float cur = penY;
+    for (int n = 1; std::fabs(static_cast<float>(double(cur) - double(y))) >= stepY; ++n) {
+      const float next = static_cast<float>(double(cur) + double(step));
+      if (next == cur) break;  // see below: a cursor that no longer moves
+      cur = next;
+      plot.plot(static_cast<float>(fromX + (double(cur) - fromY) * slopeD), cur);
+      if (n % kOutsideCheckSteps == 0 && map.beyondSameRowEdge(cur, y)) break;
+    }
+  } else if (dx != 0.0f) {
+    // Steps along x, ties included.
+    const float slope = static_cast<float>(double(dy) / double(dx));
+    const double slopeD = slope;
+    const float step = static_cast<float>(sgn(dx) * double(stepX));
+    float cur = penX;
+    for (int n = 1; std::fabs(static_cast<float>(double(x) - double(cur))) >= stepX; ++n) {
+      const float next = static_cast<float>(double(cur) + double(step));
+      if (next == cur) break;
+      cur = next;
+      plot.plot(cur, static_cast<float>(fromY + (double(cur) - fromX) * slopeD));
+      if (n % kOutsideCheckSteps == 0 && map.beyondSameColumnEdge(cur, x)) break;
+    }
+  }
+  // (dx and dy both 0: a segment to the pen's own position has no points between its ends.)
+  //
+  // Two ends to the stepping besides reaching the end point, neither of which changes a pixel of any plot:
+  // - The rest of the segment lies beyond an edge of the viewport, where plotPoint draws nothing (a gain below the
+  //   cutoff, an infinite end point).
+  // - The cursor no longer moves: a step below half a single's spacing at the cursor is lost in the rounding.
+  //   Relative gain can lower a cut by as much as a single holds; at a -50 dB cutoff the 0.18 dB step is lost
+  //   beyond 4.2 * 10^6 dB, some 80,000 window heights below the plot (at any cutoff more than 40,000), where a
+  //   segment (100 dB at most) has nothing to show. A frame never selected has steps of 0 and stops here too.
+  //   Only the end point is plotted.
+  plot.plot(x, y);
+}
+
+}  // namespace
+
+// Precondition: a frame has been selected (its pen steps are set) and the trace began with penMoveTo.
+void penLineTo(Plotter& p, float x, float y) { penLinesTo(p, std::span(&x, 1), std::span(&y, 1)); }
+
+// One PointPlotter for every segment: the mapping and the page are taken once for the whole run.
+void penLinesTo(Plotter& p, std::span<const float> xs, std::span<const float> ys) {
+  PlotFrame& f = p.frame;
+  // The pen and its steps as locals: the points go into page memory, which the compiler must otherwise assume
+  // may hold them.
+  float penX = f.penX, penY = f.penY;
+  const float stepX = f.stepX, stepY = f.stepY;
   {
     DisplaySurface::PointPlotter plot(p.surface);
-    if (std::fabs(stepsY) > std::fabs(stepsX)) {
-      // Steps along y; the x of every point is taken afresh from the pen position at entry.
-      const float slope = static_cast<float>(double(dx) / double(dy));
-      const float step = static_cast<float>(sgn(dy) * double(stepY));
-      float cur = penY;
-      for (int n = 1; std::fabs(static_cast<float>(double(cur) - double(y))) >= stepY; ++n) {
-        const float next = static_cast<float>(double(cur) + double(step));
-        if (next == cur) break;  // see below: a cursor that no longer moves
-        cur = next;
-        plot.plot(static_cast<float>(double(penX) + (double(cur) - double(penY)) * double(slope)), cur);
-        if (n % kOutsideCheckSteps == 0 && plot.map().beyondSameRowEdge(cur, y)) break;
-      }
-    } else if (dx != 0.0f) {
-      // Steps along x, ties included.
-      const float slope = static_cast<float>(double(dy) / double(dx));
-      const float step = static_cast<float>(sgn(dx) * double(stepX));
-      float cur = penX;
-      for (int n = 1; std::fabs(static_cast<float>(double(x) - double(cur))) >= stepX; ++n) {
-        const float next = static_cast<float>(double(cur) + double(step));
-        if (next == cur) break;
-        cur = next;
-        plot.plot(cur, static_cast<float>(double(penY) + (double(cur) - double(penX)) * double(slope)));
-        if (n % kOutsideCheckSteps == 0 && plot.map().beyondSameColumnEdge(cur, x)) break;
-      }
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      penSegment(plot, plot.map(), stepX, stepY, penX, penY, xs[i], ys[i]);
+      penX = xs[i];
+      penY = ys[i];
     }
-    // (dx and dy both 0: a segment to the pen's own position has no points between its ends.)
-    //
-    // Two ends to the stepping besides reaching the end point, neither of which changes a pixel of any plot:
-    // - The rest of the segment lies beyond an edge of the viewport, where plotPoint draws nothing (a gain below the
-    //   cutoff, an infinite end point).
-    // - The cursor no longer moves: a step below half a single's spacing at the cursor is lost in the rounding.
-    //   Relative gain can lower a cut by as much as a single holds; at a -50 dB cutoff the 0.18 dB step is lost
-    //   beyond 4.2 * 10^6 dB, some 80,000 window heights below the plot (at any cutoff more than 40,000), where a
-    //   segment (100 dB at most) has nothing to show. A frame never selected has steps of 0 and stops here too.
-    //   Only the end point is plotted.
-    plot.plot(x, y);
   }
-
-  f.penX = x;
-  f.penY = y;
+  f.penX = penX;
+  f.penY = penY;
 }
 
 }  // namespace lobeview

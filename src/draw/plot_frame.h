@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace lobeview {
 
@@ -34,5 +35,7 @@ void setPlotWindow(Plotter& p, const ViewState& s);
 float radiusForGain(const Plotter& p, const ViewState& s, float gainDb);
 void penMoveTo(Plotter& p, float x, float y);
 void penLineTo(Plotter& p, float x, float y);
+// penLineTo(xs[i], ys[i]) for every i in turn. Precondition: xs and ys are as long.
+void penLinesTo(Plotter& p, std::span<const float> xs, std::span<const float> ys);
 
 }  // namespace lobeview

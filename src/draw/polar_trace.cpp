@@ -6,48 +6,65 @@
 // through its mirror image below the horizon, a half plot ends on the left horizon.
 #include "draw/polar_trace.h"
 
+#include <array>
+#include <span>
+
 #include "draw/draw_cache.h"
 #include "draw/plot_frame.h"
 
 namespace lobeview {
 
+namespace {
+
+// A closed trace: 91 vertices one way and 90 back.
+constexpr std::size_t kTraceVertices = 2 * kCutPoints - 1;
+
+}  // namespace
+
 // The radii and the sample angles' sines and cosines come from the drawing cache: a cut's radii change only with
-// its gains, the scale and the frame, and the angles never.
+// its gains, the scale and the frame, and the angles never. The vertices are worked out first and drawn as one
+// run of segments.
 void drawPolarAzimuthTrace(Plotter& p, const ViewState& s, const AntennaPlot& working) {
   const GainCut& radius = cutRadii(p, s, working.azimuthGain);
   const SampleAngles& angle = sampleAngles(p);
-  for (int i = 1; i <= kCutPoints; ++i) {
+  std::array<float, kTraceVertices> xs, ys;
+  std::size_t n = 0;
+  for (int i = 2; i <= kCutPoints; ++i, ++n) {
     const float r = radius[i];
-    if (i == 1) {
-      penMoveTo(p, 0.0f, r);
-    } else {
-      penLineTo(p, static_cast<float>(double(r) * angle.sin[i]), static_cast<float>(double(r) * angle.cos[i]));
-    }
+    xs[n] = static_cast<float>(double(r) * angle.sin[i]);
+    ys[n] = static_cast<float>(double(r) * angle.cos[i]);
   }
   // The left half is the mirror image; each radius is the same one its gain gave on the way down.
-  for (int i = kCutPoints - 1; i >= 1; --i) {
+  for (int i = kCutPoints - 1; i >= 1; --i, ++n) {
     const float r = radius[i];
-    penLineTo(p, static_cast<float>(-double(r) * angle.sin[i]), static_cast<float>(double(r) * angle.cos[i]));
+    xs[n] = static_cast<float>(-double(r) * angle.sin[i]);
+    ys[n] = static_cast<float>(double(r) * angle.cos[i]);
   }
+  penMoveTo(p, 0.0f, radius[1]);
+  penLinesTo(p, std::span(xs.data(), n), std::span(ys.data(), n));
 }
 
 void drawPolarElevationTrace(Plotter& p, const ViewState& s, const AntennaPlot& working) {
   const GainCut& radius = cutRadii(p, s, working.elevationGain);
   const SampleAngles& angle = sampleAngles(p);
-  for (int i = 1; i <= kCutPoints; ++i) {
+  std::array<float, kTraceVertices> xs, ys;
+  std::size_t n = 0;
+  for (int i = 2; i <= kCutPoints; ++i, ++n) {
     const float r = radius[i];
-    if (i == 1) {
-      penMoveTo(p, r, 0.0f);
-    } else {
-      penLineTo(p, static_cast<float>(double(r) * angle.cos[i]), static_cast<float>(double(r) * angle.sin[i]));
+    xs[n] = static_cast<float>(double(r) * angle.cos[i]);
+    ys[n] = static_cast<float>(double(r) * angle.sin[i]);
+  }
+  // A full-circle cut: the lower half is the upper one reflected in the horizon; a half plot ends on the left
+  // horizon.
+  if (s.sweepDegrees != 180) {
+    for (int i = kCutPoints - 1; i >= 1; --i, ++n) {
+      const float r = radius[i];
+      xs[n] = static_cast<float>(double(r) * angle.cos[i]);
+      ys[n] = static_cast<float>(-double(r) * angle.sin[i]);
     }
   }
-  if (s.sweepDegrees == 180) return;
-  // A full-circle cut: the lower half is the upper one reflected in the horizon.
-  for (int i = kCutPoints - 1; i >= 1; --i) {
-    const float r = radius[i];
-    penLineTo(p, static_cast<float>(double(r) * angle.cos[i]), static_cast<float>(-double(r) * angle.sin[i]));
-  }
+  penMoveTo(p, radius[1], 0.0f);
+  penLinesTo(p, std::span(xs.data(), n), std::span(ys.data(), n));
 }
 
 }  // namespace lobeview

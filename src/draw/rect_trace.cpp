@@ -4,13 +4,18 @@
 // drawn down to the bottom edge and the trace resumes where the gains climb back.
 #include "draw/rect_trace.h"
 
+#include <array>
+#include <span>
+
 #include "draw/plot_frame.h"
 
 namespace lobeview {
 
 void drawRectangularTrace(Plotter& p, const GainCut& gain) {
+  std::array<float, kCutPoints - 1> angles;
+  for (int i = 2; i <= kCutPoints; ++i) angles[static_cast<std::size_t>(i - 2)] = static_cast<float>(2 * i - 2);
   penMoveTo(p, 0.0f, gain[1]);
-  for (int i = 2; i <= kCutPoints; ++i) penLineTo(p, static_cast<float>(2 * i - 2), gain[i]);
+  penLinesTo(p, angles, std::span(gain).subspan(2));
 }
 
 }  // namespace lobeview
