@@ -15,21 +15,29 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <langinfo.h>
 #include <stdlib.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/code_page_437.h"
 #include "display/key_codes.h"
 #include "display/page_layout.h"
+#include "pldriver/compose_table.h"
 #include "pldriver/picture.h"
 #include "report/atomic_file.h"
 
@@ -90,6 +98,129 @@ bool loadSdl() {
 
 void recordSdlError(std::string_view what) { gLastError = std::string(what) + ": " + gSdl.SDL_GetError(); }
 
+// Environment variables set while SDL's video starts and put back as they were afterwards: SDL and the libraries
+// it loads read them only then, and the viewer's own environment stays the user's.
+class StartEnvironment {
+ public:
+  StartEnvironment() = default;
+  StartEnvironment(const StartEnvironment&) = delete;
+  StartEnvironment& operator=(const StartEnvironment&) = delete;
+  ~StartEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
+    }
+  }
+  void set(const char* name, const std::string& value) {
+    const char* before = getenv(name);
+    saved_.emplace_back(name, before ? std::optional<std::string>(before) : std::nullopt);
+    setenv(name, value.c_str(), 1);
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    text.append(buffer, std::size_t(got));
+  }
+  ::close(fd);
+  return text;
+}
+
+bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+// The name of the user's LC_CTYPE locale when it is a UTF-8 one, found as SDL finds it just before it opens the
+// input method (setlocale(LC_ALL, "") for the moment, then the locale the program had); nullopt otherwise.
+std::optional<std::string> userUtf8Locale() {
+  const char* current = std::setlocale(LC_ALL, nullptr);
+  const std::string before = current ? current : "C";
+  std::optional<std::string> name;
+  if (std::setlocale(LC_ALL, "") != nullptr) {
+    const char* ctype = std::setlocale(LC_CTYPE, nullptr);
+    if (ctype && std::string_view(nl_langinfo(CODESET)) == "UTF-8") name = ctype;
+  }
+  std::setlocale(LC_ALL, before.c_str());
+  return name;
+}
+
+// The cut Compose table (pldriver/compose_table.h) of the locale SDL's input method opens in, in a memory file
+// that XCOMPOSEFILE names while SDL starts. Nothing is changed when the user chose a table of their own
+// (XCOMPOSEFILE, ~/.XCompose), when the locale is not a UTF-8 one (its table is small, and not in UTF-8), or when
+// its table cannot be found or cut: libX11 then reads what it always read.
+class CutComposeTable {
+ public:
+  CutComposeTable() = default;
+  CutComposeTable(const CutComposeTable&) = delete;
+  CutComposeTable& operator=(const CutComposeTable&) = delete;
+  ~CutComposeTable() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  void install(StartEnvironment& environment) {
+    if (getenv("XCOMPOSEFILE")) return;
+    if (const char* home = getenv("HOME"); home && *home) {
+      if (fileExists(std::string(home) + "/.XCompose")) return;
+      const char* config = getenv("XDG_CONFIG_HOME");
+      const std::string configHome = config && *config ? std::string(config) : std::string(home) + "/.config";
+      if (fileExists(configHome + "/XCompose")) return;
+    }
+    const std::optional<std::string> locale = userUtf8Locale();
+    if (!locale) return;
+    // libX11's search path: XLOCALEDIR's directories (unless the program is set-user-ID), then its own.
+    const std::string systemDirectory = "/usr/share/X11/locale";
+    std::vector<std::string> directories;
+    if (const char* list = getenv("XLOCALEDIR"); list && getuid() == geteuid()) {
+      const std::string_view dirs = list;
+      for (std::size_t start = 0; start <= dirs.size();) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string_view::npos) end = dirs.size();
+        if (end > start) directories.emplace_back(dirs.substr(start, end - start));
+        start = end + 1;
+      }
+    }
+    directories.push_back(systemDirectory);
+    const std::optional<ComposeFile> table = localeComposeFile(*locale, directories, readWholeFile);
+    if (!table) return;
+    const std::optional<std::string> cut = cp437ComposeLines(table->text, readWholeFile, table->path, systemDirectory);
+    if (!cut) return;
+    const int fd = memfd_create("lobeview-compose", MFD_CLOEXEC);
+    if (fd < 0) return;
+    std::size_t written = 0;
+    while (written < cut->size()) {
+      const ssize_t n = ::write(fd, cut->data() + written, cut->size() - written);
+      if (n <= 0) {
+        ::close(fd);
+        return;
+      }
+      written += std::size_t(n);
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    if (::access(path.c_str(), R_OK) != 0) {  // no /proc: libX11 could not open it
+      ::close(fd);
+      return;
+    }
+    fd_ = fd;
+    environment.set("XCOMPOSEFILE", path);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
 // Starts SDL's video once; it then runs until the program ends, since unloading the window system's libraries in
 // the middle of a run buys nothing. Left to itself, SDL falls back to its offscreen driver when no display is
 // reachable, and a viewer there would wait for keys from a window nobody can see; so unless the user names a video
@@ -120,11 +251,17 @@ bool startVideo() {
     }
     gSdl.SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
-  // SDL's video connects to the session bus for input methods and the screen saver, none of which the viewer uses.
-  // Outside a desktop session no bus address is set, and libdbus would then look for dbus-launch to start a bus,
-  // a fork and a walk along the PATH before the first frame; an address that cannot be reached fails at once. A
-  // session's own address is left alone.
-  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lobeview-uses-no-session-bus", 0);
+  StartEnvironment environment;
+  // SDL connects to the session bus for input methods (IBus, Fcitx) and the screen saver, none of which the viewer
+  // uses: its keys come from the window system, and it lets the screen saver run. An address that cannot be
+  // reached fails at once (SDL then does not try again); outside a desktop session libdbus would otherwise look for
+  // dbus-launch to start a bus, a fork and a walk along the PATH before the first frame.
+  environment.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lobeview-uses-no-session-bus");
+  // The input method is libX11's own, the one that reads the Compose table, whatever input-method server the
+  // session names: a server's conversions (Japanese, Chinese) give characters the viewer's prompts cannot take.
+  environment.set("XMODIFIERS", "@im=none");
+  CutComposeTable compose;
+  compose.install(environment);
   if (gSdl.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     recordSdlError("SDL");
     return false;

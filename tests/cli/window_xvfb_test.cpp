@@ -265,6 +265,43 @@ TEST_F(WindowOnXvfb, PrintScreenSavesThePictureAndNeverReachesTheViewer) {
   EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), "lobeview: saved " + saved[0] + "\n") << run.err;
 }
 
+// Letters typed with a dead key reach a prompt as the character they compose, through the input method and the
+// Compose table the window gives it: on the US international layout the circumflex key, then e, types the
+// "\x88" of code page 437 (e with a circumflex), and the circumflex key and the space bar type "^".
+TEST_F(WindowOnXvfb, DeadKeysComposeTheLettersTypedAtAPrompt) {
+  const std::string setxkbmap = findProgram("setxkbmap");
+  ASSERT_FALSE(setxkbmap.empty()) << "setxkbmap is needed with Xvfb";
+  ScratchDirectory scratch;
+  const PageBytes prompt = headlessPage(scratch, "A");
+  const PageBytes composed = headlessPage(scratch, "A\x88");
+  const PageBytes accentToo = headlessPage(scratch, "A\x88^");
+  ASSERT_NE(composed, prompt);
+  ASSERT_NE(accentToo, composed);
+
+  XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  // In a UTF-8 locale, whose table the window cuts (the C locale's is small and taken whole).
+  ChildSpec launch = windowedViewer(server.display(), {"examples/yagi3_20m_fs.plt"});
+  launch.environment["LC_ALL"] = "C.UTF-8";
+  launch.environment["XCOMPOSEFILE"] = std::nullopt;
+  ChildProcess viewer(launch);
+  const std::string window = waitForWindow(xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  // The layout is changed while the viewer holds its connection: the server keeps it until its last client goes.
+  ASSERT_EQ(testing::runChild(toolSpec(server.display(), {setxkbmap, "-layout", "us", "-variant", "intl"})).status, 0);
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "a"}));
+  EXPECT_EQ(windowMismatch(import, server.display(), window, prompt), 0) << "the comparison prompt";
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "dead_circumflex", "e"}));
+  EXPECT_EQ(windowMismatch(import, server.display(), window, composed), 0) << "circumflex, e";
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "dead_circumflex", "space"}));
+  EXPECT_EQ(windowMismatch(import, server.display(), window, accentToo), 0) << "circumflex, space";
+
+  // The prompt takes no Esc; the window closed ends the run as well.
+  testing::runChild(toolSpec(server.display(), {xdotool, "windowclose", window}));
+  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end when its window was closed";
+  EXPECT_EQ(viewer.result().status, 0);
+}
+
 TEST_F(WindowOnXvfb, TheTitleNamesTheAntennaOnDisplay) {
   XvfbServer server(xvfb);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
