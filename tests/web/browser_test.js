@@ -386,6 +386,10 @@ async function main() {
     nativeHeadlessRunMs: nativeFirst, nativeKeyMs: nativeKeys, browser: await browser.version(),
   };
   console.log(`figures ${JSON.stringify(figures)}`);
+  // The page's size budget: what it loads at the start stays under 200 KB of WebAssembly.
+  await check('the module loaded at the start is under 200 KB', async () => {
+    assert.ok(figures.wasm.raw < 200000, `lobeview.wasm is ${figures.wasm.raw} bytes`);
+  });
   fs.mkdirSync(outputDir, { recursive: true });
   fs.writeFileSync(path.join(outputDir, 'performance.json'), JSON.stringify(figures, null, 2) + '\n');
 
