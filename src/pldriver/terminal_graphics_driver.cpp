@@ -40,6 +40,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kInput = STDIN_FILENO;
 constexpr int kOutput = STDOUT_FILENO;
 constexpr int kEscapeWaitMilliseconds = 100;
+// Inside tmux, how long the questions about pictures go unanswered before they are asked again.
+constexpr auto kTmuxAskAgain = std::chrono::milliseconds(1000);
 // kitty's question: a 1 x 1 image that is only checked (a=q), never stored; a terminal that speaks the protocol
 // answers "i=31;OK", one that does not ignores the string.
 constexpr std::string_view kKittyQuestion = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
@@ -333,15 +335,24 @@ TerminalGraphics probeTerminalGraphics(int waitMilliseconds) {
   questions +=
       "\x1b"
       "8\x1b[K";
+  // tmux drops what a pane passes through while its client is not ready (a session's first command runs as the
+  // client attaches and redraws): inside tmux the questions are asked again while no answer has come.
   std::string answers;
   TerminalAnswers parsed;
   if (writeAll(questions)) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    auto askAgain = Clock::now() + kTmuxAskAgain;
     while (!parsed.complete) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) break;
+      const auto now = Clock::now();
+      if (now >= deadline) break;
+      if (graphics.tmux && answers.empty() && now >= askAgain) {
+        if (!writeAll(questions)) break;
+        askAgain = now + kTmuxAskAgain;
+      }
+      const auto until = graphics.tmux && answers.empty() ? std::min(deadline, askAgain) : deadline;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
       pollfd p{kInput, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+      if (poll(&p, 1, static_cast<int>(std::max<long long>(left, 1))) <= 0) continue;
       char bytes[256];
       const ssize_t count = read(kInput, bytes, sizeof bytes);
       if (count <= 0) {
