@@ -6,9 +6,11 @@
 #include "plotfile/text_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -74,6 +76,61 @@ const char* readPlainValue(const char* p, const char* const end, float& value) {
   return p;
 }
 
+// The same for the values of a plot file read eight bytes at a time, when at least nine bytes are left: a sign,
+// then up to 7 digits with or without a point, followed by what ends them within the eight bytes. Each byte of a
+// word is told apart as a digit or not without a branch; the digits, the point taken out, become the whole number
+// through three multiplications of the word. Returns where the digits end, or nullptr when the text does not have
+// that shape (fewer bytes left, more digits, no digit), for readPlainValue to take.
+//
+// A byte is a digit when neither b - '0' nor b + 0x46 (0x46 + '9' is 0x7F) sets its top bit. A carry or borrow
+// from a lower byte only comes from a byte that is no digit, so the lowest byte found not to be a digit is exact.
+const char* readPlainValueByWords(const char* p, const char* const end, float& value) {
+  if constexpr (std::endian::native != std::endian::little) return nullptr;
+  if (end - p < 9) return nullptr;
+  const bool negative = *p == '-';
+  if (negative || *p == '+') ++p;
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  constexpr std::uint64_t kZeros = 0x3030303030303030;
+  constexpr std::uint64_t kTops = 0x8080808080808080;
+  auto notDigits = [&](std::uint64_t w) { return ((w + 0x4646464646464646) | (w - kZeros)) & kTops; };
+  std::uint64_t others = notDigits(word);
+  if (others == 0) return nullptr;  // 8 digits or more
+  int stop = std::countr_zero(others) / 8;
+  int digits = stop;
+  int decimals = 0;
+  if (p[stop] == '.') {
+    // The point becomes a '0', so that the bytes after it are told apart exactly too, and is then taken out.
+    const int point = stop;
+    word += std::uint64_t('0' - '.') << (8 * point);
+    others = notDigits(word);
+    if (others == 0) return nullptr;
+    stop = std::countr_zero(others) / 8;
+    decimals = stop - point - 1;
+    digits = stop - 1;
+    const std::uint64_t below = (std::uint64_t{1} << (8 * point)) - 1;  // point is at most 7
+    const std::uint64_t d = word - kZeros;
+    word = (d & below) | ((d >> 8) & ~below);
+  } else {
+    word -= kZeros;
+  }
+  if (digits == 0) return nullptr;
+  // The digits at the top of the word, leading zeros below them (the first byte is the most significant digit).
+  word <<= 8 * (8 - digits);
+  word = word * 10 + (word >> 8);
+  word = (((word & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+          (((word >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+         32;
+  const auto whole = static_cast<std::uint32_t>(word);
+  if (whole == 0) {
+    value = 0.0f;  // no negative zero
+  } else {
+    const float magnitude = static_cast<float>(whole) / kExactPowersOfTen[decimals];
+    value = negative ? -magnitude : magnitude;
+  }
+  return p + stop;
+}
+
 // A whole text that is a plain value; anything else (an exponent, a tab, more digits) is left to the general road.
 bool convertPlainValue(std::string_view text, float& value) {
   const char* const end = text.data() + text.size();
@@ -120,7 +177,8 @@ float TextReader::readValue() {
   // A plain value that its separator ends (nearly every value of a plot file) is read and converted in one pass.
   float plain = 0.0f;
   const char* const end = text_.data() + text_.size();
-  const char* stop = readPlainValue(text_.data() + start, end, plain);
+  const char* stop = readPlainValueByWords(text_.data() + start, end, plain);
+  if (stop == nullptr) stop = readPlainValue(text_.data() + start, end, plain);
   const bool isPlain = stop != nullptr && (stop == end || *stop == ',' || *stop == ' ' || *stop == lineEnd_);
   if (isPlain) {
     pos_ = std::size_t(stop - text_.data());

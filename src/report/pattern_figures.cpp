@@ -30,15 +30,16 @@ float circleGain(const GainCut& gain, int k) {
 // Walks from sample peak in direction step (+1 or -1) for at most limit samples; the angle in degrees where the
 // gain first reaches threshold, or nothing.
 std::optional<double> halfPowerPoint(const GainCut& gain, int peak, int step, int limit, double threshold) {
+  double previous = circleGain(gain, peak);
   for (int s = 1; s <= limit; ++s) {
     const int before = peak + (s - 1) * step;
-    const double previous = circleGain(gain, before);
     const double current = circleGain(gain, before + step);
     if (current <= threshold) {
       // previous lies above the threshold (the walk did not stop there), so the slope is not zero.
       const double fraction = (previous - threshold) / (previous - current);
       return double(before * kStepDeg) + double(step) * fraction * kStepDeg;
     }
+    previous = current;
   }
   return std::nullopt;
 }
@@ -74,13 +75,17 @@ double frontToBackDb(const GainCut& gain) { return double(gain[1]) - double(gain
 
 double frontToRearDb(const GainCut& gain, int peakIndex) {
   const int peakDeg = (peakIndex - 1) * kStepDeg;
+  // The 180 directions of the circle, -178..180 degrees: the cut's sample at d degrees stands at d and, but for 0
+  // and 180, at -d as well. d lies |d - peak| from the peak (at most 180), and -d lies d + peak round one way, 360
+  // minus that the other.
   double rear = 0.0;
   bool found = false;
-  // The 180 directions of the circle: -178..180 degrees.
-  for (int k = -(kLastSample - 1); k <= kLastSample; ++k) {
-    const int apart = std::abs(k * kStepDeg - peakDeg) % 360;
-    if (std::min(apart, 360 - apart) <= 90) continue;
-    const double g = circleGain(gain, k);
+  for (int i = 1; i <= kCutPoints; ++i) {
+    const int deg = (i - 1) * kStepDeg;
+    const bool farAtDeg = std::abs(deg - peakDeg) > 90;
+    const bool farAtMinusDeg = i > 1 && i < kCutPoints && deg + peakDeg > 90 && deg + peakDeg < 270;
+    if (!farAtDeg && !farAtMinusDeg) continue;
+    const double g = gain[i];
     if (!found || g > rear) rear = g;
     found = true;
   }

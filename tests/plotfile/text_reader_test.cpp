@@ -163,6 +163,43 @@ TEST(ValueConversion, PlainDecimalsConvertAsTheGeneralRoadDoes) {
   }
 }
 
+// A plot file's values are read several bytes at a time where enough of the text is left: every value of a long
+// text of random values and separators must give the bits of the general conversion and leave the reader at the
+// next value. (The last few values, too near the end for that, and each value alone are read a byte at a time.)
+TEST(ValueConversion, ValuesInATextReadAsEachAlone) {
+  std::mt19937 random(29);
+  const char* separators[] = {"\r\n", ",", " ", "  ,  ", " \r\n", "\r"};
+  const char others[] = "0123456789..--+eEDd\t\xc3/:";
+  std::vector<std::string> values;
+  std::string text;
+  for (int i = 0; i < 100000; ++i) {
+    std::string value = random() % 3 == 0 ? "-" : random() % 9 == 0 ? "+" : "";
+    const int length = 1 + int(random() % 9);
+    const int pointAt = random() % 4 == 0 ? -1 : int(random() % (length + 1));
+    for (int k = 0; k < length; ++k) {
+      if (k == pointAt) value += '.';
+      value += char('0' + random() % 10);
+    }
+    // Now and then a byte that is no digit inside the value or at its end.
+    if (random() % 8 == 0) value.insert(random() % (value.size() + 1), 1, others[random() % (sizeof others - 1)]);
+    values.push_back(value);
+    text += value + separators[random() % std::size(separators)];
+  }
+  // The bits, or nothing for a value out of range (an exponent may have come in), which the read reports.
+  auto bitsOf = [](auto convert) -> std::optional<std::uint32_t> {
+    try {
+      return std::bit_cast<std::uint32_t>(convert());
+    } catch (const PlotFileError&) {
+      return std::nullopt;
+    }
+  };
+  TextReader reader(text);
+  for (const std::string& value : values)
+    ASSERT_EQ(bitsOf([&] { return reader.readValue(); }), bitsOf([&] { return convertValueTextExactly(value); }))
+        << value;
+  EXPECT_TRUE(reader.atEnd());
+}
+
 TEST(ValueConversion, NegativeZeroIsPlainZero) {
   EXPECT_FALSE(std::signbit(convertValueText("-0")));
   EXPECT_FALSE(std::signbit(convertValueText("-1e-50")));
