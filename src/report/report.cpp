@@ -14,10 +14,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <sstream>
 #include <string_view>
@@ -154,27 +157,88 @@ unsigned workersFor(std::size_t items) {
       1, std::min<std::size_t>({usableProcessors() * kWorkersPerProcessor, kMostWorkers, useful})));
 }
 
-// Calls run(worker) on `workers` threads (this one among them) and waits for all of them. A failure in one (out of
-// memory) is raised again here once all have stopped; stop() is called at once so that the others end soon.
-template <typename Run, typename Stop>
-void onWorkers(unsigned workers, Run run, Stop stop) {
-  std::vector<std::exception_ptr> failures(workers);
-  auto guarded = [&](unsigned worker) {
-    try {
-      run(worker);
-    } catch (...) {
-      failures[worker] = std::current_exception();
-      stop();
+// Threads that stay for the whole report, so that a batch does not wait for threads of its own to start: each
+// batch hands its work to the workers it needs and waits until all of them have done it.
+class WorkerPool {
+ public:
+  // count: the workers, this thread among them (worker 0).
+  explicit WorkerPool(unsigned count) : failures_(count) {
+    threads_.reserve(count - 1);
+    for (unsigned w = 1; w < count; ++w) threads_.emplace_back([this, w] { serve(w); });
+  }
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+  ~WorkerPool() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
     }
-  };
-  std::vector<std::thread> threads;
-  threads.reserve(workers - 1);
-  for (unsigned w = 1; w < workers; ++w) threads.emplace_back(guarded, w);
-  guarded(0);
-  for (std::thread& t : threads) t.join();
-  for (const std::exception_ptr& failure : failures)
-    if (failure) std::rethrow_exception(failure);
-}
+    start_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  unsigned size() const { return unsigned(threads_.size() + 1); }
+
+  // Calls work(worker) on workers 0..workers-1 (at most size()) and returns when all of them have returned. A
+  // failure in one (out of memory) calls stop() at once, so that the others end soon, and is raised again here
+  // once all have stopped. work and stop are called on several threads at once.
+  void run(unsigned workers, const std::function<void(unsigned)>& work, const std::function<void()>& stop) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      work_ = &work;
+      stop_ = &stop;
+      active_ = std::min(workers, size());
+      running_ = active_ - 1;
+      std::fill(failures_.begin(), failures_.end(), nullptr);
+      ++generation_;
+    }
+    start_.notify_all();
+    guarded(0);
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      done_.wait(lock, [&] { return running_ == 0; });
+    }
+    for (const std::exception_ptr& failure : failures_)
+      if (failure) std::rethrow_exception(failure);
+  }
+
+ private:
+  void guarded(unsigned worker) {
+    try {
+      (*work_)(worker);
+    } catch (...) {
+      failures_[worker] = std::current_exception();
+      (*stop_)();
+    }
+  }
+
+  void serve(unsigned worker) {
+    std::uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      start_.wait(lock, [&] { return closing_ || generation_ != seen; });
+      if (closing_) return;
+      seen = generation_;
+      if (worker >= active_) continue;
+      lock.unlock();
+      guarded(worker);
+      lock.lock();
+      if (--running_ == 0) done_.notify_one();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable start_;
+  std::condition_variable done_;
+  std::uint64_t generation_ = 0;  // one more for every run
+  bool closing_ = false;
+  unsigned active_ = 0;   // the workers of this run
+  unsigned running_ = 0;  // the workers of this run but this thread that have not finished it
+  const std::function<void(unsigned)>* work_ = nullptr;
+  const std::function<void()>* stop_ = nullptr;
+  std::vector<std::exception_ptr> failures_;
+  std::vector<std::thread> threads_;
+};
 
 // The text table lines its columns up over every file, so each row's cells (the file's name and short figures,
 // never its titles or gains) are kept until the last file has been read: one after the other in one string.
@@ -255,18 +319,27 @@ void writeText(const std::vector<TextRow>& table, std::ostream& out) {
     width[c] = columns[c].heading.size();
     for (const TextRow& row : table) width[c] = std::max(width[c], cellOf(row, c).size());
   }
-  // The lines go out through one buffer, a few hundred at a time.
+  std::size_t lineWidth = 2 * (count - 1);
+  for (const std::size_t w : width) lineWidth += w;
+  // The lines go out through one buffer, a few hundred at a time, each written in place at its full width and
+  // then cut after its last character that is not a blank.
   std::string text;
   auto writeLine = [&](auto cell) {
+    const std::size_t start = text.size();
+    text.resize(start + lineWidth + 1);
+    char* const line = text.data() + start;
+    char* p = line;
     for (std::size_t c = 0; c < count; ++c) {
       const std::string_view value(cell(c));
-      if (c > 0) text.append(2, ' ');
-      if (columns[c].rightAligned) text.append(width[c] - value.size(), ' ');
-      text.append(value);
-      if (!columns[c].rightAligned) text.append(width[c] - value.size(), ' ');
+      const std::size_t blanks = width[c] - value.size();
+      if (c > 0) p = std::fill_n(p, 2, ' ');
+      if (columns[c].rightAligned) p = std::fill_n(p, blanks, ' ');
+      p = std::copy(value.begin(), value.end(), p);
+      if (!columns[c].rightAligned) p = std::fill_n(p, blanks, ' ');
     }
-    text.erase(text.find_last_not_of(' ') + 1);
-    text += '\n';
+    while (p > line && p[-1] == ' ') --p;
+    *p++ = '\n';
+    text.resize(std::size_t(p - text.data()));
     if (text.size() >= 65536) {
       out << text;
       text.clear();
@@ -531,7 +604,7 @@ constexpr std::size_t kBatchNames = 4096;
 // kBatchBytes (unless it is the first), which is left for the next batch, as are the files after it that another
 // worker had already taken. Result: where the batch ends.
 std::size_t reportBatch(const std::vector<std::string>& files, std::size_t start, ReportFormat format,
-                        const NecCutOptions& necCuts, std::vector<ReportWorker>& workers,
+                        const NecCutOptions& necCuts, WorkerPool& pool, std::vector<ReportWorker>& workers,
                         std::vector<FileOutcome>& outcomes) {
   const std::size_t names = std::min(files.size() - start, kBatchNames);
   outcomes.clear();
@@ -544,8 +617,8 @@ std::size_t reportBatch(const std::vector<std::string>& files, std::size_t start
     while (i < current && !end.compare_exchange_weak(current, i)) {
     }
   };
-  onWorkers(
-      std::min<unsigned>(unsigned(workers.size()), workersFor(names)),
+  pool.run(
+      workersFor(names),
       [&](unsigned w) {
         for (;;) {
           const std::size_t i = next.fetch_add(1);
@@ -568,7 +641,8 @@ std::size_t reportBatch(const std::vector<std::string>& files, std::size_t start
 int runReport(const std::vector<std::string>& files, ReportFormat format, std::ostream& out, std::ostream& err,
               const NecCutOptions& necCuts) {
   int status = 0;
-  std::vector<ReportWorker> workers(workersFor(std::min(files.size(), kBatchNames)));
+  WorkerPool pool(workersFor(std::min(files.size(), kBatchNames)));
+  std::vector<ReportWorker> workers(pool.size());
   // Each finder knows nec2c output, which reportFile reads itself (every frequency).
   for (ReportWorker& worker : workers) worker.finder.convertedInput = necConvertedInput(necCuts, {});
   std::vector<TextRow> table;
@@ -577,7 +651,7 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
   if (format == ReportFormat::json) out << '[';
   std::vector<FileOutcome> outcomes;
   for (std::size_t start = 0; start < files.size() && out;) {
-    const std::size_t end = reportBatch(files, start, format, necCuts, workers, outcomes);
+    const std::size_t end = reportBatch(files, start, format, necCuts, pool, workers, outcomes);
     for (std::size_t i = 0; i < end - start; ++i) {
       const FileOutcome& outcome = outcomes[i];
       err << outcome.said;
