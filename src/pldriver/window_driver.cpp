@@ -575,11 +575,33 @@ class WindowDriver : public PlotDriver {
   void draw(const std::array<bool, kPageHeight>& changed) {
     SDL_Surface* surface = gSdl.SDL_GetWindowSurface(window_);  // a new one after a resize
     if (!surface) return;
+    if (surface != populated_) {
+      populate(*surface);
+      populated_ = surface;
+    }
     if (surface->w == windowWidth() && surface->h == windowHeight() && takesOurPixels(*surface)) {
       drawAtScale(*surface, changed);
     } else {
       drawFitted(*surface);
     }
+  }
+
+  // A new framebuffer is fresh shared memory, and its first drawing would take a page fault for every 4 KB of it
+  // (1,470 at scale 2, about 6 ms before the first frame). The kernel is asked to fault its pages in for writing
+  // in one call instead (Linux 5.14 and later; elsewhere the call fails and the faults come as before).
+  static void populate(const SDL_Surface& surface) {
+#ifdef MADV_POPULATE_WRITE
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0 || surface.h <= 0 || surface.pitch <= 0) return;
+    const auto page = static_cast<std::uintptr_t>(pageSize);
+    const auto begin = reinterpret_cast<std::uintptr_t>(surface.pixels);
+    const std::uintptr_t end = begin + std::uintptr_t(surface.pitch) * std::uintptr_t(surface.h);
+    const std::uintptr_t first = begin & ~(page - 1);
+    const std::uintptr_t last = (end + page - 1) & ~(page - 1);
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)surface;
+#endif
   }
 
   // The window at its own size: each picture row of a changed page row is written once, a page byte at a time
@@ -646,6 +668,7 @@ class WindowDriver : public PlotDriver {
   SDL_Window* window_ = nullptr;
   std::vector<std::uint32_t> scaledOctets_;  // the 8 N pixels of each page byte at the window's scale
   std::vector<std::uint32_t> pixels_;        // the page at 720 x 348, for a window of another size
+  const SDL_Surface* populated_ = nullptr;   // the framebuffer whose pages were faulted in
   PageBytes shown_{};                        // the page last presented: what a redraw and Print Screen show
   bool hasPage_ = false;
   std::deque<std::string> keys_;
