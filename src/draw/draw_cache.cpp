@@ -9,6 +9,7 @@
 #include "draw/draw_cache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -67,24 +68,36 @@ std::uint64_t pageWord(const PageBytes& page, std::size_t at) {
   return word;
 }
 
+// Without a branch until the end: the compiler takes it several words at a time.
 bool pageIsBlank(const PageBytes& page) {
-  for (std::size_t at = 0; at < page.size(); at += kWordBytes) {
-    if (pageWord(page, at) != 0) return false;
-  }
-  return true;
+  std::uint64_t any = 0;
+  for (std::size_t at = 0; at < page.size(); at += kWordBytes) any |= pageWord(page, at);
+  return any == 0;
 }
 
-// The lit bytes of a page, in page order. Every byte of a word that has any is written, and the next one goes over
-// it unless it was lit: no branch on each byte's bits. The list is gathered in a page-sized scratch list first, so
-// that the grid's own list is allocated once and at its size.
+// The lit bytes of a page, in page order. The page is looked at four words at a time, a lit word's bytes found from
+// its lowest set bit on (the word is read in the machine's byte order, so the lowest bits hold the first byte on a
+// little-endian machine, the highest on a big-endian one). The list is gathered in a page-sized scratch list first,
+// so that the grid's own list is allocated once and at its size.
 void collectLitBytes(const PageBytes& page, std::vector<LitByte>& pixels) {
-  static thread_local std::array<LitByte, kPageBytes + kWordBytes> scratch;
+  static thread_local std::array<LitByte, kPageBytes> scratch;
+  constexpr std::size_t kBlockBytes = 4 * kWordBytes;
+  static_assert(kPageBytes % kBlockBytes == 0);
   LitByte* out = scratch.data();
-  for (std::size_t at = 0; at < page.size(); at += kWordBytes) {
-    if (pageWord(page, at) == 0) continue;
-    for (std::size_t offset = at; offset < at + kWordBytes; ++offset) {
-      *out = {static_cast<std::uint16_t>(offset), page[offset]};
-      out += page[offset] != 0 ? 1 : 0;
+  for (std::size_t block = 0; block < page.size(); block += kBlockBytes) {
+    const std::uint64_t words[4] = {pageWord(page, block), pageWord(page, block + kWordBytes),
+                                    pageWord(page, block + 2 * kWordBytes), pageWord(page, block + 3 * kWordBytes)};
+    if ((words[0] | words[1] | words[2] | words[3]) == 0) continue;
+    for (std::size_t w = 0; w < 4; ++w) {
+      for (std::uint64_t word = words[w]; word != 0;) {
+        const unsigned byte = std::endian::native == std::endian::little
+                                  ? static_cast<unsigned>(__builtin_ctzll(word)) / 8
+                                  : 7 - static_cast<unsigned>(__builtin_clzll(word)) / 8;
+        const unsigned shift = std::endian::native == std::endian::little ? 8 * byte : 8 * (7 - byte);
+        word &= ~(std::uint64_t{0xFF} << shift);
+        const std::size_t offset = block + w * kWordBytes + byte;
+        *out++ = {static_cast<std::uint16_t>(offset), page[offset]};
+      }
     }
   }
   pixels.assign(scratch.data(), out);
