@@ -112,11 +112,14 @@ struct PointMap {
     const double fx = (double(x) - double(originX)) * double(factorX);
     const double fy = (double(originY) - double(y)) * double(factorY);
     if (!(fx >= -0.5 && fx <= lastInsideX && fy >= -0.5 && fy <= lastInsideY)) return false;
-    const auto px = static_cast<unsigned>(left + roundNearSmall(fx));
-    const auto py = static_cast<unsigned>(top + roundNearSmall(fy));
-    offset = kRowOffsets[py] + (px >> 3);
-    bit = 0x80u >> (px & 7u);
+    pixelOf(fx, fy, offset, bit);
     return true;
+  }
+
+  // As locate, for a point known to lie in the viewport (locate accepts it), without looking again.
+  void locateInside(float x, float y, unsigned& offset, unsigned& bit) const {
+    pixelOf((double(x) - double(originX)) * double(factorX), (double(originY) - double(y)) * double(factorY), offset,
+            bit);
   }
 
   // The two halves of locate: the column (byte within the row and bit) of world x and the row of world y, each
@@ -149,6 +152,14 @@ struct PointMap {
     const double fa = (double(originY) - double(a)) * double(factorY);
     const double fb = (double(originY) - double(b)) * double(factorY);
     return (fa < -0.5 && fb < -0.5) || (fa > lastInsideY && fb > lastInsideY);
+  }
+
+  // The byte and bit of the pixel at offsets (fx, fy) from the viewport's corner, both in the viewport.
+  void pixelOf(double fx, double fy, unsigned& offset, unsigned& bit) const {
+    const auto px = static_cast<unsigned>(left + roundNearSmall(fx));
+    const auto py = static_cast<unsigned>(top + roundNearSmall(fy));
+    offset = kRowOffsets[py] + (px >> 3);
+    bit = 0x80u >> (px & 7u);
   }
 
   // The pixel column and row of a world coordinate, not clipped (mapX and mapY).
@@ -316,6 +327,17 @@ class DisplaySurface::PointPlotter {
     plotted_ = true;
     unsigned offset = 0, bit = 0;
     if (!map_.locate(x, y, offset, bit)) return;
+    page_[offset] |= static_cast<std::uint8_t>(bit);
+    lit_ = true;
+  }
+
+  // plot(x, y) for a point known to lie in the viewport (map().locate accepts it): the same pixel, without looking.
+  void plotInside(float x, float y) {
+    lastX_ = x;
+    lastY_ = y;
+    plotted_ = true;
+    unsigned offset = 0, bit = 0;
+    map_.locateInside(x, y, offset, bit);
     page_[offset] |= static_cast<std::uint8_t>(bit);
     lit_ = true;
   }

@@ -113,42 +113,95 @@ void penMoveTo(Plotter& p, float x, float y) {
 
 namespace {
 
+// Segments whose every point is known to lie in the viewport are stepped without looking at each point. That is
+// known when both ends lie a quarter pixel inside it and the frame's mapping keeps every rounding of the stepping
+// far below a quarter pixel:
+// - near the viewport a world coordinate maps within 2^17 pixels of the origin of world coordinates (the window's
+//   corner lies within 2^16 of it), so a single's spacing there is below 2^-6 of a pixel: the major coordinate,
+//   which never passes the segment's end by more than that spacing, and the other one, rounded to a single at every
+//   point, stray a hundredth of a pixel at most; the slope's own rounding adds a few millionths of the segment;
+// - the pen steps are at least a sixteenth of a pixel, far above that spacing, so the cursor always moves, and
+//   their pixel sizes are within four times of each other, so that the slope multiplies the major coordinate's
+//   overshoot by at most four.
+// The points then lie within a quarter pixel of the box of the two ends, in the viewport; the rest of a segment
+// can never be beyond an edge, and the cursor never stops.
+struct PenShortcut {
+  bool frameAllows = false;
+  double lowX = 0, highX = 0, lowY = 0, highY = 0;  // offsets a quarter pixel inside the viewport
+
+  explicit PenShortcut(const pixel_mapping::PointMap& map, float stepX, float stepY) {
+    const double stepPixelsX = std::fabs(double(stepX) * double(map.factorX));
+    const double stepPixelsY = std::fabs(double(stepY) * double(map.factorY));
+    frameAllows = std::fabs(double(map.originX) * double(map.factorX)) <= 0x1p16 &&
+                  std::fabs(double(map.originY) * double(map.factorY)) <= 0x1p16 && stepPixelsX >= 0x1p-4 &&
+                  stepPixelsY >= 0x1p-4 && stepPixelsX <= 4.0 * stepPixelsY && stepPixelsY <= 4.0 * stepPixelsX;
+    lowX = lowY = -0.25;
+    highX = map.lastInsideX - 0.25;
+    highY = map.lastInsideY - 0.25;
+  }
+  // Whether the world point lies a quarter pixel inside the viewport (false for NaN).
+  bool wellInside(const pixel_mapping::PointMap& map, float x, float y) const {
+    const double fx = (double(x) - double(map.originX)) * double(map.factorX);
+    const double fy = (double(map.originY) - double(y)) * double(map.factorY);
+    return frameAllows && fx >= lowX && fx <= highX && fy >= lowY && fy <= highY;
+  }
+};
+
+// The points between the ends of a segment: along the major axis from start towards end, `step` at a time, while a
+// whole step size is left; the other coordinate follows from the pen's position at entry (fromMajor, fromMinor) and
+// the slope. kAlongY: y is the major axis. inside: every point is known to lie in the viewport (PenShortcut).
+template <bool kAlongY>
+void stepAlong(DisplaySurface::PointPlotter& plot, bool inside, float start, float end, float stepSize, float step,
+               double fromMajor, double fromMinor, double slope) {
+  const auto minorOf = [&](float cur) { return static_cast<float>(fromMinor + (double(cur) - fromMajor) * slope); };
+  const auto stepsLeft = [&](float cur) {
+    return std::fabs(static_cast<float>(double(end) - double(cur))) >= stepSize;
+  };
+  float cur = start;
+  if (inside) {
+    while (stepsLeft(cur)) {
+      cur = static_cast<float>(double(cur) + double(step));
+      if constexpr (kAlongY) {
+        plot.plotInside(minorOf(cur), cur);
+      } else {
+        plot.plotInside(cur, minorOf(cur));
+      }
+    }
+    return;
+  }
+  const pixel_mapping::PointMap& map = plot.map();
+  for (int n = 1; stepsLeft(cur); ++n) {
+    const float next = static_cast<float>(double(cur) + double(step));
+    if (next == cur) break;  // see penSegment: a cursor that no longer moves
+    cur = next;
+    if constexpr (kAlongY) {
+      plot.plot(minorOf(cur), cur);
+      if (n % kOutsideCheckSteps == 0 && map.beyondSameRowEdge(cur, end)) break;
+    } else {
+      plot.plot(cur, minorOf(cur));
+      if (n % kOutsideCheckSteps == 0 && map.beyondSameColumnEdge(cur, end)) break;
+    }
+  }
+}
+
 // The points of one segment from the pen to (x, y), its end included.
-void penSegment(DisplaySurface::PointPlotter& plot, const pixel_mapping::PointMap& map, float stepX, float stepY,
-                float penX, float penY, float x, float y) {
+void penSegment(DisplaySurface::PointPlotter& plot, bool inside, float stepX, float stepY, float penX, float penY,
+                float x, float y) {
   const float dx = static_cast<float>(double(x) - double(penX));
   const float dy = static_cast<float>(double(y) - double(penY));
   const float stepsY = static_cast<float>(double(dy) / double(stepY));
   const float stepsX = static_cast<float>(double(dx) / double(stepX));
-  // The pen's position as doubles once, not at every point.
-  const double fromX = penX, fromY = penY;
 
   if (std::fabs(stepsY) > std::fabs(stepsX)) {
     // Steps along y; the x of every point is taken afresh from the pen position at entry.
     const float slope = static_cast<float>(double(dx) / double(dy));
-    const double slopeD = slope;
     const float step = static_cast<float>(sgn(dy) * double(stepY));
-    float cur = penY;
-    for (int n = 1; std::fabs(static_cast<float>(double(cur) - double(y))) >= stepY; ++n) {
-      const float next = static_cast<float>(double(cur) + double(step));
-      if (next == cur) break;  // see below: a cursor that no longer moves
-      cur = next;
-      plot.plot(static_cast<float>(fromX + (double(cur) - fromY) * slopeD), cur);
-      if (n % kOutsideCheckSteps == 0 && map.beyondSameRowEdge(cur, y)) break;
-    }
+    stepAlong<true>(plot, inside, penY, y, stepY, step, penY, penX, slope);
   } else if (dx != 0.0f) {
     // Steps along x, ties included.
     const float slope = static_cast<float>(double(dy) / double(dx));
-    const double slopeD = slope;
     const float step = static_cast<float>(sgn(dx) * double(stepX));
-    float cur = penX;
-    for (int n = 1; std::fabs(static_cast<float>(double(x) - double(cur))) >= stepX; ++n) {
-      const float next = static_cast<float>(double(cur) + double(step));
-      if (next == cur) break;
-      cur = next;
-      plot.plot(cur, static_cast<float>(fromY + (double(cur) - fromX) * slopeD));
-      if (n % kOutsideCheckSteps == 0 && map.beyondSameColumnEdge(cur, x)) break;
-    }
+    stepAlong<false>(plot, inside, penX, x, stepX, step, penX, penY, slope);
   }
   // (dx and dy both 0: a segment to the pen's own position has no points between its ends.)
   //
@@ -160,7 +213,11 @@ void penSegment(DisplaySurface::PointPlotter& plot, const pixel_mapping::PointMa
   //   beyond 4.2 * 10^6 dB, some 80,000 window heights below the plot (at any cutoff more than 40,000), where a
   //   segment (100 dB at most) has nothing to show. A frame never selected has steps of 0 and stops here too.
   //   Only the end point is plotted.
-  plot.plot(x, y);
+  if (inside) {
+    plot.plotInside(x, y);
+  } else {
+    plot.plot(x, y);
+  }
 }
 
 }  // namespace
@@ -177,10 +234,14 @@ void penLinesTo(Plotter& p, std::span<const float> xs, std::span<const float> ys
   const float stepX = f.stepX, stepY = f.stepY;
   {
     DisplaySurface::PointPlotter plot(p.surface);
+    const PenShortcut shortcut(plot.map(), stepX, stepY);
+    bool fromInside = shortcut.wellInside(plot.map(), penX, penY);
     for (std::size_t i = 0; i < xs.size(); ++i) {
-      penSegment(plot, plot.map(), stepX, stepY, penX, penY, xs[i], ys[i]);
+      const bool toInside = shortcut.wellInside(plot.map(), xs[i], ys[i]);
+      penSegment(plot, fromInside && toInside, stepX, stepY, penX, penY, xs[i], ys[i]);
       penX = xs[i];
       penY = ys[i];
+      fromInside = toInside;
     }
   }
   f.penX = penX;
