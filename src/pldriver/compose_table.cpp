@@ -4,6 +4,8 @@
 // libX11 reads them as it read them before.
 #include "pldriver/compose_table.h"
 
+#include <sys/mman.h>
+
 #include <cctype>
 #include <utility>
 #include <vector>
@@ -129,8 +131,8 @@ bool appendCp437Lines(std::string_view table, const ReadWholeFile& readFile, con
       if (depth >= kMaxIncludeDepth) return false;
       const std::optional<std::string> path = includedPath(line, localeFile, systemDirectory);
       if (!path) return false;
-      const std::optional<std::string> included = readFile(*path);
-      if (!included || !appendCp437Lines(*included, readFile, localeFile, systemDirectory, depth + 1, out))
+      const std::optional<FileText> included = readFile(*path);
+      if (!included || !appendCp437Lines(included->text(), readFile, localeFile, systemDirectory, depth + 1, out))
         return false;
       continue;
     }
@@ -166,6 +168,23 @@ std::optional<std::string> lookUp(std::string_view database, std::string_view fr
 
 }  // namespace
 
+std::optional<FileText> FileText::mapped(int fd, std::size_t size) {
+  if (size == 0) return FileText(std::string());
+  void* at = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (at == MAP_FAILED) return std::nullopt;
+  return FileText(static_cast<const char*>(at), size);
+}
+
+FileText::FileText(FileText&& other) noexcept
+    : owned_(std::move(other.owned_)), mapped_(other.mapped_), size_(other.size_) {
+  other.mapped_ = nullptr;
+  other.size_ = 0;
+}
+
+FileText::~FileText() {
+  if (mapped_) munmap(const_cast<char*>(mapped_), size_);
+}
+
 std::optional<std::string> cp437ComposeLines(std::string_view table, const ReadWholeFile& readFile,
                                              const std::string& localeFile, const std::string& systemDirectory) {
   std::string out;
@@ -180,22 +199,22 @@ std::optional<ComposeFile> localeComposeFile(const std::string& localeName,
   std::string lowered = localeName;
   for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (const std::string& directory : localeDirectories) {
-    const std::optional<std::string> aliases = readFile(directory + "/locale.alias");
+    const std::optional<FileText> aliases = readFile(directory + "/locale.alias");
     if (!aliases) continue;
-    std::optional<std::string> alias = lookUp(*aliases, localeName, true);
-    if (!alias && lowered != localeName) alias = lookUp(*aliases, lowered, true);
+    std::optional<std::string> alias = lookUp(aliases->text(), localeName, true);
+    if (!alias && lowered != localeName) alias = lookUp(aliases->text(), lowered, true);
     if (alias) {
       name = *alias;
       break;
     }
   }
   for (const std::string& directory : localeDirectories) {
-    const std::optional<std::string> index = readFile(directory + "/compose.dir");
+    const std::optional<FileText> index = readFile(directory + "/compose.dir");
     if (!index) continue;
-    const std::optional<std::string> file = lookUp(*index, name, false);
+    const std::optional<std::string> file = lookUp(index->text(), name, false);
     if (!file) continue;
     const std::string path = (*file)[0] == '/' ? *file : directory + "/" + *file;
-    if (std::optional<std::string> text = readFile(path)) return ComposeFile{path, std::move(*text)};
+    if (std::optional<FileText> text = readFile(path)) return ComposeFile{path, std::move(*text)};
   }
   return std::nullopt;
 }

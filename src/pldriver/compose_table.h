@@ -10,12 +10,34 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lobeview {
 
+// The whole text of a file: a string of its own, or the file mapped into memory (a Compose table is half a
+// megabyte, which a read would copy into fresh pages).
+class FileText {
+ public:
+  explicit FileText(std::string text) : owned_(std::move(text)) {}
+  // The file open as fd, of this size, mapped; nullopt when it cannot be.
+  static std::optional<FileText> mapped(int fd, std::size_t size);
+  FileText(FileText&& other) noexcept;
+  FileText& operator=(FileText&&) = delete;
+  FileText(const FileText&) = delete;
+  FileText& operator=(const FileText&) = delete;
+  ~FileText();
+  std::string_view text() const { return mapped_ ? std::string_view(mapped_, size_) : std::string_view(owned_); }
+
+ private:
+  FileText(const char* mapped, std::size_t size) : mapped_(mapped), size_(size) {}
+  std::string owned_;
+  const char* mapped_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // Reads a whole file; nullopt when it cannot be read.
-using ReadWholeFile = std::function<std::optional<std::string>(const std::string& path)>;
+using ReadWholeFile = std::function<std::optional<FileText>(const std::string& path)>;
 
 // The lines of a UTF-8 Compose table whose result is one character with a printable code page 437 code, as they
 // are written, each ending in a newline; comments, blank lines and every other sequence are left out. An include
@@ -31,7 +53,7 @@ std::optional<std::string> cp437ComposeLines(std::string_view table, const ReadW
 // cannot be read is passed over, as libX11 passes it over. nullopt when no directory names a readable file.
 struct ComposeFile {
   std::string path;
-  std::string text;
+  FileText text;
 };
 std::optional<ComposeFile> localeComposeFile(const std::string& localeName,
                                              const std::vector<std::string>& localeDirectories,

@@ -19,6 +19,7 @@
 #include <langinfo.h>
 #include <stdlib.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,20 +124,13 @@ class StartEnvironment {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-std::optional<std::string> readWholeFile(const std::string& path) {
+// A file of the locale database, mapped.
+std::optional<FileText> readWholeFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    text.append(buffer, std::size_t(got));
-  }
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  std::optional<FileText> text = regular ? FileText::mapped(fd, std::size_t(info.st_size)) : std::nullopt;
   ::close(fd);
   return text;
 }
@@ -195,7 +189,8 @@ class CutComposeTable {
     directories.push_back(systemDirectory);
     const std::optional<ComposeFile> table = localeComposeFile(*locale, directories, readWholeFile);
     if (!table) return;
-    const std::optional<std::string> cut = cp437ComposeLines(table->text, readWholeFile, table->path, systemDirectory);
+    const std::optional<std::string> cut =
+        cp437ComposeLines(table->text.text(), readWholeFile, table->path, systemDirectory);
     if (!cut) return;
     const int fd = memfd_create("lobeview-compose", MFD_CLOEXEC);
     if (fd < 0) return;

@@ -12,10 +12,10 @@ namespace {
 
 // A file system of a few named texts.
 ReadWholeFile filesOf(const std::map<std::string, std::string>& files) {
-  return [files](const std::string& path) -> std::optional<std::string> {
+  return [files](const std::string& path) -> std::optional<FileText> {
     const auto it = files.find(path);
     if (it == files.end()) return std::nullopt;
-    return it->second;
+    return FileText(it->second);
   };
 }
 
@@ -117,7 +117,7 @@ TEST(LocaleComposeFile, TakesTheLocaleThroughItsAliasToTheComposeDirectory) {
     const std::optional<ComposeFile> found = localeComposeFile(c.locale, {system}, files);
     EXPECT_EQ(found ? found->path : "", c.file) << c.locale;
     if (found) {
-      EXPECT_EQ(found->text, files(found->path)) << c.locale;
+      EXPECT_EQ(found->text.text(), files(found->path)->text()) << c.locale;
     }
   }
 }
