@@ -65,17 +65,8 @@ std::optional<std::string> quotedString(std::string_view s, std::size_t i) {
 
 // Whether a sequence line's result is one character with a printable code page 437 code.
 bool endsInCp437Character(std::string_view line) {
-  // The colon after the keys; key names are in angle brackets and cannot hold one.
-  bool inKey = false;
-  std::size_t colon = std::string_view::npos;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '<') inKey = true;
-    if (line[i] == '>') inKey = false;
-    if (!inKey && line[i] == ':') {
-      colon = i;
-      break;
-    }
-  }
+  // The colon after the keys: a keysym's name (<colon> for the key itself) never holds one.
+  const std::size_t colon = line.find(':');
   if (colon == std::string_view::npos) return false;
   const std::size_t at = skipBlanks(line, colon + 1);
   if (at >= line.size() || line[at] != '"') return false;
@@ -170,7 +161,8 @@ std::optional<std::string> lookUp(std::string_view database, std::string_view fr
 
 std::optional<FileText> FileText::mapped(int fd, std::size_t size) {
   if (size == 0) return FileText(std::string());
-  void* at = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  // All of it is read at once: one call maps every page.
+  void* at = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
   if (at == MAP_FAILED) return std::nullopt;
   return FileText(static_cast<const char*>(at), size);
 }
