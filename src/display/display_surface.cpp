@@ -279,6 +279,34 @@ void DisplaySurface::drawLine(float x1, float y1, float x2, float y2) {
       lightPixel(static_cast<int>(xa), static_cast<int>(ya));
     return;
   }
+  if (dy == 0 || dx == 0) {
+    // The axes and frames: k(i) is 0 throughout, so the pixels are the line's run within the viewport, lit a byte
+    // or a pixel row at a time.
+    std::uint8_t* const page = pages_[activePage_].data();
+    if (dy == 0) {
+      const long long first = std::max<long long>(xa, vp.left), last = std::min<long long>(xb, vp.right);
+      if (ya < vp.top || ya > vp.bottom || first > last) return;
+      std::uint8_t* const row = page + kRowOffsets[static_cast<unsigned>(ya)];
+      const auto firstByte = static_cast<unsigned>(first >> 3), lastByte = static_cast<unsigned>(last >> 3);
+      const unsigned firstMask = 0xFFu >> (first & 7), lastMask = 0xFFu << (7 - (last & 7));
+      if (firstByte == lastByte) {
+        row[firstByte] |= static_cast<std::uint8_t>(firstMask & lastMask);
+      } else {
+        row[firstByte] |= static_cast<std::uint8_t>(firstMask);
+        std::fill(row + firstByte + 1, row + lastByte, std::uint8_t{0xFF});
+        row[lastByte] |= static_cast<std::uint8_t>(lastMask);
+      }
+    } else {
+      const long long first = std::max<long long>(std::min(ya, yb), vp.top);
+      const long long last = std::min<long long>(std::max(ya, yb), vp.bottom);
+      if (xa < vp.left || xa > vp.right || first > last) return;
+      const auto byte = static_cast<unsigned>(xa >> 3);
+      const auto bit = static_cast<std::uint8_t>(0x80u >> (xa & 7));
+      for (long long y = first; y <= last; ++y) page[kRowOffsets[static_cast<unsigned>(y)] + byte] |= bit;
+    }
+    if (activePage_ == visiblePage_) visibleDirty_ = true;
+    return;
+  }
   if (dx >= dy) {
     // x-major: x = xa + i, y = ya + sy k(i).
     const long long first = std::max(0LL, vp.left - xa);

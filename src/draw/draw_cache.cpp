@@ -68,35 +68,56 @@ std::uint64_t pageWord(const PageBytes& page, std::size_t at) {
   return word;
 }
 
+// The page memory a drawing in the viewport can light: the viewport's pixel rows, which in each bank are one run of
+// whole rows, widened to whole blocks of four words (a bank's last row ends well before the next bank).
+constexpr std::size_t kBlockBytes = 4 * kWordBytes;
+struct ByteRange {
+  std::size_t begin = 0, end = 0;
+};
+std::array<ByteRange, 4> rowsOf(const ViewportAndWindow& m) {
+  std::array<ByteRange, 4> ranges{};
+  for (int bank = 0; bank < 4; ++bank) {
+    const int first = m.top + (bank - m.top % 4 + 4) % 4;
+    const int last = m.bottom - (m.bottom % 4 - bank + 4) % 4;
+    if (first > last) continue;
+    const std::size_t begin = pixel_mapping::rowOffset(static_cast<unsigned>(first));
+    const std::size_t end = pixel_mapping::rowOffset(static_cast<unsigned>(last)) + pixel_mapping::kRowBytes;
+    ranges[bank] = {begin / kBlockBytes * kBlockBytes, (end + kBlockBytes - 1) / kBlockBytes * kBlockBytes};
+  }
+  return ranges;
+}
+
 // Without a branch until the end: the compiler takes it several words at a time.
-bool pageIsBlank(const PageBytes& page) {
+bool isBlank(const PageBytes& page, const std::array<ByteRange, 4>& ranges) {
   std::uint64_t any = 0;
-  for (std::size_t at = 0; at < page.size(); at += kWordBytes) any |= pageWord(page, at);
+  for (const ByteRange& r : ranges) {
+    for (std::size_t at = r.begin; at < r.end; at += kWordBytes) any |= pageWord(page, at);
+  }
   return any == 0;
 }
 
-// The lit bytes of a page, in page order. The page is looked at four words at a time, a lit word's bytes found from
-// its lowest set bit on (the word is read in the machine's byte order, so the lowest bits hold the first byte on a
-// little-endian machine, the highest on a big-endian one). The list is gathered in a page-sized scratch list first,
-// so that the grid's own list is allocated once and at its size.
-void collectLitBytes(const PageBytes& page, std::vector<LitByte>& pixels) {
+// The lit bytes of the ranges, in page order. They are looked at four words at a time, a lit word's bytes found
+// from its lowest bits on, which hold its first byte (on a big-endian machine once the word is turned round). The list
+// is gathered in a page-sized scratch list first, so that the grid's own list is allocated once and at its size.
+void collectLitBytes(const PageBytes& page, const std::array<ByteRange, 4>& ranges, std::vector<LitByte>& pixels) {
   static thread_local std::array<LitByte, kPageBytes> scratch;
-  constexpr std::size_t kBlockBytes = 4 * kWordBytes;
   static_assert(kPageBytes % kBlockBytes == 0);
   LitByte* out = scratch.data();
-  for (std::size_t block = 0; block < page.size(); block += kBlockBytes) {
-    const std::uint64_t words[4] = {pageWord(page, block), pageWord(page, block + kWordBytes),
-                                    pageWord(page, block + 2 * kWordBytes), pageWord(page, block + 3 * kWordBytes)};
-    if ((words[0] | words[1] | words[2] | words[3]) == 0) continue;
-    for (std::size_t w = 0; w < 4; ++w) {
-      for (std::uint64_t word = words[w]; word != 0;) {
-        const unsigned byte = std::endian::native == std::endian::little
-                                  ? static_cast<unsigned>(__builtin_ctzll(word)) / 8
-                                  : 7 - static_cast<unsigned>(__builtin_clzll(word)) / 8;
-        const unsigned shift = std::endian::native == std::endian::little ? 8 * byte : 8 * (7 - byte);
-        word &= ~(std::uint64_t{0xFF} << shift);
-        const std::size_t offset = block + w * kWordBytes + byte;
-        *out++ = {static_cast<std::uint16_t>(offset), page[offset]};
+  for (const ByteRange& r : ranges) {
+    for (std::size_t block = r.begin; block < r.end; block += kBlockBytes) {
+      const std::uint64_t words[4] = {pageWord(page, block), pageWord(page, block + kWordBytes),
+                                      pageWord(page, block + 2 * kWordBytes), pageWord(page, block + 3 * kWordBytes)};
+      if ((words[0] | words[1] | words[2] | words[3]) == 0) continue;
+      for (std::size_t w = 0; w < 4; ++w) {
+        // The top bit of each lit byte of the word, and then those bytes from the lowest bit on.
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+        std::uint64_t word = words[w];
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        for (std::uint64_t lit = (((word & kLow7) + kLow7) | word) & ~kLow7; lit != 0; lit &= lit - 1) {
+          const unsigned byte = static_cast<unsigned>(__builtin_ctzll(lit)) / 8;
+          const std::size_t offset = block + w * kWordBytes + byte;
+          *out++ = {static_cast<std::uint16_t>(offset), page[offset]};
+        }
       }
     }
   }
@@ -129,14 +150,16 @@ void drawGridThroughCache(Plotter& p, const ViewState& s, void (*drawUncached)(P
     }
   }
 
-  // Only on a blank page are the lit bytes afterwards the grid's pixels and nothing else.
+  // A grid lights pixels of the viewport only. Where the viewport's rows were blank, the lit bytes there afterwards
+  // are the grid's pixels and nothing else.
   const PageBytes& page = p.surface.page(p.surface.activePage());
-  const bool blank = pageIsBlank(page);
+  const std::array<ByteRange, 4> rows = rowsOf(key.mapping);
+  const bool blank = isBlank(page, rows);
   drawUncached(p, s);
-  if (!blank) return;
+  if (!blank || !sameMapping(p.surface.viewportAndWindow(), key.mapping)) return;
   RecordedGrid& grid = leastRecentlyUsed(cache.grids);
   grid.key = key;
-  collectLitBytes(page, grid.pixels);
+  collectLitBytes(page, rows, grid.pixels);
   grid.cursorX = p.surface.graphicsCursorX();
   grid.cursorY = p.surface.graphicsCursorY();
   grid.lastUse = ++cache.uses;

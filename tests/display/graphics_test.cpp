@@ -232,6 +232,20 @@ TEST(DrawLine, ClippingKeepsExactlyTheInsidePixelsOfTheWholeLine) {
     for (int n = 0; n < 100; ++n) expectClippedLine(xs(random), ys(random), xs(random), ys(random), vp);
 }
 
+TEST(DrawLine, HorizontalAndVerticalLinesClipAsAnyOther) {
+  // Lit a byte or a pixel row at a time: ends inside, on and beyond the edges, within a byte and across many.
+  std::mt19937 random(20261223);
+  std::uniform_int_distribution<int> xs(-40, 760), ys(-30, 380);
+  const int viewports[][4] = {{103, 1, 633, 347}, {58, 21, 697, 301}, {200, 100, 203, 130}, {0, 0, 719, 347}};
+  for (const auto& vp : viewports) {
+    for (int n = 0; n < 150; ++n) {
+      const int y = ys(random), x = xs(random);
+      expectClippedLine(xs(random), y, xs(random), y, vp);
+      expectClippedLine(x, ys(random), x, ys(random), vp);
+    }
+  }
+}
+
 TEST(DrawLine, FarOutsideEndsDoNotOverflow) {
   GraphicsSurface g;
   g.surface.setViewport(103, 1, 633, 347);
