@@ -82,11 +82,17 @@ void headerForScreen(std::string& line) {
 // The first of several equal maxima is the peak (the comparison is strict). A cut with no value above -9999 has no
 // peak index: its peak stays at -9999 and it is labelled "Maximum", since no gain is known to lie forward.
 void readCut(TextReader& reader, const char* cut, GainCut& gain, float& peakDb, std::string& peakLabel) {
+  for (int i = 1; i <= kCutPoints;) {
+    // Runs of plain values in one go; any other value, and the end of the text, one at a time.
+    i += int(reader.readPlainValues(&gain[std::size_t(i)], std::size_t(kCutPoints + 1 - i)));
+    if (i > kCutPoints) break;
+    gain[i] = expecting(
+        reader, [&] { return "the " + ordinal(i) + " " + cut + " value"; }, [&] { return reader.readValue(); });
+    ++i;
+  }
   peakDb = kNoPeakYet;
   int peakIndex = 0;
   for (int i = 1; i <= kCutPoints; ++i) {
-    gain[i] = expecting(
-        reader, [&] { return "the " + ordinal(i) + " " + cut + " value"; }, [&] { return reader.readValue(); });
     if (gain[i] > peakDb) {
       peakDb = gain[i];
       peakIndex = i;

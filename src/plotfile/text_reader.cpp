@@ -6,11 +6,9 @@
 #include "plotfile/text_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -46,27 +44,25 @@ constexpr int kPlainDigits = 7;  // 9,999,999 is below 2^24: every whole number 
 // division, which IEEE arithmetic rounds correctly, gives the correctly rounded value.
 //
 // Reads such a value from p on, up to the first character that is neither a digit nor the value's point; returns
-// where it stopped, or nullptr when what it read is no plain value (no digit, more than 7).
-const char* readPlainValue(const char* p, const char* const end, float& value) {
+// where it stopped, or nullptr when what it read is no plain value (no digit, more than 7). The digits before and
+// after the point are taken by two loops; the count is checked at the end (whole may have wrapped around by then,
+// but only for a text that is refused).
+[[gnu::always_inline]] inline const char* readPlainValue(const char* p, const char* const end, float& value) {
   bool negative = false;
   if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  // At most 7 digits in all, leading zeros included (longer texts take the general road): whole stays below 10^7.
   std::uint32_t whole = 0;
-  int digits = 0;
-  const char* point = nullptr;
-  for (; p != end; ++p) {
-    const auto d = static_cast<unsigned>(*p - '0');
-    if (d <= 9) {
-      whole = whole * 10 + d;
-      ++digits;
-    } else if (*p == '.' && point == nullptr) {
-      point = p;
-    } else {
-      break;
-    }
+  const char* const first = p;
+  for (; p != end && isDigit(*p); ++p) whole = whole * 10 + unsigned(*p - '0');
+  std::ptrdiff_t digits = p - first;
+  int decimals = 0;
+  if (p != end && *p == '.') {
+    const char* const point = p++;
+    for (; p != end && isDigit(*p); ++p) whole = whole * 10 + unsigned(*p - '0');
+    decimals = int(std::min<std::ptrdiff_t>(p - point - 1, kPlainDigits + 1));
+    digits += p - point - 1;
   }
+  // At most 7 digits in all, leading zeros included (longer texts take the general road): whole stays below 10^7.
   if (digits == 0 || digits > kPlainDigits) return nullptr;
-  const int decimals = point == nullptr ? 0 : int(p - point - 1);  // at most 7
   if (whole == 0) {
     value = 0.0f;  // no negative zero
     return p;
@@ -74,61 +70,6 @@ const char* readPlainValue(const char* p, const char* const end, float& value) {
   const float magnitude = static_cast<float>(whole) / kExactPowersOfTen[decimals];
   value = negative ? -magnitude : magnitude;
   return p;
-}
-
-// The same for the values of a plot file read eight bytes at a time, when at least nine bytes are left: a sign,
-// then up to 7 digits with or without a point, followed by what ends them within the eight bytes. Each byte of a
-// word is told apart as a digit or not without a branch; the digits, the point taken out, become the whole number
-// through three multiplications of the word. Returns where the digits end, or nullptr when the text does not have
-// that shape (fewer bytes left, more digits, no digit), for readPlainValue to take.
-//
-// A byte is a digit when neither b - '0' nor b + 0x46 (0x46 + '9' is 0x7F) sets its top bit. A carry or borrow
-// from a lower byte only comes from a byte that is no digit, so the lowest byte found not to be a digit is exact.
-const char* readPlainValueByWords(const char* p, const char* const end, float& value) {
-  if constexpr (std::endian::native != std::endian::little) return nullptr;
-  if (end - p < 9) return nullptr;
-  const bool negative = *p == '-';
-  if (negative || *p == '+') ++p;
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  constexpr std::uint64_t kZeros = 0x3030303030303030;
-  constexpr std::uint64_t kTops = 0x8080808080808080;
-  auto notDigits = [&](std::uint64_t w) { return ((w + 0x4646464646464646) | (w - kZeros)) & kTops; };
-  std::uint64_t others = notDigits(word);
-  if (others == 0) return nullptr;  // 8 digits or more
-  int stop = std::countr_zero(others) / 8;
-  int digits = stop;
-  int decimals = 0;
-  if (p[stop] == '.') {
-    // The point becomes a '0', so that the bytes after it are told apart exactly too, and is then taken out.
-    const int point = stop;
-    word += std::uint64_t('0' - '.') << (8 * point);
-    others = notDigits(word);
-    if (others == 0) return nullptr;
-    stop = std::countr_zero(others) / 8;
-    decimals = stop - point - 1;
-    digits = stop - 1;
-    const std::uint64_t below = (std::uint64_t{1} << (8 * point)) - 1;  // point is at most 7
-    const std::uint64_t d = word - kZeros;
-    word = (d & below) | ((d >> 8) & ~below);
-  } else {
-    word -= kZeros;
-  }
-  if (digits == 0) return nullptr;
-  // The digits at the top of the word, leading zeros below them (the first byte is the most significant digit).
-  word <<= 8 * (8 - digits);
-  word = word * 10 + (word >> 8);
-  word = (((word & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
-          (((word >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
-         32;
-  const auto whole = static_cast<std::uint32_t>(word);
-  if (whole == 0) {
-    value = 0.0f;  // no negative zero
-  } else {
-    const float magnitude = static_cast<float>(whole) / kExactPowersOfTen[decimals];
-    value = negative ? -magnitude : magnitude;
-  }
-  return p + stop;
 }
 
 // A whole text that is a plain value; anything else (an exponent, a tab, more digits) is left to the general road.
@@ -170,6 +111,21 @@ void TextReader::readLine(std::string& line) {
   if (lineEnd_ == kCarriageReturn && pos_ < text_.size() && text_[pos_] == kLineFeed) ++pos_;
 }
 
+// The separator after a value: blanks, then one comma or one line end. A CR without its LF still ends the value's
+// line.
+const char* TextReader::skipSeparator(const char* p, const char* const end) const {
+  while (p != end && *p == ' ') ++p;
+  if (p != end) {
+    if (*p == ',') {
+      ++p;
+    } else if (*p == lineEnd_) {
+      ++p;
+      if (lineEnd_ == kCarriageReturn && p != end && *p == kLineFeed) ++p;
+    }
+  }
+  return p;
+}
+
 float TextReader::readValue() {
   while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
   if (atEnd()) throw PlotFileError{PlotFileError::Kind::endOfText, pos_, {}, 0, {}};  // the value itself is missing
@@ -177,8 +133,7 @@ float TextReader::readValue() {
   // A plain value that its separator ends (nearly every value of a plot file) is read and converted in one pass.
   float plain = 0.0f;
   const char* const end = text_.data() + text_.size();
-  const char* stop = readPlainValueByWords(text_.data() + start, end, plain);
-  if (stop == nullptr) stop = readPlainValue(text_.data() + start, end, plain);
+  const char* stop = readPlainValue(text_.data() + start, end, plain);
   const bool isPlain = stop != nullptr && (stop == end || *stop == ',' || *stop == ' ' || *stop == lineEnd_);
   if (isPlain) {
     pos_ = std::size_t(stop - text_.data());
@@ -186,17 +141,7 @@ float TextReader::readValue() {
     while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != ' ' && text_[pos_] != lineEnd_) ++pos_;
   }
   const std::string_view valueText = text_.substr(start, pos_ - start);
-
-  // The separator: blanks, then one comma or one line end. A CR without its LF still ends the value's line.
-  while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
-  if (pos_ < text_.size()) {
-    if (text_[pos_] == ',') {
-      ++pos_;
-    } else if (text_[pos_] == lineEnd_) {
-      ++pos_;
-      if (lineEnd_ == kCarriageReturn && pos_ < text_.size() && text_[pos_] == kLineFeed) ++pos_;
-    }
-  }
+  pos_ = std::size_t(skipSeparator(text_.data() + pos_, end) - text_.data());
   if (isPlain) return plain;
   try {
     return convertValueText(valueText);
@@ -207,12 +152,28 @@ float TextReader::readValue() {
   }
 }
 
+std::size_t TextReader::readPlainValues(float* values, std::size_t count) {
+  const char* p = text_.data() + pos_;
+  const char* const end = text_.data() + text_.size();
+  std::size_t read = 0;
+  for (; read < count; ++read) {
+    while (p != end && *p == ' ') ++p;
+    float value = 0.0f;
+    const char* const stop = readPlainValue(p, end, value);
+    if (stop == nullptr || (stop != end && *stop != ',' && *stop != ' ' && *stop != lineEnd_)) break;
+    values[read] = value;
+    p = skipSeparator(stop, end);
+  }
+  pos_ = std::size_t(p - text_.data());
+  return read;
+}
+
 // The number is taken by its grammar first (sign, digits with one optional point, an exponent after E or D with its
 // own sign; tabs and line feeds anywhere are passed over), so "nan", "inf", "0x1p3" or a trailing type mark such as
 // "#" or "!" never reach the converter: they end the number or give 0. The digits are then put into a short
 // canonical form and converted straight to a single, correctly rounded, never through a double.
 float convertValueText(std::string_view text) {
-  float value;
+  float value = 0.0f;
   if (convertPlainValue(text, value)) return value;
   return convertValueTextExactly(text);
 }

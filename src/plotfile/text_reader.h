@@ -34,11 +34,17 @@ class TextReader {
   std::string readLine();            // throws PlotFileError at the end
   void readLine(std::string& line);  // the same into line, whose memory is kept for the next one
   float readValue();                 // throws PlotFileError at the end or on overflow
+  // Reads up to count of the next values into values, as readValue would, as long as each is a plain decimal of
+  // at most 7 digits (the values plot files are made of); returns how many it read. The value it stopped at, and
+  // the end of the text, are readValue's.
+  std::size_t readPlainValues(float* values, std::size_t count);
 
   // The line (from 1) that holds the byte at position: one more than the line ends before it.
   std::size_t lineAt(std::size_t position) const;
 
  private:
+  const char* skipSeparator(const char* p, const char* end) const;
+
   std::string_view text_;
   std::size_t pos_ = 0;
   char lineEnd_;  // CR, or LF for a text without any CR

@@ -163,9 +163,8 @@ TEST(ValueConversion, PlainDecimalsConvertAsTheGeneralRoadDoes) {
   }
 }
 
-// A plot file's values are read several bytes at a time where enough of the text is left: every value of a long
-// text of random values and separators must give the bits of the general conversion and leave the reader at the
-// next value. (The last few values, too near the end for that, and each value alone are read a byte at a time.)
+// Every value of a long text of random values and separators, read one at a time and in runs of plain values,
+// must give the bits of the general conversion and leave the reader at the next value.
 TEST(ValueConversion, ValuesInATextReadAsEachAlone) {
   std::mt19937 random(29);
   const char* separators[] = {"\r\n", ",", " ", "  ,  ", " \r\n", "\r"};
@@ -198,6 +197,23 @@ TEST(ValueConversion, ValuesInATextReadAsEachAlone) {
     ASSERT_EQ(bitsOf([&] { return reader.readValue(); }), bitsOf([&] { return convertValueTextExactly(value); }))
         << value;
   EXPECT_TRUE(reader.atEnd());
+  // Runs of plain values in one go, each run up to a few values long, and readValue where a run stops.
+  TextReader runs(text);
+  std::size_t inRuns = 0;
+  for (std::size_t i = 0; i < values.size();) {
+    float got[4];
+    const std::size_t n = runs.readPlainValues(got, std::min<std::size_t>(random() % 5, values.size() - i));
+    for (std::size_t k = 0; k < n; ++k, ++i)
+      ASSERT_EQ(bitsOf([&] { return got[k]; }), bitsOf([&] { return convertValueTextExactly(values[i]); }))
+          << values[i];
+    inRuns += n;
+    if (i == values.size()) break;
+    ASSERT_EQ(bitsOf([&] { return runs.readValue(); }), bitsOf([&] { return convertValueTextExactly(values[i]); }))
+        << values[i];
+    ++i;
+  }
+  EXPECT_TRUE(runs.atEnd());
+  EXPECT_GT(inRuns, values.size() / 4);
 }
 
 TEST(ValueConversion, NegativeZeroIsPlainZero) {
