@@ -65,6 +65,9 @@ CutFigures cutFigures(const GainCut& gain, float peakDb, const std::string& labe
   // On the circle each walk may go all the way round; over ground it ends at the horizon.
   const int lowLimit = shape == CutShape::mirrored ? kCircleSamples : peak;
   const int highLimit = shape == CutShape::mirrored ? kCircleSamples : kLastSample - peak;
+  // Where no gain of the cut reaches the threshold, neither walk can find it (a walk round the circle passes every
+  // sample): an omnidirectional cut needs no walk.
+  if (*std::min_element(gain.begin() + 1, gain.end()) > threshold) return figures;
   const std::optional<double> low = halfPowerPoint(gain, peak, -1, lowLimit, threshold);
   const std::optional<double> high = halfPowerPoint(gain, peak, +1, highLimit, threshold);
   if (low && high) figures.halfPower = HalfPowerEdges{*low, *high};

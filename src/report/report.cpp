@@ -287,7 +287,9 @@ TextRow textRowOf(const CutRow& row) {
   return text;
 }
 
-void writeText(const std::vector<TextRow>& table, std::ostream& out) {
+constexpr std::size_t kRowsWrittenAtOnce = 8192;
+
+void writeText(const std::vector<TextRow>& table, WorkerPool& pool, std::ostream& out) {
   struct Column {
     std::string_view heading;
     bool rightAligned;
@@ -321,10 +323,8 @@ void writeText(const std::vector<TextRow>& table, std::ostream& out) {
   }
   std::size_t lineWidth = 2 * (count - 1);
   for (const std::size_t w : width) lineWidth += w;
-  // The lines go out through one buffer, a few hundred at a time, each written in place at its full width and
-  // then cut after its last character that is not a blank.
-  std::string text;
-  auto writeLine = [&](auto cell) {
+  // Each line is written in place at its full width and then cut after its last character that is not a blank.
+  auto writeLine = [&](std::string& text, auto cell) {
     const std::size_t start = text.size();
     text.resize(start + lineWidth + 1);
     char* const line = text.data() + start;
@@ -340,14 +340,28 @@ void writeText(const std::vector<TextRow>& table, std::ostream& out) {
     while (p > line && p[-1] == ' ') --p;
     *p++ = '\n';
     text.resize(std::size_t(p - text.data()));
-    if (text.size() >= 65536) {
-      out << text;
-      text.clear();
-    }
   };
-  writeLine([&](std::size_t c) { return columns[c].heading; });
-  for (const TextRow& row : table) writeLine([&](std::size_t c) { return cellOf(row, c); });
-  out << text;
+  std::string heading;
+  writeLine(heading, [&](std::size_t c) { return columns[c].heading; });
+  out << heading;
+  // The lines of a few thousand rows at a time are made on the workers, a slice of rows each, and written in order.
+  std::vector<std::string> texts(pool.size());
+  for (std::size_t first = 0; first < table.size() && out; first += kRowsWrittenAtOnce) {
+    const std::size_t rows = std::min(kRowsWrittenAtOnce, table.size() - first);
+    const unsigned parts = std::min(pool.size(), workersFor(rows));
+    const std::size_t slice = (rows + parts - 1) / parts;
+    pool.run(
+        parts,
+        [&](unsigned w) {
+          std::string& text = texts[w];
+          text.clear();
+          const std::size_t end = first + std::min(rows, (w + 1) * slice);
+          for (std::size_t r = first + std::min(rows, w * slice); r < end; ++r)
+            writeLine(text, [&](std::size_t c) { return cellOf(table[r], c); });
+        },
+        [] {});
+    for (unsigned w = 0; w < parts; ++w) out << texts[w];
+  }
 }
 
 // Every numeric column holds a number or nothing, so that a spreadsheet reads it as numbers; the words go into
@@ -646,6 +660,8 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
   // Each finder knows nec2c output, which reportFile reads itself (every frequency).
   for (ReportWorker& worker : workers) worker.finder.convertedInput = necConvertedInput(necCuts, {});
   std::vector<TextRow> table;
+  // A plot file gives at most two rows; nec2c output more, and the table then grows as it must.
+  if (format == ReportFormat::text) table.reserve(2 * files.size());
   bool firstObject = true;
   if (format == ReportFormat::csv) writeCsvHeader(out);
   if (format == ReportFormat::json) out << '[';
@@ -700,7 +716,7 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
   }
   switch (format) {
     case ReportFormat::text:
-      writeText(table, out);
+      writeText(table, pool, out);
       break;
     case ReportFormat::csv:
       break;
