@@ -14,6 +14,7 @@
 #include "draw/plot_drawing.h"
 #include "draw/plot_frame.h"
 #include "draw/plotter.h"
+#include "draw/rect_grid.h"
 #include "draw/view_state.h"
 #include "pldriver/headless_driver.h"
 #include "pldriver/silent_console.h"
@@ -59,7 +60,7 @@ int run() {
   }
 
   {
-    // The rectangular grid of the cutoff a run starts with.
+    // The rectangular grid of the cutoff a run starts with (recorded here; compositions draw the others afresh).
     ViewState s;
     s.polarPlot = kFalse;
     selectFrame(p, s);
@@ -67,7 +68,7 @@ int run() {
     setPlotWindow(p, s);
     p.cache = DrawCache{};
     p.cache.builtIn = false;
-    drawGrid(p, s);
+    drawGridThroughCache(p, s, drawRectangularGrid, true);
     for (const RecordedGrid& grid : p.cache.grids) {
       if (grid.lastUse != 0) grids.push_back(grid);
     }

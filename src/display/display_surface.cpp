@@ -222,37 +222,40 @@ void DisplaySurface::plotPoint(float x, float y) {
   if (activePage_ == visiblePage_) visibleDirty_ = true;
 }
 
-// The pixel of a world point is its column, which follows x alone, in its row, which follows y alone: a grid of
-// points needs each column and each row mapped once, however many points share it.
+// The pixel of a world point is its column, which follows x alone, in its row, which follows y alone: every row of
+// the grid lights the same pixels in its row of page memory. Those are put together once, as a row's bytes, and
+// ORed into each row a word at a time.
 void DisplaySurface::plotPointGrid(std::span<const float> xs, std::span<const float> ys) {
   if (xs.empty() || ys.empty()) return;
   cursorX_ = xs.back();
   cursorY_ = ys.back();
-  constexpr std::size_t kChunk = 128;
-  std::array<unsigned, kChunk> rows;
-  std::array<std::uint8_t, kChunk> bits;
-  std::array<unsigned, kChunk> bytes;
+  std::array<std::uint8_t, kRowBytes> pattern{};
+  unsigned firstByte = kRowBytes, lastByte = 0;
+  for (const float x : xs) {
+    unsigned byte = 0, bit = 0;
+    if (!pointMap_.locateColumn(x, byte, bit)) continue;
+    pattern[byte] |= static_cast<std::uint8_t>(bit);
+    firstByte = std::min(firstByte, byte);
+    lastByte = std::max(lastByte, byte);
+  }
+  if (firstByte > lastByte) return;
+  const std::uint8_t* const from = pattern.data() + firstByte;
+  const std::size_t length = lastByte - firstByte + 1, words = length / 8;
   std::uint8_t* const page = pages_[activePage_].data();
   bool lit = false;
-  for (std::size_t y0 = 0; y0 < ys.size(); y0 += kChunk) {
-    std::size_t rowCount = 0;
-    for (std::size_t i = y0; i < std::min(ys.size(), y0 + kChunk); ++i) {
-      if (pointMap_.locateRow(ys[i], rows[rowCount])) ++rowCount;
+  for (const float y : ys) {
+    unsigned rowStart = 0;
+    if (!pointMap_.locateRow(y, rowStart)) continue;
+    lit = true;
+    std::uint8_t* const row = page + rowStart + firstByte;
+    for (std::size_t w = 0; w < words; ++w) {
+      std::uint64_t bits, held;
+      std::memcpy(&bits, from + 8 * w, sizeof bits);
+      std::memcpy(&held, row + 8 * w, sizeof held);
+      held |= bits;
+      std::memcpy(row + 8 * w, &held, sizeof held);
     }
-    if (rowCount == 0) continue;
-    for (std::size_t x0 = 0; x0 < xs.size(); x0 += kChunk) {
-      std::size_t columnCount = 0;
-      for (std::size_t i = x0; i < std::min(xs.size(), x0 + kChunk); ++i) {
-        unsigned bit = 0;
-        if (pointMap_.locateColumn(xs[i], bytes[columnCount], bit))
-          bits[columnCount++] = static_cast<std::uint8_t>(bit);
-      }
-      for (std::size_t r = 0; r < rowCount; ++r) {
-        std::uint8_t* const row = page + rows[r];
-        for (std::size_t c = 0; c < columnCount; ++c) row[bytes[c]] |= bits[c];
-      }
-      lit = lit || columnCount != 0;
-    }
+    for (std::size_t i = 8 * words; i < length; ++i) row[i] |= from[i];
   }
   if (lit && activePage_ == visiblePage_) visibleDirty_ = true;
 }

@@ -126,7 +126,8 @@ void collectLitBytes(const PageBytes& page, const std::array<ByteRange, 4>& rang
 
 }  // namespace
 
-void drawGridThroughCache(Plotter& p, const ViewState& s, void (*drawUncached)(Plotter&, const ViewState&)) {
+void drawGridThroughCache(Plotter& p, const ViewState& s, void (*drawUncached)(Plotter&, const ViewState&),
+                          bool record) {
   DrawCache& cache = p.cache;
   if (!cache.enabled) {
     drawUncached(p, s);
@@ -150,6 +151,10 @@ void drawGridThroughCache(Plotter& p, const ViewState& s, void (*drawUncached)(P
     }
   }
 
+  if (!record) {
+    drawUncached(p, s);
+    return;
+  }
   // A grid lights pixels of the viewport only. Where the viewport's rows were blank, the lit bytes there afterwards
   // are the grid's pixels and nothing else.
   const PageBytes& page = p.surface.page(p.surface.activePage());

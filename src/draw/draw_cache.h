@@ -83,8 +83,11 @@ struct DrawCache {
 };
 
 // Draws the grid of the plot kind in force with drawUncached, or lights the pixels it lit the last time it was
-// drawn with the same key. Precondition: drawUncached draws only through plotPoint and drawLine.
-void drawGridThroughCache(Plotter& p, const ViewState& s, void (*drawUncached)(Plotter&, const ViewState&));
+// drawn with the same key (or the built-in grid of the key). A grid is recorded only when `record` is set: one that
+// costs no more to draw than to light is drawn every time. Precondition: drawUncached draws only through
+// plotPoint, plotPointGrid and drawLine.
+void drawGridThroughCache(Plotter& p, const ViewState& s, void (*drawUncached)(Plotter&, const ViewState&),
+                          bool record);
 
 // radiusForGain of gains[1..91] on the scale and frame in force. The reference stays valid until the next call.
 const GainCut& cutRadii(Plotter& p, const ViewState& s, const GainCut& gains);

@@ -14,9 +14,16 @@
 
 namespace lobeview {
 
-// The grid does not depend on the antenna: it is drawn once per key and replayed after that (draw_cache.cpp).
+// The grid does not depend on the antenna: a polar grid is drawn once per key and replayed after that
+// (draw_cache.cpp). The rectangular grid's dots stand in rows and columns and its axes are straight, and drawing it
+// costs what lighting its recorded bytes would (some 13,000 instructions against 11,000), so it is drawn every time
+// but for the built-in one, and the first composition at a new cutoff does not pay for a recording.
 void drawGrid(Plotter& p, const ViewState& s) {
-  drawGridThroughCache(p, s, s.polarPlot != kFalse ? drawPolarGrid : drawRectangularGrid);
+  if (s.polarPlot != kFalse) {
+    drawGridThroughCache(p, s, drawPolarGrid, true);
+  } else {
+    drawGridThroughCache(p, s, drawRectangularGrid, false);
+  }
 }
 
 void drawAzimuthTrace(Plotter& p, const ViewState& s, const AntennaPlot& working) {

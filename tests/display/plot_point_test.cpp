@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "display/display_fixture.h"
 
@@ -88,6 +89,43 @@ TEST_P(PlotPointTest, RandomPointsInAWindowLightTheNearbyintPixel) {
   std::mt19937 random(20240611);
   std::uniform_real_distribution<float> across(-1.01f, 1.01f), down(-0.66f, 1.36f);
   for (int i = 0; i < 2000; ++i) check(true, -1.0f, 1.35f, across(random), down(random));
+}
+
+// A grid of points lights what plotPoint lights for each of its points, over whatever the page holds, and leaves
+// the cursor on the last row's last column: columns and rows inside, on the edges' halves and outside, few or many
+// (a row's pixels from one byte to the whole row).
+TEST_P(PlotPointTest, AGridLightsWhatEachOfItsPointsLights) {
+  const Viewport& vp = GetParam();
+  std::mt19937 random(20261223);
+  std::uniform_real_distribution<float> across(-1.1f, 1.1f), down(-0.7f, 1.4f);
+  std::uniform_int_distribution<int> count(1, 100), anyX(0, kPageWidth - 1), anyY(0, kPageHeight - 1);
+  for (int round = 0; round < 100; ++round) {
+    GraphicsSurface grid, points;
+    for (GraphicsSurface* g : {&grid, &points}) {
+      g->surface.setViewport(vp.left, vp.top, vp.right, vp.bottom);
+      g->surface.setWorldWindow(-1.0f, -0.65f, 1.0f, 1.35f);
+    }
+    std::vector<float> xs(static_cast<std::size_t>(count(random))), ys(static_cast<std::size_t>(count(random) / 4 + 1));
+    for (float& x : xs)
+      x = round % 5 == 0 ? -1.0f + 0.5f * static_cast<float>(&x - xs.data()) / 530.0f : across(random);
+    for (float& y : ys) y = down(random);
+    // Dots already on the page, outside the viewport too.
+    for (int i = 0; i < 200; ++i) {
+      const int x = anyX(random), y = anyY(random);
+      for (GraphicsSurface* g : {&grid, &points}) {
+        g->surface.setViewport(0, 0, kPageWidth - 1, kPageHeight - 1);
+        g->surface.plotPoint(static_cast<float>(x), static_cast<float>(y));
+        g->surface.setViewport(vp.left, vp.top, vp.right, vp.bottom);
+        g->surface.setWorldWindow(-1.0f, -0.65f, 1.0f, 1.35f);
+      }
+    }
+    grid.surface.plotPointGrid(xs, ys);
+    for (const float y : ys)
+      for (const float x : xs) points.surface.plotPoint(x, y);
+    ASSERT_EQ(grid.surface.page(0), points.surface.page(0)) << "round " << round;
+    EXPECT_EQ(grid.surface.graphicsCursorX(), points.surface.graphicsCursorX());
+    EXPECT_EQ(grid.surface.graphicsCursorY(), points.surface.graphicsCursorY());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewports, PlotPointTest, ::testing::ValuesIn(kViewports), CaseName());
