@@ -515,7 +515,8 @@ bool addNecRows(const std::string& fileName, const NecOutput& output, std::strin
   return converted;
 }
 
-constexpr std::size_t kNecReadBytes = std::size_t(1) << 20;  // nec2c output is read a megabyte at a time
+constexpr std::size_t kNecReadBytes = std::size_t(1) << 20;      // nec2c output is read a megabyte at a time
+constexpr std::size_t kKeptScratchBytes = std::size_t(2) << 20;  // plot files are a few kilobytes
 
 // What one worker keeps from one file to the next, so that a plot file costs it no new memory: its finder (and so
 // its own reading of a directory that needs the letter-case fallback), the file's bytes, the record it is read into
@@ -550,7 +551,7 @@ void keepRows(const std::vector<CutRow>& rows, ReportFormat format, ReportWorker
     writeCsvRows(rows, text);
   else
     writeJsonObjects(rows, false, text);
-  outcome.rowsText = text.str();
+  outcome.rowsText = std::move(text).str();
 }
 
 void readReportFile(ReportWorker& worker, PlotFileFinder::Result found, const std::string& reply, ReportFormat format,
@@ -605,18 +606,34 @@ void reportFile(ReportWorker& worker, PlotFileFinder::Result found, const std::s
     outcome.notFoundName = derivePlotFileName(reply).fileName;
     outcome.outOfMemory = true;
   }
+  // What a large file made a worker keep goes back at once: otherwise every worker would hold the largest file it
+  // has read, however many workers there are.
+  const AntennaPlot& plot = worker.load.plot;
+  std::size_t kept = worker.load.contents.capacity() + outcome.rowsText.size();
+  for (const std::string* line :
+       {&plot.headerLine1, &plot.headerLine2, &plot.headerLine3, &plot.headerLine4, &plot.elevationHeader})
+    kept += line->capacity();
+  if (kept > kKeptScratchBytes) {
+    worker.load = LoadScratch{};
+    worker.rowsText = std::ostringstream{};
+  }
 }
 
 // The files are read in batches of at most this many bytes (or one file when it is larger) and this many names,
 // each batch's rows written before the next is read, so that memory follows the largest file, not all of them.
 constexpr off_t kBatchBytes = off_t(16) << 20;
 constexpr std::size_t kBatchNames = 4096;
+// A file larger than this (nothing a plot file needs to be) is read only as the first of its batch, so that no two
+// such files are read at once, whatever order the workers opened them in, and only by the report's own thread: the
+// C library keeps what a thread freed in that thread's heap, and every worker would go on holding the largest file
+// it had read.
+constexpr off_t kLargeFileBytes = off_t(1) << 20;
 
 // Reads and works out the batch of files from `start` on, each outcome in its own slot (outcomes[i - start]), so
 // that the order of the names is kept whatever order the work is done in. The files are handed out one at a time
 // in the order of their names; the batch ends at the file that takes the bytes of the files opened so far over
-// kBatchBytes (unless it is the first), which is left for the next batch, as are the files after it that another
-// worker had already taken. Result: where the batch ends.
+// kBatchBytes, or that is larger than kLargeFileBytes (unless it is the first), which is left for the next batch,
+// as are the files after it that another worker had already taken. Result: where the batch ends.
 std::size_t reportBatch(const std::vector<std::string>& files, std::size_t start, ReportFormat format,
                         const NecCutOptions& necCuts, WorkerPool& pool, std::vector<ReportWorker>& workers,
                         std::vector<FileOutcome>& outcomes) {
@@ -631,6 +648,8 @@ std::size_t reportBatch(const std::vector<std::string>& files, std::size_t start
     while (i < current && !end.compare_exchange_weak(current, i)) {
     }
   };
+  // A large first file is read by this thread once the others are done (see kLargeFileBytes).
+  PlotFileFinder::Result largeFirst;
   pool.run(
       workersFor(names),
       [&](unsigned w) {
@@ -639,14 +658,20 @@ std::size_t reportBatch(const std::vector<std::string>& files, std::size_t start
           if (i >= end.load()) return;
           PlotFileFinder::Result found = workers[w].finder.find(files[i]);
           const off_t size = found.file.isOpen() ? found.file.size() : 0;
-          if (bytes.fetch_add(size) + size > kBatchBytes && i != start) {
+          if (i != start && (size > kLargeFileBytes || bytes.fetch_add(size) + size > kBatchBytes)) {
             endAt(i);
             return;
+          }
+          if (i == start && size > kLargeFileBytes && w != 0) {
+            largeFirst = std::move(found);  // only the worker that took the first file touches it
+            continue;
           }
           reportFile(workers[w], std::move(found), files[i], format, necCuts, outcomes[i - start]);
         }
       },
       [&] { endAt(start + 1); });
+  if (largeFirst.file.isOpen())
+    reportFile(workers[0], std::move(largeFirst), files[start], format, necCuts, outcomes[0]);
   return end.load();
 }
 

@@ -171,6 +171,26 @@ TEST(ReportMemory, FollowsTheLargestFileNotTheirNumber) {
   }
 }
 
+// The same among many names, which several workers read at once: a worker that has read the large file keeps none
+// of it for the next one, so the peak still follows the one file, not the number of workers.
+TEST(ReportMemory, FollowsTheLargestFileWhateverTheWorkers) {
+  ScratchDirectory dir;
+  constexpr std::size_t kTitle = std::size_t(8) << 20;
+  const std::string rest = plotFileText(std::vector<std::string>(91, "-1"));
+  writeLargeFile(dir.file("big.plt"), "", 'T', kTitle, rest.substr(rest.find('\r')));
+  writeFile(dir.file("small.plt"), plotFileText(std::vector<std::string>(91, "-2")));
+  RunSpec launch;
+  launch.args = {"--report", "--format=csv"};
+  for (int i = 0; i < 160; ++i) launch.args.push_back(i % 10 == 0 ? "big" : "small");
+  launch.workingDirectory = dir.path();
+  launch.environment["ASAN_OPTIONS"] = "quarantine_size_mb=0:detect_leaks=1";
+  const RunOutcome run = runViewer(launch);
+  ASSERT_TRUE(run.exited) << run.err;
+  EXPECT_EQ(run.status, 0) << run.err;
+  RecordProperty("peak_kilobytes", std::to_string(run.maxRssKilobytes));
+  EXPECT_LE(run.maxRssKilobytes, long(8 * kTitle / 1024) + 24 * 1024);
+}
+
 // Not enough memory for a file is that file's message, never an abort. (The sanitizer build reserves more address
 // space than any such limit allows, so the test runs in the others.)
 TEST(OutOfMemory, IsAMessageNamingTheFile) {
