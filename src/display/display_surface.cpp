@@ -187,6 +187,8 @@ void DisplaySurface::lightPixels(std::span<const LitByte> pixels, float cursorX,
   cursorY_ = cursorY;
   if (pixels.empty()) return;
   PageBytes& page = pages_[activePage_];
+  // Four at a time: a grid is some 2,000 of them, each a load and an OR.
+#pragma GCC unroll 4
   for (const LitByte& p : pixels) page[p.offset] |= p.bits;
   if (activePage_ == visiblePage_) visibleDirty_ = true;
 }
