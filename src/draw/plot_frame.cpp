@@ -113,21 +113,26 @@ void penMoveTo(Plotter& p, float x, float y) {
 
 namespace {
 
-// Segments whose every point is known to lie in the viewport are stepped without looking at each point. That is
-// known when both ends lie a quarter pixel inside it and the frame's mapping keeps every rounding of the stepping
-// far below a quarter pixel:
+// Segments whose every point is known to lie in the viewport are stepped without looking at each point, and those
+// whose every point is known to lie beyond one edge of it are not stepped at all (their points light nothing; the
+// cursor ends on the end point either way). That is known when both ends lie a quarter pixel inside the viewport,
+// or a quarter pixel beyond the same edge, and the frame's mapping keeps every rounding of the stepping far below
+// a quarter pixel near the viewport:
 // - near the viewport a world coordinate maps within 2^17 pixels of the origin of world coordinates (the window's
 //   corner lies within 2^16 of it), so a single's spacing there is below 2^-6 of a pixel: the major coordinate,
 //   which never passes the segment's end by more than that spacing, and the other one, rounded to a single at every
-//   point, stray a hundredth of a pixel at most; the slope's own rounding adds a few millionths of the segment;
+//   point, stray a hundredth of a pixel at most; the slope's own rounding adds a few millionths of the segment.
+//   Farther out the spacing grows with the distance, but stays below a millionth of it;
 // - the pen steps are at least a sixteenth of a pixel, far above that spacing, so the cursor always moves, and
 //   their pixel sizes are within four times of each other, so that the slope multiplies the major coordinate's
 //   overshoot by at most four.
-// The points then lie within a quarter pixel of the box of the two ends, in the viewport; the rest of a segment
-// can never be beyond an edge, and the cursor never stops.
+// The points then lie within a quarter pixel of the box of the two ends (or beyond the edge both ends are beyond):
+// in the viewport, the rest of a segment can never be beyond an edge, and the cursor never stops.
 struct PenShortcut {
+  enum : unsigned { kInside = 1, kBeyondLeft = 2, kBeyondRight = 4, kBeyondTop = 8, kBeyondBottom = 16 };
   bool frameAllows = false;
   double lowX = 0, highX = 0, lowY = 0, highY = 0;  // offsets a quarter pixel inside the viewport
+  double beyondX = 0, beyondY = 0;                  // a quarter pixel beyond its right and bottom edges
 
   explicit PenShortcut(const pixel_mapping::PointMap& map, float stepX, float stepY) {
     const double stepPixelsX = std::fabs(double(stepX) * double(map.factorX));
@@ -138,14 +143,31 @@ struct PenShortcut {
     lowX = lowY = -0.25;
     highX = map.lastInsideX - 0.25;
     highY = map.lastInsideY - 0.25;
+    beyondX = map.lastInsideX + 0.25;
+    beyondY = map.lastInsideY + 0.25;
   }
-  // Whether the world point lies a quarter pixel inside the viewport (false for NaN).
-  bool wellInside(const pixel_mapping::PointMap& map, float x, float y) const {
+  // Where the world point lies: kInside a quarter pixel inside the viewport, one of the kBeyond codes a quarter
+  // pixel beyond that edge (and within 2^40 pixels of it), else 0 (near an edge, NaN, or a frame that does not allow
+  // the shortcut).
+  unsigned place(const pixel_mapping::PointMap& map, float x, float y) const {
+    if (!frameAllows) return 0;
     const double fx = (double(x) - double(map.originX)) * double(map.factorX);
     const double fy = (double(map.originY) - double(y)) * double(map.factorY);
-    return frameAllows && fx >= lowX && fx <= highX && fy >= lowY && fy <= highY;
+    constexpr double kFar = 0x1p40;
+    if (fx >= lowX && fx <= highX && fy >= lowY && fy <= highY) return kInside;
+    return (fx < -0.75 && fx > -kFar ? kBeyondLeft : 0u) | (fx > beyondX && fx < kFar ? kBeyondRight : 0u) |
+           (fy < -0.75 && fy > -kFar ? kBeyondTop : 0u) | (fy > beyondY && fy < kFar ? kBeyondBottom : 0u);
   }
 };
+
+// What the pen does between the ends of a segment.
+enum class PenStepping { look, inside, beyond };
+
+PenStepping steppingBetween(unsigned from, unsigned to) {
+  if ((from & to & PenShortcut::kInside) != 0) return PenStepping::inside;
+  if ((from & to & ~unsigned{PenShortcut::kInside}) != 0) return PenStepping::beyond;
+  return PenStepping::look;
+}
 
 // The points between the ends of a segment: along the major axis from start towards end, `step` at a time, while a
 // whole step size is left; the other coordinate follows from the pen's position at entry (fromMajor, fromMinor) and
@@ -185,8 +207,13 @@ void stepAlong(DisplaySurface::PointPlotter& plot, bool inside, float start, flo
 }
 
 // The points of one segment from the pen to (x, y), its end included.
-void penSegment(DisplaySurface::PointPlotter& plot, bool inside, float stepX, float stepY, float penX, float penY,
-                float x, float y) {
+void penSegment(DisplaySurface::PointPlotter& plot, PenStepping stepping, float stepX, float stepY, float penX,
+                float penY, float x, float y) {
+  if (stepping == PenStepping::beyond) {
+    plot.plot(x, y);  // lights nothing, and leaves the cursor there
+    return;
+  }
+  const bool inside = stepping == PenStepping::inside;
   const float dx = static_cast<float>(double(x) - double(penX));
   const float dy = static_cast<float>(double(y) - double(penY));
   const float stepsY = static_cast<float>(double(dy) / double(stepY));
@@ -235,13 +262,13 @@ void penLinesTo(Plotter& p, std::span<const float> xs, std::span<const float> ys
   {
     DisplaySurface::PointPlotter plot(p.surface);
     const PenShortcut shortcut(plot.map(), stepX, stepY);
-    bool fromInside = shortcut.wellInside(plot.map(), penX, penY);
+    unsigned from = shortcut.place(plot.map(), penX, penY);
     for (std::size_t i = 0; i < xs.size(); ++i) {
-      const bool toInside = shortcut.wellInside(plot.map(), xs[i], ys[i]);
-      penSegment(plot, fromInside && toInside, stepX, stepY, penX, penY, xs[i], ys[i]);
+      const unsigned to = shortcut.place(plot.map(), xs[i], ys[i]);
+      penSegment(plot, steppingBetween(from, to), stepX, stepY, penX, penY, xs[i], ys[i]);
       penX = xs[i];
       penY = ys[i];
-      fromInside = toInside;
+      from = to;
     }
   }
   f.penX = penX;
