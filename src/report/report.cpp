@@ -534,8 +534,11 @@ struct FileOutcome {
   bool outOfMemory = false;
   std::vector<TextRow> textRows;  // the text table's rows
   std::string rowsText;           // the csv rows or the json objects; json: each object after "]},\n"
-  std::string said;               // what nec2c output's conversion had to say, for the error output
-  bool necFailed = false;         // a frequency of nec2c output could not be converted
+  // Or, for a large file, the rows themselves and the records their header lines are in, written from there.
+  std::vector<std::unique_ptr<AntennaPlot>> plots;
+  std::vector<CutRow> rows;
+  std::string said;        // what nec2c output's conversion had to say, for the error output
+  bool necFailed = false;  // a frequency of nec2c output could not be converted
 };
 
 // The file's rows in the report's format, so that neither the record nor its header lines are kept.
@@ -554,8 +557,10 @@ void keepRows(const std::vector<CutRow>& rows, ReportFormat format, ReportWorker
   outcome.rowsText = std::move(text).str();
 }
 
+// keepRecords: the csv and json rows stay rows, to be written from the records, rather than a copy of their text.
 void readReportFile(ReportWorker& worker, PlotFileFinder::Result found, const std::string& reply, ReportFormat format,
-                    const NecCutOptions& necCuts, FileOutcome& outcome) {
+                    const NecCutOptions& necCuts, bool keepRecords, FileOutcome& outcome) {
+  keepRecords = keepRecords && format != ReportFormat::text;
   std::vector<CutRow> rows;
   // nec2c output gives the rows of every frequency it holds; anything else is loaded as the viewer loads it.
   if (found.file.isOpen() && found.converted) {
@@ -584,12 +589,20 @@ void readReportFile(ReportWorker& worker, PlotFileFinder::Result found, const st
     outcome.necFailed = !addNecRows(outcome.load.fileName, parser.finish(), head, necCuts, rows, plots, said);
     outcome.said = said.str();
     outcome.load.outcome = LoadOutcome::loaded;
-    keepRows(rows, format, worker, outcome);
+    if (keepRecords) {
+      outcome.plots = std::move(plots);
+      outcome.rows = std::move(rows);
+    } else {
+      keepRows(rows, format, worker, outcome);
+    }
     return;
   }
   outcome.load = loadFoundPlotFile(worker.finder, std::move(found), worker.load, HeaderText::asRead);
   if (outcome.load.outcome == LoadOutcome::notFound) {
     outcome.notFoundName = derivePlotFileName(reply).fileName;
+  } else if (outcome.load.outcome == LoadOutcome::loaded && keepRecords) {
+    const AntennaPlot& plot = *outcome.plots.emplace_back(std::make_unique<AntennaPlot>(std::move(worker.load.plot)));
+    addRows(outcome.load.fileName, plot, outcome.rows);
   } else if (outcome.load.outcome == LoadOutcome::loaded) {
     addRows(outcome.load.fileName, worker.load.plot, rows);
     keepRows(rows, format, worker, outcome);
@@ -598,9 +611,9 @@ void readReportFile(ReportWorker& worker, PlotFileFinder::Result found, const st
 
 // Not enough memory for one file is that file's message; the others are still reported.
 void reportFile(ReportWorker& worker, PlotFileFinder::Result found, const std::string& reply, ReportFormat format,
-                const NecCutOptions& necCuts, FileOutcome& outcome) {
+                const NecCutOptions& necCuts, bool keepRecords, FileOutcome& outcome) {
   try {
-    readReportFile(worker, std::move(found), reply, format, necCuts, outcome);
+    readReportFile(worker, std::move(found), reply, format, necCuts, keepRecords, outcome);
   } catch (const std::bad_alloc&) {
     outcome = FileOutcome{};
     outcome.notFoundName = derivePlotFileName(reply).fileName;
@@ -648,7 +661,8 @@ std::size_t reportBatch(const std::vector<std::string>& files, std::size_t start
     while (i < current && !end.compare_exchange_weak(current, i)) {
     }
   };
-  // A large first file is read by this thread once the others are done (see kLargeFileBytes).
+  // A large first file is read by this thread once the others are done (see kLargeFileBytes), its rows kept as
+  // records and written from them.
   PlotFileFinder::Result largeFirst;
   pool.run(
       workersFor(names),
@@ -662,16 +676,16 @@ std::size_t reportBatch(const std::vector<std::string>& files, std::size_t start
             endAt(i);
             return;
           }
-          if (i == start && size > kLargeFileBytes && w != 0) {
+          if (i == start && size > kLargeFileBytes) {
             largeFirst = std::move(found);  // only the worker that took the first file touches it
             continue;
           }
-          reportFile(workers[w], std::move(found), files[i], format, necCuts, outcomes[i - start]);
+          reportFile(workers[w], std::move(found), files[i], format, necCuts, false, outcomes[i - start]);
         }
       },
       [&] { endAt(start + 1); });
   if (largeFirst.file.isOpen())
-    reportFile(workers[0], std::move(largeFirst), files[start], format, necCuts, outcomes[0]);
+    reportFile(workers[0], std::move(largeFirst), files[start], format, necCuts, true, outcomes[0]);
   return end.load();
 }
 
@@ -724,11 +738,15 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
           for (TextRow& row : outcome.textRows) table.push_back(std::move(row));
           break;
         case ReportFormat::csv:
+          if (!outcome.rows.empty()) writeCsvRows(outcome.rows, out);
           out << outcome.rowsText;
           break;
         case ReportFormat::json:
           // The first object opens the array instead of closing the one before it.
-          if (firstObject && !outcome.rowsText.empty()) {
+          if (!outcome.rows.empty()) {
+            writeJsonObjects(outcome.rows, firstObject, out);
+            firstObject = false;
+          } else if (firstObject && !outcome.rowsText.empty()) {
             out << std::string_view(outcome.rowsText).substr(std::string_view("]},").size());
             firstObject = false;
           } else {
