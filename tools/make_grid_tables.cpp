@@ -1,11 +1,15 @@
 // Writes src/draw/grid_tables.cpp: the polar grids of each scale and sweep and the rectangular grid of the cutoff a
-// run starts with, drawn by the drawing code on a blank page in their frame and window, as the bytes they light.
+// run starts with, drawn by the drawing code on a blank page in their frame and window, as the bytes they light;
+// with --angles, src/draw/sample_angle_table.cpp: the sines and cosines of the sample angles with start-up's pi/180.
 //
 //   make_grid_tables > src/draw/grid_tables.cpp
+//   make_grid_tables --angles > src/draw/sample_angle_table.cpp
 //
-// Run it again whenever a grid, a frame, the world window or pi/180 changes: the test
-// DrawCache.EveryBuiltInGridIsTheGridDrawnAfresh fails until the table is written anew.
+// Run it again whenever a grid, a frame, the world window or pi/180 changes: the tests
+// DrawCache.EveryBuiltInGridIsTheGridDrawnAfresh and DrawCache.TheBuiltInSampleAnglesAreTheAnglesWorkedOut fail until
+// the tables are written anew.
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "control/startup.h"
@@ -28,6 +32,33 @@ void printMapping(const ViewportAndWindow& m) {
       ".xmax = %a, .ymax = %a}",
       m.left, m.top, m.right, m.bottom, m.hasWindow ? "true" : "false", double(m.xmin), double(m.ymin), double(m.xmax),
       double(m.ymax));
+}
+
+int writeAngles() {
+  SilentConsole console;
+  DisplaySurface surface(console);
+  Plotter p(surface);
+  p.degreesToRadians = computeDegreesToRadians();
+  p.cache.builtIn = false;
+  const SampleAngles& angles = sampleAngles(p);
+  std::printf(
+      "// Written by tools/make_grid_tables.cpp --angles: do not edit. std::sin and std::cos of the 91 sample angles\n"
+      "// with start-up's pi/180.\n"
+      "#include \"draw/draw_cache.h\"\n\nnamespace lobeview {\n\nnamespace {\n\n"
+      "constexpr float kDegreesToRadians = %af;\n\n// clang-format off\nconstexpr SampleAngles kAngles = {\n",
+      double(p.degreesToRadians));
+  for (const auto* values : {&angles.sin, &angles.cos}) {
+    std::printf("    {{");
+    for (std::size_t i = 0; i < values->size(); ++i)
+      std::printf("%s%a,", i % 4 == 0 ? "\n        " : " ", (*values)[i]);
+    std::printf("\n    }},\n");
+  }
+  std::printf(
+      "};\n// clang-format on\n\n}  // namespace\n\nconst SampleAngles* builtInSampleAngles(float degreesToRadians) {\n"
+      "  return bitCast<std::uint32_t>(degreesToRadians) == bitCast<std::uint32_t>(kDegreesToRadians) ? &kAngles : "
+      "nullptr;\n"
+      "}\n\n}  // namespace lobeview\n");
+  return 0;
 }
 
 int run() {
@@ -107,4 +138,7 @@ int run() {
 }  // namespace
 }  // namespace lobeview
 
-int main() { return lobeview::run(); }
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "--angles") return lobeview::writeAngles();
+  return lobeview::run();
+}

@@ -200,6 +200,9 @@ const SampleAngles& sampleAngles(Plotter& p) {
   DrawCache& cache = p.cache;
   if (cache.enabled && cache.anglesKnown && sameBits(cache.anglesDegreesToRadians, p.degreesToRadians))
     return cache.angles;
+  if (cache.enabled && cache.builtIn) {
+    if (const SampleAngles* angles = builtInSampleAngles(p.degreesToRadians)) return *angles;
+  }
   for (int i = 1; i <= kCutPoints; ++i) {
     const double a = sampleAngle(p, i);
     cache.angles.sin[i] = std::sin(a);

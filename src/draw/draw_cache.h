@@ -66,10 +66,16 @@ struct BuiltInGrid {
 // them against the grid drawn afresh.
 std::span<const BuiltInGrid> builtInGrids();
 
+// The sample angles' sines and cosines worked out ahead of time with start-up's pi/180, or null for any other
+// (written by tools/make_grid_tables.cpp --angles into sample_angle_table.cpp; a test holds them against
+// sampleAngles worked out afresh).
+const SampleAngles* builtInSampleAngles(float degreesToRadians);
+
 struct DrawCache {
   // Off: every grid, radius and angle is worked out afresh (tests compare the pages of both ways).
   bool enabled = true;
-  // Off: grids not drawn before are drawn, never taken from builtInGrids (the table's maker draws them so).
+  // Off: grids not drawn before are drawn, never taken from builtInGrids, and the sample angles are worked out, not
+  // taken from builtInSampleAngles (the tables' maker works them out so).
   bool builtIn = true;
   std::uint64_t uses = 0;
   // Two plot kinds on two scales and two sweeps, and a few cutoffs.

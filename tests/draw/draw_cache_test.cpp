@@ -5,6 +5,7 @@
 // they started, and then all of it once more, when everything comes from the cache.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -178,6 +179,29 @@ TEST(DrawCache, EveryBuiltInGridIsTheGridDrawnAfresh) {
               bitCast<std::uint32_t>(builtIn.surface.graphicsCursorY()));
     for (const RecordedGrid& grid : builtIn.plotter.cache.grids) EXPECT_EQ(grid.lastUse, 0u) << "drawn, not built in";
   }
+}
+
+// The sample angles worked out ahead of time are, bit for bit, the sines and cosines worked out with start-up's
+// pi/180, and a composition with any other pi/180 works its own out. When this fails, write the table anew
+// (tools/make_grid_tables.cpp --angles).
+TEST(DrawCache, TheBuiltInSampleAnglesAreTheAnglesWorkedOut) {
+  StringConsole console;
+  DisplaySurface surface(console);
+  Plotter afresh(surface), builtIn(surface);
+  afresh.cache.builtIn = false;
+  afresh.degreesToRadians = builtIn.degreesToRadians = computeDegreesToRadians();
+  const SampleAngles& expected = sampleAngles(afresh);
+  const SampleAngles& table = sampleAngles(builtIn);
+  ASSERT_EQ(&table, builtInSampleAngles(computeDegreesToRadians()));
+  for (int i = 1; i <= kCutPoints; ++i) {
+    EXPECT_EQ(bitCast<std::uint64_t>(table.sin[i]), bitCast<std::uint64_t>(expected.sin[i])) << "sample " << i;
+    EXPECT_EQ(bitCast<std::uint64_t>(table.cos[i]), bitCast<std::uint64_t>(expected.cos[i])) << "sample " << i;
+  }
+  const float other = std::nextafter(computeDegreesToRadians(), 1.0f);
+  EXPECT_EQ(builtInSampleAngles(other), nullptr);
+  builtIn.degreesToRadians = other;
+  EXPECT_EQ(bitCast<std::uint64_t>(sampleAngles(builtIn).sin[2]),
+            bitCast<std::uint64_t>(std::sin(double(sampleAngle(builtIn, 2)))));
 }
 
 }  // namespace
