@@ -157,6 +157,22 @@ std::size_t TextReader::readPlainValues(float* values, std::size_t count) {
   const char* const end = text_.data() + text_.size();
   std::size_t read = 0;
   for (; read < count; ++read) {
+    // Most values of a plot file are a sign, one or two digits and two decimals on a line of their own
+    // ("-12.34" CR LF): that shape is told by its bytes, and its hundredths are a whole number below 10^4.
+    if (lineEnd_ == kCarriageReturn && end - p >= 8) {
+      const char* q = p + (*p == '-');
+      const bool oneDigit = isDigit(q[0]) && q[1] == '.';
+      const char* const point = oneDigit ? q + 1 : q + 2;
+      if ((oneDigit || (isDigit(q[0]) && isDigit(q[1]) && q[2] == '.')) && isDigit(point[1]) && isDigit(point[2]) &&
+          point[3] == kCarriageReturn && point[4] == kLineFeed) {
+        const unsigned whole = (oneDigit ? 0u : unsigned(q[0] - '0') * 1000u) + unsigned(point[-1] - '0') * 100u +
+                               unsigned(point[1] - '0') * 10u + unsigned(point[2] - '0');
+        const float magnitude = static_cast<float>(whole) / 100.0f;
+        values[read] = whole == 0 ? 0.0f : *p == '-' ? -magnitude : magnitude;  // no negative zero
+        p = point + 5;
+        continue;
+      }
+    }
     while (p != end && *p == ' ') ++p;
     float value = 0.0f;
     const char* const stop = readPlainValue(p, end, value);

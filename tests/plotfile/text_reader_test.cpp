@@ -169,8 +169,10 @@ TEST(ValueConversion, ValuesInATextReadAsEachAlone) {
   std::mt19937 random(29);
   const char* separators[] = {"\r\n", ",", " ", "  ,  ", " \r\n", "\r"};
   const char others[] = "0123456789..--+eEDd\t\xc3/:";
-  std::vector<std::string> values;
+  // Zeros with a sign, leading zeros and the ends of the range of a plot file's usual "-12.34", among the others.
+  std::vector<std::string> values = {"-0.00", "0.00", "-00.00", "00.00", "-0.01", "99.99", "-99.99", "09.90", "-1.5"};
   std::string text;
+  for (const std::string& value : values) text += value + "\r\n";
   for (int i = 0; i < 100000; ++i) {
     std::string value = random() % 3 == 0 ? "-" : random() % 9 == 0 ? "+" : "";
     const int length = 1 + int(random() % 9);
