@@ -287,7 +287,8 @@ TextRow textRowOf(const CutRow& row) {
   return text;
 }
 
-constexpr std::size_t kRowsWrittenAtOnce = 8192;
+// Few enough rows that the workers' buffers for their lines stay small and are used again, round after round.
+constexpr std::size_t kRowsWrittenAtOnce = 2048;
 
 void writeText(const std::vector<TextRow>& table, WorkerPool& pool, std::ostream& out) {
   struct Column {
