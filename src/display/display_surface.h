@@ -187,6 +187,9 @@ struct ViewportAndWindow {
 // means the field has no point), exactly as printFormatted writes it, "%" overflow included.
 std::string formatNumberField(float value, int integerPositions, int decimals);
 
+// The text printFormatted writes for a picture and its items (written by printPicture).
+std::string formatPicture(std::string_view picture, std::span<const FormatItem> items);
+
 class DisplaySurface {
  public:
   explicit DisplaySurface(TextConsole& console);
@@ -226,6 +229,9 @@ class DisplaySurface {
   void printText(std::string_view text, bool lineEnd);
   void setTextColour(int colour);  // text mode only: 7 or 15
   void printFormatted(std::string_view picture, std::span<const FormatItem> items, bool lineEnd);
+  // Writes the text formatPicture made, as printFormatted writes it: printFormatted(picture, items, lineEnd) is
+  // printPicture(formatPicture(picture, items), lineEnd).
+  void printPicture(std::string_view formatted, bool lineEnd);
 
   // Keyboard. pollKey never waits: "" when no key is pending, else one character or code 0 and a scan code.
   // Throws InputClosed when the driver reports a closed window or an exhausted script.

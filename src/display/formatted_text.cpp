@@ -153,6 +153,10 @@ std::string formatNumberField(float value, int integerPositions, int decimals) {
 }
 
 void DisplaySurface::printFormatted(std::string_view picture, std::span<const FormatItem> items, bool lineEndAfter) {
+  printPicture(formatPicture(picture, items), lineEndAfter);
+}
+
+std::string formatPicture(std::string_view picture, std::span<const FormatItem> items) {
   std::string out;
   std::size_t next = 0;
   bool itemsLeft = true;
@@ -204,12 +208,16 @@ void DisplaySurface::printFormatted(std::string_view picture, std::span<const Fo
     if (p >= picture.size() && (!sawField || next >= items.size())) itemsLeft = false;
   }
 
-  // Written as printText writes its characters, without the fit test: up to column 80, then on after a line end.
+  return out;
+}
+
+// Written as printText writes its characters, without the fit test: up to column 80, then on after a line end.
+void DisplaySurface::printPicture(std::string_view out, bool lineEndAfter) {
   TextCursor& at = cursor();
   for (std::size_t i = 0; i < out.size();) {
     if (at.column > kTextColumns) lineEnd();
     const std::size_t run = std::min<std::size_t>(out.size() - i, kTextColumns - at.column + 1);
-    writeCells(std::string_view(out).substr(i, run));
+    writeCells(out.substr(i, run));
     at.column += static_cast<int>(run);
     i += run;
   }

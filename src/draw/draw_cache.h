@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "display/display_surface.h"
@@ -71,6 +72,13 @@ std::span<const BuiltInGrid> builtInGrids();
 // sampleAngles worked out afresh).
 const SampleAngles* builtInSampleAngles(float degreesToRadians);
 
+// The rectangular grid's ten level labels of one cutoff, as formatPicture writes them.
+struct LevelLabels {
+  bool known = false;
+  float cutoffDb = 0;
+  std::array<std::string, 10> text;
+};
+
 struct DrawCache {
   // Off: every grid, radius and angle is worked out afresh (tests compare the pages of both ways).
   bool enabled = true;
@@ -86,6 +94,8 @@ struct DrawCache {
   bool anglesKnown = false;
   float anglesDegreesToRadians = 0;
   SampleAngles angles;
+  // The level labels of the cutoff last drawn.
+  LevelLabels levelLabels;
 };
 
 // Draws the grid of the plot kind in force with drawUncached, or lights the pixels it lit the last time it was

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace lobeview {
@@ -36,6 +37,24 @@ void plotDotRows(Plotter& p, std::span<const float> columns, float cutoff, float
   if (n != 0) p.surface.plotPointGrid(columns, std::span<const float>(rows.data(), n));
 }
 
+// The level labels, one a tenth of the range. Whole tens of dB get whole-number labels, anything else one decimal.
+// The "-" is literal: the values are positive multiples of the step.
+const std::array<std::string, 10>& levelLabels(Plotter& p, const ViewState& s) {
+  LevelLabels& labels = p.cache.levelLabels;
+  if (p.cache.enabled && labels.known && bitCast<std::uint32_t>(labels.cutoffDb) == bitCast<std::uint32_t>(s.cutoffDb))
+    return labels.text;
+  const float step = levelStep(s);
+  const auto wholeDb = static_cast<int>(std::trunc(s.cutoffDb));
+  const std::string_view picture = wholeDb % 10 == 0 ? "  -##" : "-##.#";
+  for (int i = 1; i <= 10; ++i) {
+    const std::array<FormatItem, 1> items{static_cast<float>(double(i) * double(step))};
+    labels.text[static_cast<std::size_t>(i - 1)] = formatPicture(picture, items);
+  }
+  labels.known = true;
+  labels.cutoffDb = s.cutoffDb;
+  return labels.text;
+}
+
 }  // namespace
 
 void drawRectangularGrid(Plotter& p, const ViewState& s) {
@@ -61,18 +80,14 @@ void drawRectangularScaleLabels(Plotter& p, const ViewState& s) {
   p.surface.moveCursor(23, 1);
   p.surface.printText(s.elevationView != kFalse ? "Elev\x10" : "Azim\x10", false);
 
-  const float step = levelStep(s);
   p.surface.moveCursor(2, 3);
   p.surface.printText(" dB", true);
 
-  // Whole tens of dB get whole-number labels, anything else one decimal. The "-" is literal: the values are
-  // positive multiples of the step.
-  const auto wholeDb = static_cast<int>(std::trunc(s.cutoffDb));
-  const std::string_view picture = wholeDb % 10 == 0 ? "  -##" : "-##.#";
+  // The labels follow the cutoff alone: they are formatted once per cutoff and kept in the drawing cache.
+  const std::array<std::string, 10>& labels = levelLabels(p, s);
   for (int i = 1; i <= 10; ++i) {
     p.surface.moveCursor(2 * i + 2, 1);
-    const std::array<FormatItem, 1> items{static_cast<float>(double(i) * double(step))};
-    p.surface.printFormatted(picture, items, true);
+    p.surface.printPicture(labels[static_cast<std::size_t>(i - 1)], true);
   }
 }
 
