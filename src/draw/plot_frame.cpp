@@ -171,8 +171,8 @@ PenStepping steppingBetween(unsigned from, unsigned to) {
 
 // The points between the ends of a segment: along the major axis from start towards end, `step` at a time, while a
 // whole step size is left; the other coordinate follows from the pen's position at entry (fromMajor, fromMinor) and
-// the slope. kAlongY: y is the major axis. inside: every point is known to lie in the viewport (PenShortcut).
-template <bool kAlongY>
+// the slope. AlongY: y is the major axis. inside: every point is known to lie in the viewport (PenShortcut).
+template <bool AlongY>
 void stepAlong(DisplaySurface::PointPlotter& plot, bool inside, float start, float end, float stepSize, float step,
                double fromMajor, double fromMinor, double slope) {
   const auto minorOf = [&](float cur) { return static_cast<float>(fromMinor + (double(cur) - fromMajor) * slope); };
@@ -183,7 +183,7 @@ void stepAlong(DisplaySurface::PointPlotter& plot, bool inside, float start, flo
   if (inside) {
     while (stepsLeft(cur)) {
       cur = static_cast<float>(double(cur) + double(step));
-      if constexpr (kAlongY) {
+      if constexpr (AlongY) {
         plot.plotInside(minorOf(cur), cur);
       } else {
         plot.plotInside(cur, minorOf(cur));
@@ -196,7 +196,7 @@ void stepAlong(DisplaySurface::PointPlotter& plot, bool inside, float start, flo
     const float next = static_cast<float>(double(cur) + double(step));
     if (next == cur) break;  // see penSegment: a cursor that no longer moves
     cur = next;
-    if constexpr (kAlongY) {
+    if constexpr (AlongY) {
       plot.plot(minorOf(cur), cur);
       if (n % kOutsideCheckSteps == 0 && map.beyondSameRowEdge(cur, end)) break;
     } else {
