@@ -6,6 +6,7 @@
 // range whose tenths do not add up exactly to 0 loses its 0 dB row.
 #include "draw/rect_grid.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
@@ -37,12 +38,25 @@ void plotDotRows(Plotter& p, std::span<const float> columns, float cutoff, float
   if (n != 0) p.surface.plotPointGrid(columns, std::span<const float>(rows.data(), n));
 }
 
+// The labels of the -50 dB cutoff a run starts with, as formatPicture writes them (the golden pages of that cutoff
+// and the cached-against-uncached comparison, which formats them, hold them).
+constexpr float kStartCutoffDb = -50.0f;
+constexpr std::array<std::string_view, 10> kStartLevelLabels = {"  - 5", "  -10", "  -15", "  -20", "  -25",
+                                                                "  -30", "  -35", "  -40", "  -45", "  -50"};
+
 // The level labels, one a tenth of the range. Whole tens of dB get whole-number labels, anything else one decimal.
 // The "-" is literal: the values are positive multiples of the step.
 const std::array<std::string, 10>& levelLabels(Plotter& p, const ViewState& s) {
   LevelLabels& labels = p.cache.levelLabels;
   if (p.cache.enabled && labels.known && bitCast<std::uint32_t>(labels.cutoffDb) == bitCast<std::uint32_t>(s.cutoffDb))
     return labels.text;
+  labels.known = true;
+  labels.cutoffDb = s.cutoffDb;
+  if (p.cache.enabled && p.cache.builtIn &&
+      bitCast<std::uint32_t>(s.cutoffDb) == bitCast<std::uint32_t>(kStartCutoffDb)) {
+    std::copy(kStartLevelLabels.begin(), kStartLevelLabels.end(), labels.text.begin());
+    return labels.text;
+  }
   const float step = levelStep(s);
   const auto wholeDb = static_cast<int>(std::trunc(s.cutoffDb));
   const std::string_view picture = wholeDb % 10 == 0 ? "  -##" : "-##.#";
@@ -50,8 +64,6 @@ const std::array<std::string, 10>& levelLabels(Plotter& p, const ViewState& s) {
     const std::array<FormatItem, 1> items{static_cast<float>(double(i) * double(step))};
     labels.text[static_cast<std::size_t>(i - 1)] = formatPicture(picture, items);
   }
-  labels.known = true;
-  labels.cutoffDb = s.cutoffDb;
   return labels.text;
 }
 
