@@ -336,7 +336,10 @@ TerminalGraphics probeTerminalGraphics(int waitMilliseconds) {
       "\x1b"
       "8\x1b[K";
   // tmux drops what a pane passes through while its client is not ready (a session's first command runs as the
-  // client attaches and redraws): inside tmux the questions are asked again while no answer has come.
+  // client attaches and redraws), and a client that has asked the terminal its own device attributes takes the
+  // first such answer for its own: inside tmux the questions are asked again each second until the terminal's
+  // device attributes come. An answer that comes twice is read twice to the same effect; one that comes after
+  // the end of the questions is an answer the key decoder drops.
   std::string answers;
   TerminalAnswers parsed;
   if (writeAll(questions)) {
@@ -345,11 +348,11 @@ TerminalGraphics probeTerminalGraphics(int waitMilliseconds) {
     while (!parsed.complete) {
       const auto now = Clock::now();
       if (now >= deadline) break;
-      if (graphics.tmux && answers.empty() && now >= askAgain) {
+      if (graphics.tmux && now >= askAgain) {
         if (!writeAll(questions)) break;
         askAgain = now + kTmuxAskAgain;
       }
-      const auto until = graphics.tmux && answers.empty() ? std::min(deadline, askAgain) : deadline;
+      const auto until = graphics.tmux ? std::min(deadline, askAgain) : deadline;
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
       pollfd p{kInput, POLLIN, 0};
       if (poll(&p, 1, static_cast<int>(std::max<long long>(left, 1))) <= 0) continue;
