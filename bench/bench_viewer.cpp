@@ -88,36 +88,10 @@ void loadExample(benchmark::State& state) {
 }
 BENCHMARK(loadExample);
 
-void compose(benchmark::State& state, const Kind& kind) {
-  Bench b(*kind.file);
-  setKind(b.v, kind);
-  for (auto _ : state) {
-    composePlot(b.v);
-    benchmark::DoNotOptimize(b.v.surface.page(0).data());
-  }
-}
-BENCHMARK_CAPTURE(compose, polarLogAzimuth, kKinds[0]);
-BENCHMARK_CAPTURE(compose, polarLinearElevationFull, kKinds[1]);
-BENCHMARK_CAPTURE(compose, polarLinearElevationHalf, kKinds[2]);
-BENCHMARK_CAPTURE(compose, rectangular50, kKinds[3]);
-BENCHMARK_CAPTURE(compose, rectangular25, kKinds[4]);
-
-// The same compositions with the drawing cache off: every grid, radius and angle worked out afresh, as the first
-// composition of a kind does.
-void composeUncached(benchmark::State& state, const Kind& kind) {
-  Bench b(*kind.file);
-  b.v.plotter.cache.enabled = false;
-  setKind(b.v, kind);
-  for (auto _ : state) {
-    composePlot(b.v);
-    benchmark::DoNotOptimize(b.v.surface.page(0).data());
-  }
-}
-BENCHMARK_CAPTURE(composeUncached, polarLogAzimuth, kKinds[0]);
-BENCHMARK_CAPTURE(composeUncached, polarLinearElevationFull, kKinds[1]);
-BENCHMARK_CAPTURE(composeUncached, polarLinearElevationHalf, kKinds[2]);
-BENCHMARK_CAPTURE(composeUncached, rectangular50, kKinds[3]);
-BENCHMARK_CAPTURE(composeUncached, rectangular25, kKinds[4]);
+// How a composition finds the drawing cache: as every recomposition after the first of its kind does, with the
+// cache off (every grid, radius and angle worked out afresh), or emptied before each one, as the first composition
+// of each kind in a new run finds it.
+enum class CacheUse { warm, off, emptied };
 
 // The first composition of each kind, as a new run makes it: the drawing cache empty before every one.
 void firstOfKind(Viewer& v) {
@@ -125,14 +99,34 @@ void firstOfKind(Viewer& v) {
   composePlot(v);
 }
 
-void composeFirst(benchmark::State& state, const Kind& kind) {
+void composeWith(benchmark::State& state, const Kind& kind, CacheUse use) {
   Bench b(*kind.file);
+  if (use == CacheUse::off) b.v.plotter.cache.enabled = false;
   setKind(b.v, kind);
   for (auto _ : state) {
-    firstOfKind(b.v);
+    if (use == CacheUse::emptied)
+      firstOfKind(b.v);
+    else
+      composePlot(b.v);
     benchmark::DoNotOptimize(b.v.surface.page(0).data());
   }
 }
+
+void compose(benchmark::State& state, const Kind& kind) { composeWith(state, kind, CacheUse::warm); }
+BENCHMARK_CAPTURE(compose, polarLogAzimuth, kKinds[0]);
+BENCHMARK_CAPTURE(compose, polarLinearElevationFull, kKinds[1]);
+BENCHMARK_CAPTURE(compose, polarLinearElevationHalf, kKinds[2]);
+BENCHMARK_CAPTURE(compose, rectangular50, kKinds[3]);
+BENCHMARK_CAPTURE(compose, rectangular25, kKinds[4]);
+
+void composeUncached(benchmark::State& state, const Kind& kind) { composeWith(state, kind, CacheUse::off); }
+BENCHMARK_CAPTURE(composeUncached, polarLogAzimuth, kKinds[0]);
+BENCHMARK_CAPTURE(composeUncached, polarLinearElevationFull, kKinds[1]);
+BENCHMARK_CAPTURE(composeUncached, polarLinearElevationHalf, kKinds[2]);
+BENCHMARK_CAPTURE(composeUncached, rectangular50, kKinds[3]);
+BENCHMARK_CAPTURE(composeUncached, rectangular25, kKinds[4]);
+
+void composeFirst(benchmark::State& state, const Kind& kind) { composeWith(state, kind, CacheUse::emptied); }
 BENCHMARK_CAPTURE(composeFirst, polarLogAzimuth, kKinds[0]);
 BENCHMARK_CAPTURE(composeFirst, polarLinearElevationFull, kKinds[1]);
 BENCHMARK_CAPTURE(composeFirst, polarLinearElevationHalf, kKinds[2]);
