@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "display/portability.h"
 #include "draw/plot_frame.h"
@@ -99,10 +100,13 @@ bool isBlank(const PageBytes& page, const std::array<ByteRange, 4>& ranges) {
 // The lit bytes of the ranges, in page order. They are looked at four words at a time, a lit word's bytes found
 // from its lowest bits on, which hold its first byte (on a big-endian machine once the word is turned round). The list
 // is gathered in a page-sized scratch list first, so that the grid's own list is allocated once and at its size.
+// The scratch list is taken from the heap at its first use, uninitialised: as a thread-local array it was 128 KB of
+// thread storage that the C library zeroes at every start and in every thread (the report's workers too).
 void collectLitBytes(const PageBytes& page, const std::array<ByteRange, 4>& ranges, std::vector<LitByte>& pixels) {
-  static thread_local std::array<LitByte, kPageBytes> scratch;
+  static thread_local std::unique_ptr<LitByte[]> scratch;
+  if (!scratch) scratch.reset(new LitByte[kPageBytes]);
   static_assert(kPageBytes % kBlockBytes == 0);
-  LitByte* out = scratch.data();
+  LitByte* out = scratch.get();
   for (const ByteRange& r : ranges) {
     for (std::size_t block = r.begin; block < r.end; block += kBlockBytes) {
       const std::uint64_t words[4] = {pageWord(page, block), pageWord(page, block + kWordBytes),
@@ -121,7 +125,7 @@ void collectLitBytes(const PageBytes& page, const std::array<ByteRange, 4>& rang
       }
     }
   }
-  pixels.assign(scratch.data(), out);
+  pixels.assign(scratch.get(), out);
 }
 
 }  // namespace
