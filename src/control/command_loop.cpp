@@ -76,12 +76,12 @@ std::optional<int> dispatchKey(Viewer& v, std::string_view key) {
   } else if (isLetter(key, 'P')) {
     s.polarPlot = toggled(s.polarPlot);
     selectFrame(v.plotter, v.view);
-    redrawPlots(v);
+    redrawPlotsKeepingShown(v);
   } else if (isLetter(key, 'N') && s.comparisonLoaded) {
     toggleRelativeGain(v);
   } else if (isLetter(key, 'L') && s.polarPlot) {
     s.logScale = toggled(s.logScale);
-    redrawPlots(v);
+    redrawPlotsKeepingShown(v);
   } else if (isLetter(key, 'Y') && !s.polarPlot) {
     promptCutoff(v);
   } else if (isLetter(key, 'A')) {
@@ -90,7 +90,7 @@ std::optional<int> dispatchKey(Viewer& v, std::string_view key) {
     showHelpPanel(v);
   } else if (key == kEnterKey) {
     s.elevationView = toggled(s.elevationView);
-    redrawPlots(v);
+    redrawPlotsKeepingShown(v);
   } else {
     showHelpHint(v);
   }
@@ -159,7 +159,7 @@ void promptCutoff(Viewer& v) {
     v.view.cutoffDb = -std::fabs(number);
     useRectangularFrame(v.plotter, v.view);
   }
-  redrawPlots(v);
+  redrawPlotsKeepingShown(v);
 }
 
 }  // namespace lobeview

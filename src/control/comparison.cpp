@@ -47,9 +47,19 @@ void offsetsForCut(float firstPeak, float secondPeak, float offsets[2]) {
 }  // namespace
 
 void loadComparison(Viewer& v) {
+  const ViewState before = v.view;
   beginComparison(v);
-  choosePlotFileOrQuit(v, true);
-  finishComparison(v);
+  if (choosePlotFileOrQuit(v, true, true)) {
+    finishComparison(v);
+    return;
+  }
+  // Esc at the prompt: back to the plot as it was. The page the prompt stood on held the other antenna, if there
+  // was one; it is composed again while hidden, so that Space stays a flip.
+  const std::int16_t quietExit = v.view.quietExit;  // a reply with a comma asked for it, loaded or not
+  v.view = before;
+  v.view.quietExit = quietExit;
+  v.surface.setPages(v.view.visiblePage, v.view.visiblePage);
+  if (v.view.comparisonLoaded != kFalse) composeHiddenPage(v);
 }
 
 void beginComparison(Viewer& v) {

@@ -91,6 +91,22 @@ void redrawPlots(Viewer& v) {
   redrawOtherPage(v);
 }
 
+// The view keys (P, L, Y, Enter) change how the antenna on display is shown; ending them on the other antenna, as
+// redrawPlots does, would answer a request for this antenna's elevation cut with the other's.
+void redrawPlotsKeepingShown(Viewer& v) {
+  composePlot(v);
+  if (v.view.comparisonLoaded != kFalse) composeHiddenPage(v);
+}
+
+void composeHiddenPage(Viewer& v) {
+  const int shown = v.view.visiblePage;
+  v.surface.setPages(1 - shown, shown);
+  v.view.showingSecond = toggled(v.view.showingSecond);
+  composePlot(v);
+  v.view.showingSecond = toggled(v.view.showingSecond);
+  showPage(v, shown);
+}
+
 void redrawOtherPage(Viewer& v) {
   const int hidden = 1 - v.view.visiblePage;
   v.surface.setPages(hidden, v.view.visiblePage);

@@ -78,12 +78,18 @@ int runViewer(Viewer& v, const std::vector<std::string>& plotFileWords) {
   return runViewer(v, files.first, files.second);
 }
 
-void choosePlotFileOrQuit(Viewer& v, bool withEmptyLine) {
-  const PlotFileChoice choice{v.surface, v.finder, v.working, v.view.quietExit,
-                              [&v](const LoadFailure& failure) { reportLoadFailure(v, failure); }};
+bool choosePlotFileOrQuit(Viewer& v, bool withEmptyLine, bool escapable) {
+  const PlotFileChoice choice{v.surface,
+                              v.finder,
+                              v.working,
+                              v.view.quietExit,
+                              [&v](const LoadFailure& failure) { reportLoadFailure(v, failure); },
+                              escapable};
   const ChooseResult chosen = choosePlotFile(choice, withEmptyLine);
   if (chosen.outcome == ChooseOutcome::quit) throw ExitRun{exitViewer(v)};
+  if (chosen.outcome == ChooseOutcome::escaped) return false;
   v.loadedFileName = chosen.fileName;
+  return true;
 }
 
 int startViewer(Viewer& v, std::string_view commandLine, std::string_view comparisonReply) {

@@ -24,8 +24,9 @@ float computeDegreesToRadians();
 // Start-up up to the first plot on page 0 (and the comparison, when one is named), without entering the command
 // loop (startViewer's first six steps).
 void startToFirstPlot(Viewer& v, std::string_view commandLine, std::string_view comparisonReply = {});
-// The file prompt until a plot file is in v.working; the quit answer ends the run.
-void choosePlotFileOrQuit(Viewer& v, bool withEmptyLine);
+// The file prompt until a plot file is in v.working (true); the quit answer ends the run. escapable: Esc leaves the
+// prompt with nothing loaded (false).
+bool choosePlotFileOrQuit(Viewer& v, bool withEmptyLine, bool escapable = false);
 // Back to the text screen, the banner unless the exit is quiet; returns status.
 int exitViewer(Viewer& v, int status = 0);
 void restoreTextScreen(Viewer& v);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,6 +59,7 @@ enum class AnswerKind { number, text };
 struct Answer {
   float number = 0.0f;
   std::string text;
+  bool escaped = false;  // Esc left a prompt that may be left (readLine's escapable); number and text are empty
 };
 
 // Parses an answer line as readLine does. False when the answer is refused ("Redo from start").
@@ -241,8 +243,9 @@ class DisplaySurface {
   // Presents the visible page if it changed, then lets the driver wait briefly for the next event.
   void waitForInput();
   // Shows the prompt, reads an edited line and parses it; asks again ("Redo from start") until it parses.
-  // Throws InputClosed.
-  Answer readLine(std::string_view prompt, bool questionMark, AnswerKind kind);
+  // escapable: in the graphics mode Esc leaves the prompt (Answer::escaped), the typed text erased; otherwise Esc
+  // is ignored as any other control key. Throws InputClosed.
+  Answer readLine(std::string_view prompt, bool questionMark, AnswerKind kind, bool escapable = false);
 
   // A key script over the attached driver, for tests and hosts that want one without building the ScriptedDriver
   // themselves (display/scripted_driver.h, which holds the script and its end action): keys fed before any live
@@ -281,7 +284,7 @@ class DisplaySurface {
   void scrollTextArea();
   void lightPixel(int x, int y);
   void updateScale();
-  std::string readAnswerLine();
+  std::optional<std::string> readAnswerLine(bool escapable);
   TextCursor& cursor();
   const TextCursor& cursor() const;
 

@@ -22,6 +22,7 @@ namespace {
 
 using keys::kBackspace;
 using keys::kEnter;
+using keys::kEsc;
 constexpr int kTextAreaLastRow = 24;  // a line end here scrolls the text area
 constexpr std::uint8_t kCursorMark = '_';
 constexpr std::uint8_t kEmptyCell = 0;  // code 0 has an empty glyph: writing it darkens the cell and clears its code
@@ -157,13 +158,18 @@ void DisplaySurface::waitForInput() {
 
 // ---- prompted answers ----
 
-Answer DisplaySurface::readLine(std::string_view prompt, bool questionMark, AnswerKind kind) {
+Answer DisplaySurface::readLine(std::string_view prompt, bool questionMark, AnswerKind kind, bool escapable) {
   for (;;) {
     std::string shown(prompt);
     if (questionMark) shown += "? ";
     printText(shown, false);
-    const std::string line = readAnswerLine();  // ends with the line end after the answer
+    const std::optional<std::string> read = readAnswerLine(escapable);  // ends with the line end after the answer
     Answer answer;
+    if (!read) {
+      answer.escaped = true;
+      return answer;
+    }
+    const std::string& line = *read;
     const bool parsed =
         kind == AnswerKind::number ? parseNumberAnswer(line, answer.number) : parseTextAnswer(line, answer.text);
     if (parsed) return answer;
@@ -175,8 +181,9 @@ Answer DisplaySurface::readLine(std::string_view prompt, bool questionMark, Answ
 // Reads one answer line and makes the line end after it. Graphics mode: typed at the cursor on the active page with
 // a "_" mark in the cell where the next character goes; Backspace takes back the last character, Enter ends the
 // line, other control keys and keys without a character code are ignored, and typing beyond kLongestAnswer
-// characters is refused.
-std::string DisplaySurface::readAnswerLine() {
+// characters is refused. escapable: Esc erases what was typed and the mark and gives nothing (the cursor is left
+// at the start of the answer, no line end made).
+std::optional<std::string> DisplaySurface::readAnswerLine(bool escapable) {
   if (!graphicsMode_) {
     std::optional<std::string> line = console_.readLine();
     if (!line) throw InputClosed{1};
@@ -209,6 +216,15 @@ std::string DisplaySurface::readAnswerLine() {
       hideMark();
       lineEnd();
       return answer;
+    }
+    if (c == kEsc && escapable) {
+      hideMark();
+      while (!cells.empty()) {
+        at = cells.back();
+        cells.pop_back();
+        writeCharacter(kEmptyCell);
+      }
+      return std::nullopt;
     }
     if (c == kBackspace) {
       if (answer.empty()) continue;

@@ -38,7 +38,9 @@ ChooseResult choosePlotFile(const PlotFileChoice& choice, bool withEmptyLine) {
   for (;;) {
     if (withEmptyLine) surface.printText("", true);
     withEmptyLine = true;
-    const std::string reply = surface.readLine(kFilePrompt, false, AnswerKind::text).text;
+    const Answer answer = surface.readLine(kFilePrompt, false, AnswerKind::text, choice.escapable);
+    if (answer.escaped) return {ChooseOutcome::escaped, {}};
+    const std::string& reply = answer.text;
     if (!reply.empty()) {
       const LoadResult load = loadPlotFile(choice.finder, reply, choice.plot);
       if (load.quietExit) choice.quietExit = 1;  // also when the file then cannot be opened
@@ -57,7 +59,8 @@ ChooseResult choosePlotFile(const PlotFileChoice& choice, bool withEmptyLine) {
     if (showPlotListing(surface)) continue;
 
     surface.printText("No plot files in this directory", true);
-    const Answer stay = surface.readLine("Quit [n]", true, AnswerKind::text);
+    const Answer stay = surface.readLine("Quit [n]", true, AnswerKind::text, choice.escapable);
+    if (stay.escaped) return {ChooseOutcome::escaped, {}};
     // An empty answer stays, as "n" does.
     if (stay.text.empty() || stay.text.starts_with('n') || stay.text.starts_with('N')) continue;
     return {ChooseOutcome::quit, {}};

@@ -18,25 +18,29 @@ namespace lobeview {
 std::string makePlotListing(const std::string& directory);
 
 // What the chooser works with: the screen it asks on, the name rules, the record that receives the file, the
-// quiet-exit flag a reply may set (to 1), and where the reason for a file that cannot be read goes (may be empty).
+// quiet-exit flag a reply may set (to 1), where the reason for a file that cannot be read goes (may be empty), and
+// whether Esc at the prompt or the quit question leaves the chooser with nothing loaded (a graphics-mode prompt for
+// a further antenna, which has a plot to go back to).
 struct PlotFileChoice {
   DisplaySurface& surface;
   PlotFileFinder& finder;
   AntennaPlot& plot;
   std::int16_t& quietExit;
   std::function<void(const LoadFailure&)> reportFailure;
+  bool escapable = false;
 };
 
-enum class ChooseOutcome { loaded, quit };
+enum class ChooseOutcome { loaded, quit, escaped };
 
 struct ChooseResult {
   ChooseOutcome outcome = ChooseOutcome::quit;
   std::string fileName;  // loaded: the file
 };
 
-// Asks until a plot file has been loaded into choice.plot, or until the user answers the quit question with a
-// yes. A name that cannot be opened gets "File not found", a file that cannot be read "Error in plot file" (its
-// reason to reportFailure), and the prompt again; choice.plot changes only when a whole file has loaded.
+// Asks until a plot file has been loaded into choice.plot, until the user answers the quit question with a yes, or
+// (choice.escapable) until Esc is pressed. A name that cannot be opened gets "File not found", a file that cannot be
+// read "Error in plot file" (its reason to reportFailure), and the prompt again; choice.plot changes only when a whole
+// file has loaded.
 ChooseResult choosePlotFile(const PlotFileChoice& choice, bool withEmptyLine);
 
 }  // namespace lobeview

@@ -339,9 +339,9 @@ TEST_F(UserDirectory, NoOutputsAreWrittenWhenThePlotNeverCameUp) {
 
 TEST_F(UserDirectory, AnAntennaLoadedAgainstAStrongerOneWithoutAnElevationCutIsDrawn) {
   for (const char* name : {"yagi3_20m_fs.plt", "yagi2_10m_fs_az.plt", "dipole_20m_fs.plt"}) copyExample(name);
-  // Relative gain on, the elevation cut shown, the first antenna replaced while the second is shown; the 2-element
-  // Yagi has no elevation cut.
-  const ChildResult r = run({"--driver=headless", "--keys=Ayagi2_10m_fs_az{Enter}N{Enter} Adipole_20m_fs{Enter}",
+  // Relative gain on, the elevation cut shown (Enter leaves the second antenna on display), the first antenna
+  // replaced while the second is shown; the 2-element Yagi has no elevation cut.
+  const ChildResult r = run({"--driver=headless", "--keys=Ayagi2_10m_fs_az{Enter}N{Enter}Adipole_20m_fs{Enter}",
                              "--dump-text=text.bin", "yagi3_20m_fs"});
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string text = readFileBytes(dir.file("text.bin"));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "control/command_loop.h"
+#include "control/startup.h"
 #include "control/viewer_fixture.h"
 
 namespace lobeview::testing {
@@ -62,6 +64,116 @@ TEST_F(ComparisonTest, ComparisonPromptStandsOnTheClearedOtherPage) {
   EXPECT_EQ(page1[6].substr(0, 53), "Enter plot filename [or <Enter> to list plot files]: ");
   EXPECT_EQ(v.surface.visiblePage(), 1);
 }
+
+TEST_F(ComparisonTest, EscAtTheComparisonPromptWithOneAntennaReturnsToThePlot) {
+  start(writePlot("first", 7.5f));
+  const ViewState before = v.view;
+  const PageBytes shown = v.surface.page(0);
+  script({"x", "y", "\x1b"});
+  press("A");
+  EXPECT_EQ(v.view.comparisonLoaded, kFalse);
+  EXPECT_EQ(v.view.showingSecond, kFalse);
+  EXPECT_EQ(v.view.visiblePage, before.visiblePage);
+  EXPECT_EQ(v.surface.visiblePage(), 0);
+  EXPECT_EQ(v.surface.activePage(), 0);
+  EXPECT_EQ(v.surface.page(0), shown);
+  // The prompt can be asked for again and answered.
+  script(typed(writePlot("second", 5.0f)));
+  press(" ");
+  EXPECT_EQ(v.view.comparisonLoaded, kTrue);
+  EXPECT_EQ(v.second.headerLine1, "second");
+  EXPECT_EQ(v.surface.visiblePage(), 1);
+}
+
+// Esc with two antennas, whichever is shown: both antennas, the view and both pages are as they were, and Space is
+// still a flip.
+TEST_F(ComparisonTest, EscAtTheComparisonPromptWithTwoAntennasKeepsBothAndTheView) {
+  for (const bool secondShown : {true, false}) {
+    SCOPED_TRACE(secondShown ? "second shown" : "first shown");
+    startPair();
+    press("P");
+    if (!secondShown) press(" ");
+    const ViewState before = v.view;
+    const PageBytes page0 = v.surface.page(0), page1 = v.surface.page(1);
+    const TextShadow shadow0 = v.surface.textShadow(0), shadow1 = v.surface.textShadow(1);
+    const std::string first = v.first.headerLine1, second = v.second.headerLine1;
+    script({"n", "o", "\x1b"});
+    press("A");
+    EXPECT_EQ(v.view.showingSecond, before.showingSecond);
+    EXPECT_EQ(v.view.visiblePage, before.visiblePage);
+    EXPECT_EQ(v.view.polarPlot, before.polarPlot);
+    EXPECT_EQ(v.view.comparisonLoaded, kTrue);
+    EXPECT_EQ(v.surface.visiblePage(), before.visiblePage);
+    EXPECT_EQ(v.first.headerLine1, first);
+    EXPECT_EQ(v.second.headerLine1, second);
+    EXPECT_TRUE(v.surface.page(0) == page0 && v.surface.page(1) == page1) << "a page differs after Esc";
+    EXPECT_TRUE(v.surface.textShadow(0) == shadow0 && v.surface.textShadow(1) == shadow1);
+    const int compositions = v.compositionCount;
+    press(" ");
+    EXPECT_EQ(v.compositionCount, compositions);
+    EXPECT_EQ(v.surface.visiblePage(), 1 - before.visiblePage);
+  }
+}
+
+// P, L, Y and Enter with two antennas keep the antenna on display, and both pages show the new view: the same
+// pages as the key gives while the other antenna is shown, and Space flips to the other without drawing.
+struct ViewKeyCase {
+  const char* name;
+  std::vector<std::string> before;  // keys that bring the view where the key applies
+  std::string key;
+  std::vector<std::string> answer;  // what a prompt the key opens is answered with
+};
+
+void PrintTo(const ViewKeyCase& c, std::ostream* out) { *out << c.name; }
+
+class ViewKeyWithTwoAntennas : public ComparisonTest, public ::testing::WithParamInterface<ViewKeyCase> {};
+
+TEST_P(ViewKeyWithTwoAntennas, KeepsTheAntennaOnDisplayAndRecomposesBothPages) {
+  const ViewKeyCase& c = GetParam();
+  const float e1 = 9.0f, e2 = 6.0f;
+  const std::string first = writePlot("first", 7.5f, &e1), second = writePlot("second", 5.0f, &e2);
+  // A pair with the second antenna on display (or the first), the view brought to the key, and the key pressed.
+  struct Run {
+    StringConsole console;
+    NullDriver driver;
+    Viewer v{console};
+  };
+  auto pressKey = [&](Run& run, bool secondShown) {
+    run.v.surface.attachDriver(&run.driver);
+    startToFirstPlot(run.v, first);
+    run.v.surface.setKeyScript(typed(second));
+    dispatchKey(run.v, "A");
+    if (!secondShown) dispatchKey(run.v, " ");
+    for (const std::string& key : c.before) dispatchKey(run.v, key);
+    run.v.surface.setKeyScript(c.answer);
+    dispatchKey(run.v, c.key);
+  };
+  Run secondShown, firstShown;
+  pressKey(secondShown, true);
+  pressKey(firstShown, false);
+  EXPECT_EQ(secondShown.v.view.showingSecond, kTrue);
+  EXPECT_EQ(secondShown.v.surface.visiblePage(), 1);
+  EXPECT_EQ(firstShown.v.view.showingSecond, kFalse);
+  EXPECT_EQ(firstShown.v.surface.visiblePage(), 0);
+  for (int page = 0; page < 2; ++page) {
+    EXPECT_TRUE(secondShown.v.surface.page(page) == firstShown.v.surface.page(page)) << "page " << page << " differs";
+    EXPECT_TRUE(secondShown.v.surface.textShadow(page) == firstShown.v.surface.textShadow(page)) << "page " << page;
+  }
+  for (Run* run : {&secondShown, &firstShown}) {
+    const int compositions = run->v.compositionCount;
+    const int shown = run->v.surface.visiblePage();
+    dispatchKey(run->v, " ");
+    EXPECT_EQ(run->v.compositionCount, compositions) << "Space must stay a flip";
+    EXPECT_EQ(run->v.surface.visiblePage(), 1 - shown);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ViewKeyWithTwoAntennas,
+                         ::testing::Values(ViewKeyCase{"P", {}, "P", {}}, ViewKeyCase{"L", {}, "l", {}},
+                                           ViewKeyCase{"Enter", {}, "\r", {}},
+                                           ViewKeyCase{"EnterInARectangularPlot", {"P"}, "\r", {}},
+                                           ViewKeyCase{"Y", {"P"}, "Y", {"2", "0", "\r"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ComparisonTest, NLowersTheWeakerAntennaAndShowsIt) {
   startPair();
@@ -183,8 +295,8 @@ TEST_F(ComparisonTest, AntennaWithoutElevationCutDoesNotLowerTheOthersElevation)
   EXPECT_EQ(v.view.elevationOffsetDb[1], 0.0f);
   EXPECT_EQ(v.view.azimuthOffsetDb[kSecondAntenna], 1.0f);
   ASSERT_EQ(v.view.visiblePage, 1);
-  press("\r");  // both pages are recomposed in the elevation view, the first last
-  ASSERT_EQ(v.view.visiblePage, 0);
+  press("\r");  // both pages are recomposed in the elevation view, the hidden first last
+  ASSERT_EQ(v.view.visiblePage, 1);
   EXPECT_EQ(v.working.elevationGain[6], 0.0f);
 }
 
@@ -223,8 +335,7 @@ TEST_P(ReplacedFirstAntenna, IsDrawnOnItsPageAndShown) {
   script(typed(writePlot("second", 5.0f, c.secondHasElevation ? &c.secondElevationDb : nullptr)));
   press("A");
   press("N");
-  press("\r");  // the elevation cut; the first antenna is on display at the end
-  press(" ");
+  press("\r");  // the elevation cut; the second antenna stays on display
   ASSERT_EQ(v.view.showingSecond, kTrue);
   const PageBytes secondPage = v.surface.page(1);
   script(typed(writePlot("new", c.newAzimuthDb, c.newHasElevation ? &newElevation : nullptr)));
