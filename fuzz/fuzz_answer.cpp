@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/code_page_437.h"
+#include "base/code_page_437.h"
 #include "display/display_surface.h"
 #include "pldriver/window_driver.h"
 #include "plotfile/loader.h"

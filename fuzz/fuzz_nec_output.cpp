@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "import/nec_output.h"
 #include "plotfile/loader.h"
 #include "plotfile/text_reader.h"
-#include "report/nec_output.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/terminal_text.h"
 #include "control/startup.h"
 #include "control/viewer.h"
 #include "display/scripted_driver.h"
-#include "display/terminal_text.h"
 #include "pldriver/command_line.h"
 #include "pldriver/headless_driver.h"
 #include "pldriver/page_output.h"

@@ -25,8 +25,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/portability.h"
 #include "display/plot_driver.h"
-#include "display/portability.h"
 #include "display/scripted_driver.h"
 
 namespace lobeview {

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/portability.h"
 #include "display/display_surface.h"
-#include "display/portability.h"
 
 namespace lobeview {
 

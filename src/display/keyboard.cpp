@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "base/portability.h"
 #include "display/display_surface.h"
 #include "display/key_codes.h"
-#include "display/portability.h"
 
 namespace lobeview {
 

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <memory>
 
-#include "display/portability.h"
+#include "base/portability.h"
 #include "draw/plot_frame.h"
 #include "draw/plotter.h"
 #include "draw/view_state.h"

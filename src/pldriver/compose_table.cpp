@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/code_page_437.h"
+#include "base/code_page_437.h"
 
 namespace lobeview {
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <new>
 
-#include "report/atomic_file.h"
+#include "base/atomic_file.h"
 
 namespace lobeview {
 

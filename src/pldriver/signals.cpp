@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "report/atomic_file.h"
+#include "base/atomic_file.h"
 
 namespace lobeview {
 

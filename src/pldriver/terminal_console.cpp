@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "display/code_page_437.h"
+#include "base/code_page_437.h"
 #include "pldriver/line_editor.h"
 #include "pldriver/signals.h"
 

@@ -8,7 +8,7 @@
 #include <charconv>
 #include <optional>
 
-#include "display/code_page_437.h"
+#include "base/code_page_437.h"
 #include "display/key_codes.h"
 
 namespace lobeview {

@@ -35,12 +35,12 @@
 #include <utility>
 #include <vector>
 
-#include "display/code_page_437.h"
+#include "base/atomic_file.h"
+#include "base/code_page_437.h"
 #include "display/key_codes.h"
 #include "display/page_layout.h"
 #include "pldriver/compose_table.h"
 #include "pldriver/picture.h"
-#include "report/atomic_file.h"
 
 namespace lobeview {
 

@@ -13,7 +13,7 @@
 #include <new>
 #include <optional>
 
-#include "display/code_page_437.h"
+#include "base/code_page_437.h"
 #include "plotfile/text_reader.h"
 
 namespace lobeview {

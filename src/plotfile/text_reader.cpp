@@ -12,7 +12,7 @@
 #include <string>
 #include <system_error>
 
-#include "display/portability.h"
+#include "base/portability.h"
 
 namespace lobeview {
 

@@ -19,12 +19,12 @@
 #include <set>
 #include <vector>
 
-#include "display/terminal_text.h"
+#include "base/atomic_file.h"
+#include "base/terminal_text.h"
+#include "import/nec_output.h"
+#include "import/nec_recognition.h"
 #include "plotfile/loader.h"
 #include "plotfile/text_reader.h"
-#include "report/atomic_file.h"
-#include "report/nec_output.h"
-#include "report/nec_recognition.h"
 #include "report/report.h"
 
 namespace lobeview {

@@ -27,13 +27,13 @@
 #include <thread>
 #include <utility>
 
-#include "display/code_page_437.h"
-#include "display/terminal_text.h"
+#include "base/code_page_437.h"
+#include "base/terminal_text.h"
+#include "import/nec_output.h"
+#include "import/nec_recognition.h"
 #include "plotfile/loader.h"
 #include "plotfile/text_reader.h"
 #include "report/decimal_text.h"
-#include "report/nec_output.h"
-#include "report/nec_recognition.h"
 #include "report/pattern_figures.h"
 
 namespace lobeview {

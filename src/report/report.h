@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/nec_output.h"
+#include "import/nec_output.h"
 
 namespace lobeview {
 

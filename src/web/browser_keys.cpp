@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "display/code_page_437.h"
+#include "base/code_page_437.h"
 #include "display/key_codes.h"
 
 namespace lobeview {

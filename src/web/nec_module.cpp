@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/nec_output.h"
+#include "import/nec_output.h"
 #include "web/nec_result.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "report/nec_recognition.h"
+#include "import/nec_recognition.h"
 #include "web/nec_result.h"
 
 // The host's necModule() gives the NEC module (loaded once, on the first call); its result is copied into this

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "display/code_page_437.h"
+#include "base/code_page_437.h"
 #include "web/browser_keys.h"
 
 // clang-format off

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/portability.h"
+#include "base/terminal_text.h"
 #include "control/startup.h"
 #include "control/viewer.h"
 #include "display/display_surface.h"
-#include "display/portability.h"
-#include "display/terminal_text.h"
 #include "plotfile/text_reader.h"
 #include "web/browser_keys.h"
 #include "web/nec_on_demand.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "display/code_page_437.h"
+#include "base/code_page_437.h"
 #include "pldriver/picture.h"
 #include "support/test_support.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/portability.h"
 #include "control/command_loop.h"
 #include "control/composition.h"
 #include "control/startup.h"
-#include "display/portability.h"
 #include "draw/draw_fixture.h"
 #include "draw/plot_drawing.h"
 #include "draw/plot_frame.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "base/portability.h"
 #include "display/display_surface.h"
-#include "display/portability.h"
 #include "plotfile/text_reader.h"
 #include "support/test_support.h"
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "pldriver/signals.h"
 #include "reliability/reliability_support.h"
-#include "report/atomic_file.h"
 
 namespace lobeview::testing {
 namespace {

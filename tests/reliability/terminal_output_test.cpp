@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "display/code_page_437.h"
+#include "base/code_page_437.h"
 #include "reliability/reliability_support.h"
 
 namespace lobeview::testing {

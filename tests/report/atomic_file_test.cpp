@@ -1,5 +1,5 @@
 // The atomic plot-file writer: whole files, no overwriting unless asked, nothing left behind.
-#include "report/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

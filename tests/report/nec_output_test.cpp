@@ -1,6 +1,6 @@
 // Reading nec2c output and converting it to a plot file. The fixture is real nec2c output of
 // fixtures/beam_15m_gnd.nec: a 2-element beam over real ground, both cuts at each of two frequencies.
-#include "report/nec_output.h"
+#include "import/nec_output.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "import/nec_output.h"
 #include "plotfile/loader.h"
-#include "report/nec_output.h"
 #include "report/report.h"
 #include "report/report_fixture.h"
 

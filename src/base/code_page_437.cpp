@@ -1,6 +1,6 @@
 // Code page 437 and UTF-8. The table gives each code its glyph's Unicode character; the reverse direction is the
 // same table, sorted once by code point on first use.
-#include "display/code_page_437.h"
+#include "base/code_page_437.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // rename stays within one file system) and renamed into place. Without replacing, the rename refuses an existing
 // name in the same step (renameat2 with RENAME_NOREPLACE, or a hard link where the file system has no such rename),
 // so a file that appears meanwhile is not overwritten either.
-#include "report/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <fcntl.h>
 #include <limits.h>

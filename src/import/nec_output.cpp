@@ -15,7 +15,7 @@
 //
 // Directions are kept in a canonical form (canonicalDirection), so that a table that names a direction one way and
 // a cut that asks for it another way meet.
-#include "report/nec_output.h"
+#include "import/nec_output.h"
 
 #include <algorithm>
 #include <charconv>
@@ -23,9 +23,9 @@
 #include <cstdio>
 #include <set>
 
-#include "display/portability.h"
+#include "base/portability.h"
+#include "import/nec_fields.h"
 #include "plotfile/antenna_plot.h"
-#include "report/nec_fields.h"
 
 namespace lobeview {
 

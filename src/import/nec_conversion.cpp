@@ -17,11 +17,11 @@
 #include <cstdlib>
 #include <set>
 
-#include "display/portability.h"
+#include "base/portability.h"
+#include "import/nec_fields.h"
+#include "import/nec_output.h"
+#include "import/nec_recognition.h"
 #include "plotfile/antenna_plot.h"
-#include "report/nec_fields.h"
-#include "report/nec_output.h"
-#include "report/nec_recognition.h"
 
 namespace lobeview {
 
@@ -123,10 +123,8 @@ struct Asymmetry {
   double differenceDb = 0.0;
   int azimuthDeg = 0;
 };
-std::optional<Asymmetry> azimuthAsymmetry(const NecPatternSet& set, long thetaCenti, long forwardCenti,
-                                          const std::vector<std::string>& cut) {
-  const auto other = cutGains(
-      set, [&](int i) { return azimuthDirection(thetaCenti, forwardCenti, i); }, kCutPoints + 1, 2 * 90);
+std::optional<Asymmetry> azimuthAsymmetry(const std::vector<std::string>& cut,
+                                          const std::optional<std::vector<std::string>>& other) {
   if (!other) return std::nullopt;
   float peak = gainValue(cut.front());
   for (const std::string& g : cut) peak = std::max(peak, gainValue(g));
@@ -141,6 +139,16 @@ std::optional<Asymmetry> azimuthAsymmetry(const NecPatternSet& set, long thetaCe
     if (difference > worst.differenceDb) worst = {difference, 2 * (i - 1)};
   }
   return worst;
+}
+
+// A cut of the pattern record from the gains as printed.
+PatternCut patternCut(std::string caption, std::vector<std::string> gains) {
+  PatternCut cut;
+  cut.caption = std::move(caption);
+  cut.gainDbi.reserve(gains.size());
+  for (const std::string& g : gains) cut.gainDbi.push_back(gainValue(g));
+  cut.gainText = std::move(gains);
+  return cut;
 }
 
 bool hasAzimuthCut(const NecPatternSet& set, long thetaCenti, long forwardCenti) {
@@ -338,7 +346,7 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
   }
   const long elevationCenti = kRightAngle - theta;
 
-  const auto azimuth = cutGains(*set, [&](int i) { return azimuthDirection(theta, forward, i); });
+  auto azimuth = cutGains(*set, [&](int i) { return azimuthDirection(theta, forward, i); });
   if (!azimuth) {
     result.error =
         "no complete azimuth cut at elevation " + degreesText(elevationCenti) + " deg (phi " + degreesText(forward) +
@@ -347,7 +355,7 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
         (elsewhere([&](const NecPatternSet& s) { return hasAzimuthCut(s, theta, forward); }) ? advice : std::string());
     return result;
   }
-  const auto elevation = cutGains(*set, [&](int i) { return elevationDirection(forward, i); });
+  auto elevation = cutGains(*set, [&](int i) { return elevationDirection(forward, i); });
   if (!elevation) {
     result.notes.push_back(
         "no complete elevation cut (phi " + degreesText(forward) + " and " +
@@ -356,7 +364,10 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
         (elsewhere([&](const NecPatternSet& s) { return hasElevationCut(s, forward); }) ? advice : std::string()) +
         "; the plot file holds the azimuth cut only");
   }
-  if (const auto asymmetry = azimuthAsymmetry(*set, theta, forward, *azimuth);
+  // The other half of the azimuth circle, where the tables hold it.
+  const auto otherHalf = cutGains(
+      *set, [&](int i) { return azimuthDirection(theta, forward, i); }, kCutPoints + 1, 2 * 90);
+  if (const auto asymmetry = azimuthAsymmetry(*azimuth, otherHalf);
       asymmetry && asymmetry->differenceDb > kAsymmetryDb) {
     char figure[96];
     std::snprintf(figure, sizeof figure, "up to %.2f dB at %d degrees", asymmetry->differenceDb, asymmetry->azimuthDeg);
@@ -366,17 +377,20 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
 
   const std::string line3 = set->frequencyMHz ? frequencyText(*set->frequencyMHz) : std::string();
   const HeaderLines header = fitHeaderLines(line2Forms, line3, degreesText(elevationCenti), degreesText(forward));
-  const std::string crlf = "\r\n";
-  std::string& text = result.plotText;
-  text += plotHeaderText(output.firstComment) + crlf;
-  text += header.line2 + crlf;
-  text += line3 + crlf;
-  text += header.azimuthCaption + crlf;
-  for (const std::string& g : *azimuth) text += g + crlf;
-  if (elevation) {
-    text += header.elevationCaption + crlf;
-    for (const std::string& g : *elevation) text += g + crlf;
+  PatternAtFrequency pattern;
+  pattern.frequencyMHz = set->frequencyMHz;
+  pattern.environmentLine = header.line2;
+  pattern.frequencyLine = line3;
+  if (otherHalf) {
+    std::vector<std::string> circle = *azimuth;
+    circle.insert(circle.end(), otherHalf->begin(), otherHalf->end());
+    pattern.fullAzimuth = patternCut(header.azimuthCaption, std::move(circle));
   }
+  pattern.azimuth = patternCut(header.azimuthCaption, std::move(*azimuth));
+  if (elevation) pattern.elevation = patternCut(header.elevationCaption, std::move(*elevation));
+  result.pattern.title = plotHeaderText(output.firstComment);
+  result.pattern.frequencies.push_back(std::move(pattern));
+  result.plotText = plotFileText(result.pattern, 0);
   result.frequencyMHz = set->frequencyMHz;
   result.converted = true;
   return result;

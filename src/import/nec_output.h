@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "import/pattern_record.h"
 #include "plotfile/plot_file_name.h"
 
 namespace lobeview {
@@ -102,6 +103,7 @@ struct NecConversion {
   std::vector<std::string> notes;      // what the user should know also when the conversion succeeds
   std::string error;                   // why nothing can be written
   std::optional<double> frequencyMHz;  // of the set converted
+  PatternRecord pattern;               // the set converted, from which plotText is made
 };
 
 // Which cuts to take from the tables.

@@ -1,5 +1,5 @@
 // Code page 437 against Unicode, and the strict UTF-8 decoder.
-#include "display/code_page_437.h"
+#include "base/code_page_437.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the library's own: the same end of the number, the same error and the same bits, for float and double, over the
 // texts that decide it: ties between two singles written out exactly, the values just beside them, shortest and
 // long forms of random values of every exponent, the edges of the range and the syntax's corners.
-#include "display/portability.h"
+#include "base/portability.h"
 
 #include <gtest/gtest.h>
 

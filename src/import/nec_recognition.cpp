@@ -1,5 +1,5 @@
 // Recognising nec2c's input and output by content, never by name: a user's files are called what the user likes.
-#include "report/nec_recognition.h"
+#include "import/nec_recognition.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "display/terminal_text.h"
+#include "base/terminal_text.h"
 
 #include <cstdio>
 
-#include "display/code_page_437.h"
+#include "base/code_page_437.h"
 
 namespace lobeview {
 

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "display/portability.h"
+#include "base/portability.h"
 
 namespace lobeview {
 
