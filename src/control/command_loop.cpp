@@ -11,6 +11,8 @@
 
 #include "control/comparison.h"
 #include "control/composition.h"
+#include "control/further_antennas.h"
+#include "control/new_keys_box.h"
 #include "control/startup.h"
 #include "control/viewer.h"
 #include "display/key_codes.h"
@@ -88,6 +90,8 @@ std::optional<int> dispatchKey(Viewer& v, std::string_view key) {
     loadComparison(v);
   } else if (key == kF1Key) {
     showHelpPanel(v);
+  } else if (key == "+" && v.antennaCount < kMaxAntennas) {
+    addAntenna(v);
   } else if (key == kEnterKey) {
     s.elevationView = toggled(s.elevationView);
     redrawPlotsKeepingShown(v);
@@ -140,6 +144,8 @@ void showHelpPanel(Viewer& v) {
   line(r + 6, space);
   line(r + 7, esc);
   line(r + 8, bottom);
+  // The keys added since, beside the old panel, which stays as it was.
+  showNewKeysBox(v);
 }
 
 void promptCutoff(Viewer& v) {

@@ -7,6 +7,7 @@
 #include "control/comparison.h"
 
 #include "control/composition.h"
+#include "control/further_antennas.h"
 #include "control/startup.h"
 #include "draw/plot_frame.h"
 
@@ -68,6 +69,7 @@ void beginComparison(Viewer& v) {
   v.surface.setPages(s.visiblePage, s.visiblePage);
   s.showingSecond = toggled(s.showingSecond);
   s.comparisonLoaded = kTrue;
+  v.extras.furtherShown = -1;  // the prompt's page is one of the old two's
   clearPlotPage(v.plotter);
   v.surface.moveCursor(5, 1);
   v.surface.printText("Comparison plot", true);
@@ -78,16 +80,22 @@ void finishComparison(Viewer& v) {
   plotAfterLoad(v);
 }
 
-void storeWorkingPlot(Viewer& v, Antenna target) {
+void storeWorkingPlot(Viewer& v, int target) {
   storedAntenna(v, target) = v.working;
   v.antennaFileName[target] = v.loadedFileName;
+  if (target >= v.antennaCount) v.antennaCount = target + 1;
 }
 
-void nameShownAntenna(Viewer& v) { v.surface.setWindowTitle("lobeview - " + v.antennaFileName[shownAntenna(v)]); }
+void nameShownAntenna(Viewer& v) { v.surface.setWindowTitle("lobeview - " + v.antennaFileName[shownAntennaIndex(v)]); }
 
 void plotAfterLoad(Viewer& v) {
   if (!v.view.relativeGain) {
     composePlot(v);
+    return;
+  }
+  if (v.antennaCount > 2) {
+    computeOffsets(v);
+    redrawShownAndMarkOther(v);
     return;
   }
   // The other antenna's page is still right when it was the reference of the displayed cut (offset 0) and stays
@@ -114,6 +122,10 @@ void plotAfterLoad(Viewer& v) {
 }
 
 void computeOffsets(Viewer& v) {
+  if (v.antennaCount > 2) {
+    computeOffsetsOfMany(v);
+    return;
+  }
   offsetsForCut(v.first.azimuthPeakDb, v.second.azimuthPeakDb, v.view.azimuthOffsetDb);
   if (v.first.elevationHeader.empty() || v.second.elevationHeader.empty()) {
     // An antenna without an elevation cut keeps whatever elevation peak its record held before; it must not lower
@@ -127,6 +139,14 @@ void computeOffsets(Viewer& v) {
 
 void toggleRelativeGain(Viewer& v) {
   v.view.relativeGain = toggled(v.view.relativeGain);
+  if (v.antennaCount > 2) {
+    if (v.view.relativeGain != kFalse)
+      computeOffsetsOfMany(v);
+    else
+      clearOffsets(v);
+    redrawShownAndMarkOther(v);
+    return;
+  }
   if (v.view.relativeGain) {
     computeOffsets(v);
     showChangedAntenna(v);

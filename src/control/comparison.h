@@ -10,7 +10,8 @@ void loadComparison(Viewer& v);
 // (the loaded file stored and plotted).
 void beginComparison(Viewer& v);
 void finishComparison(Viewer& v);
-void storeWorkingPlot(Viewer& v, Antenna target);
+// Precondition: 0 <= target < 8, and target <= the number of antennas stored.
+void storeWorkingPlot(Viewer& v, int target);
 // The window's title names the file of the antenna on display.
 void nameShownAntenna(Viewer& v);
 void plotAfterLoad(Viewer& v);

@@ -8,6 +8,7 @@
 #include "control/composition.h"
 
 #include "control/comparison.h"
+#include "control/further_antennas.h"
 #include "control/viewer.h"
 #include "draw/plot_drawing.h"
 #include "draw/plot_frame.h"
@@ -21,9 +22,9 @@ void logStep(Viewer& v, const char* step) {
 }
 
 // Copies the antenna on display into the working record, its gains lowered by its offsets.
-void prepareWorkingPlot(Viewer& v, Antenna source) {
+void prepareWorkingPlot(Viewer& v, int source) {
   v.working = storedAntenna(v, source);
-  lowerGains(v.working, v.view.azimuthOffsetDb[source], v.view.elevationOffsetDb[source]);
+  lowerGains(v.working, azimuthOffsetOf(v, source), elevationOffsetOf(v, source));
 }
 
 void showPage(Viewer& v, int page) { v.surface.setPages(page, page); }
@@ -34,12 +35,16 @@ void showPage(Viewer& v, int page) { v.surface.setPages(page, page); }
 // the page of the antenna on display (page 1 exactly when showingSecond).
 void composePlot(Viewer& v) {
   ++v.compositionCount;
-  const Antenna source = v.view.showingSecond != kFalse ? kSecondAntenna : kFirstAntenna;
+  const int source = shownAntennaIndex(v);
   prepareWorkingPlot(v, source);
   if (source == kSecondAntenna) {
     v.view.secondPageStale = kFalse;
-  } else {
+  } else if (source == kFirstAntenna) {
     v.view.firstPageStale = kFalse;
+  } else if (v.view.visiblePage == 1) {
+    v.view.secondPageStale = kTrue;  // a further antenna: the page no longer holds its own antenna
+  } else {
+    v.view.firstPageStale = kTrue;
   }
 
   logStep(v, "clearPlotPage");
@@ -84,6 +89,10 @@ void composePlot(Viewer& v) {
 }
 
 void redrawPlots(Viewer& v) {
+  if (v.extras.furtherShown >= 2) {
+    redrawShownAndMarkOther(v);
+    return;
+  }
   composePlot(v);
   if (v.view.comparisonLoaded == kFalse) return;
   // Both pages follow the change at once, so that every later Space is a flip; the other antenna ends on display.
@@ -121,6 +130,10 @@ void switchAntennas(Viewer& v) {
   if (v.view.comparisonLoaded == kFalse) {
     // Space with one antenna asks for a second one, as A does.
     loadComparison(v);
+    return;
+  }
+  if (v.antennaCount > 2) {
+    stepAntennas(v);
     return;
   }
   v.view.showingSecond = toggled(v.view.showingSecond);

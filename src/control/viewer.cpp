@@ -1,7 +1,20 @@
 #include "control/viewer.h"
 
+#include <utility>
+
 namespace lobeview {
 
-AntennaPlot& storedAntenna(Viewer& v, Antenna a) { return a == kSecondAntenna ? v.second : v.first; }
+const AntennaPlot& storedAntenna(const Viewer& v, int a) {
+  if (a == kFirstAntenna) return v.first;
+  if (a == kSecondAntenna) return v.second;
+  return v.further[static_cast<std::size_t>(a - 2)];
+}
+
+AntennaPlot& storedAntenna(Viewer& v, int a) { return const_cast<AntennaPlot&>(storedAntenna(std::as_const(v), a)); }
+
+int shownAntennaIndex(const Viewer& v) {
+  if (v.extras.furtherShown >= 2) return v.extras.furtherShown;
+  return v.view.showingSecond != kFalse ? kSecondAntenna : kFirstAntenna;
+}
 
 }  // namespace lobeview

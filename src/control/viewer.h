@@ -1,12 +1,15 @@
 // The viewer's context: the one record of view state, the three antenna records, the display surface and the
-// drawing context (the active plot frame, the pen, the drawing cache). Everything the viewer does is a plain procedure
-// over one Viewer, passed explicitly, so that several viewers can live side by side (tests do that).
+// drawing context (the active plot frame, the pen, the drawing cache); beside them the record of the newer abilities
+// (ViewExtras) and the further antennas that a comparison of many designs loads. Everything the viewer does is a plain
+// procedure over one Viewer, passed explicitly, so that several viewers can live side by side (tests do that).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "control/view_extras.h"
 #include "display/display_surface.h"
 #include "draw/plotter.h"
 #include "draw/view_state.h"
@@ -28,12 +31,17 @@ struct Viewer {
   AntennaPlot working;
   AntennaPlot first;
   AntennaPlot second;
+  // The third to the eighth antenna (+, or named on the command line), stored beside the old two: index 2 is
+  // further[0]. storedAntenna reaches all of them by index.
+  std::array<AntennaPlot, kMaxAntennas - 2> further;
+  int antennaCount = 0;  // antennas stored so far (by storeWorkingPlot), 1..8 once the first plot is shown
+  ViewExtras extras;
   DisplaySurface surface;
   Plotter plotter;  // draws on surface
   std::string banner = "lobeview " LOBEVIEW_VERSION " - antenna radiation pattern viewer";
-  std::string loadedFileName;             // the file name of the last successful load
-  std::string antennaFileName[2];         // the files of the first and the second antenna (by storeWorkingPlot)
-  std::function<void()> onMissingDriver;  // tells the user how to get a plot driver (the platform's words)
+  std::string loadedFileName;                 // the file name of the last successful load
+  std::string antennaFileName[kMaxAntennas];  // the file of each antenna (by storeWorkingPlot)
+  std::function<void()> onMissingDriver;      // tells the user how to get a plot driver (the platform's words)
   // The error output: one line saying why a plot file could not be read (file, line, reason). May be empty.
   std::function<void(const std::string&)> writeError;
   PlotFileFinder finder;  // name resolution, with the directories it has read
@@ -45,6 +53,10 @@ struct Viewer {
   std::vector<std::string> drawLog;
 };
 
-AntennaPlot& storedAntenna(Viewer& v, Antenna a);
+// The stored antenna of an index: 0 the first, 1 the second, 2..7 the further ones. Precondition: 0 <= a < 8.
+AntennaPlot& storedAntenna(Viewer& v, int a);
+const AntennaPlot& storedAntenna(const Viewer& v, int a);
+// The index of the antenna on display (composePlot's source).
+int shownAntennaIndex(const Viewer& v);
 
 }  // namespace lobeview

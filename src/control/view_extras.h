@@ -1,0 +1,31 @@
+// The state of the abilities beyond the old viewer's keys, kept beside ViewState so that ViewState keeps exactly the
+// old viewer's flags and values. The control layer owns it; drawing steps are handed the values they need.
+//
+// Who adds what: the comparison of many antennas (overlay, difference, the bearing cursor, relative gain for the
+// further antennas) is here from the start; the sweep of frequencies and its chart, and full-circle cuts, add their
+// fields below theirs, each with a line saying what it means.
+#pragma once
+
+#include <cstdint>
+
+namespace lobeview {
+
+// The antennas a viewer holds at most: the old two and six further ones.
+inline constexpr int kMaxAntennas = 8;
+
+struct ViewExtras {
+  // Comparing designs.
+  bool overlay = false;            // O: every antenna on one plot, each in its own pen
+  bool difference = false;         // D: each antenna's gain minus the first's, against angle
+  bool cursorShown = false;        // the bearing cursor and its read-out row are drawn
+  std::int16_t cursorDegrees = 0;  // the cursor's bearing, 0..358 in steps of one sample (2 degrees)
+  // The further antenna (index 2..7) on display, or -1 when one of the old two is (ViewState.showingSecond says
+  // which). A further antenna is drawn on whichever page is shown; ViewState.showingSecond then names that page.
+  std::int8_t furtherShown = -1;
+  // Relative gain of the further antennas (the old two keep theirs in ViewState): dB subtracted from that
+  // antenna's cut when it is composed. Index 0 and 1 are unused.
+  float azimuthOffsetDb[kMaxAntennas] = {};
+  float elevationOffsetDb[kMaxAntennas] = {};
+};
+
+}  // namespace lobeview
