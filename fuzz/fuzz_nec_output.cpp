@@ -49,7 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   checkConversion(lobeview::convertNecOutput(whole, std::nullopt, std::nullopt));
   checkConversion(lobeview::convertNecOutput(whole, 30.0f, std::nullopt));
-  if (!whole.frequencies.empty())
-    checkConversion(lobeview::convertNecOutput(whole, std::nullopt, float(whole.frequencies.back())));
+  // Each frequency the output states converts as --all-frequencies asks for it: its own double, whatever its size.
+  if (!whole.frequencies.empty()) {
+    checkConversion(lobeview::convertNecOutput(whole, std::nullopt, whole.frequencies.front()));
+    checkConversion(lobeview::convertNecOutput(whole, std::nullopt, whole.frequencies.back()));
+  }
   return 0;
 }

@@ -237,10 +237,15 @@ std::string describeEnvironment(const std::vector<std::string>& environment) {
 }
 
 std::string frequencyText(double mhz) {
-  // Up to the five significant digits nec2c prints, and at least three decimals: "14.150 MHz", "3.5255 MHz".
-  const int integerDigits = mhz > 0.0 ? int(std::floor(std::log10(mhz))) + 1 : 1;
-  const int decimals = std::clamp(5 - integerDigits, 3, 9);
+  // Up to the five significant digits nec2c prints, and at least three decimals: "14.150 MHz", "3.5255 MHz". A
+  // frequency no antenna has (below 1 kHz, from 10 THz up) is written as nec2c writes it, "1.0000E+300 MHz".
   char digits[64];
+  if (!(mhz >= 1e-3 && mhz < 1e7)) {
+    std::snprintf(digits, sizeof digits, "%.4E", mhz);
+    return std::string(digits) + " MHz";
+  }
+  const int integerDigits = int(std::floor(std::log10(mhz))) + 1;
+  const int decimals = std::clamp(5 - integerDigits, 3, 9);
   std::snprintf(digits, sizeof digits, "%.*f", decimals, mhz);
   std::string text = digits;
   while (text.size() - text.find('.') > 4 && text.back() == '0') text.pop_back();
@@ -250,7 +255,7 @@ std::string frequencyText(double mhz) {
 std::vector<double> necFrequencies(const NecOutput& output) { return output.frequencies; }
 
 NecConversion convertNecOutput(const NecOutput& output, std::optional<float> elevationDeg,
-                               std::optional<float> frequencyMHz) {
+                               std::optional<double> frequencyMHz) {
   NecCutOptions options;
   options.elevationDeg = elevationDeg;
   options.frequencyMHz = frequencyMHz;
@@ -280,7 +285,7 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
   if (options.frequencyMHz) {
     // The nearest frequency within the five digits; the first set of it.
     set = nullptr;
-    const double asked = double(*options.frequencyMHz);
+    const double asked = *options.frequencyMHz;
     for (const NecPatternSet& s : output.sets) {
       if (!s.frequencyMHz || std::fabs(*s.frequencyMHz - asked) > 1e-4 * std::fabs(*s.frequencyMHz)) continue;
       if (!set || std::fabs(*s.frequencyMHz - asked) < std::fabs(*set->frequencyMHz - asked)) set = &s;
@@ -405,14 +410,14 @@ bool withinFiveDigits(const std::optional<double>& mhz, double asked) {
 }  // namespace
 
 // The sets convertNecOutput takes: the first, or the nearest to the frequency asked for (the first of equals).
-NecKeepSet keepTheConverted(std::optional<float> frequencyMHz) {
+NecKeepSet keepTheConverted(std::optional<double> frequencyMHz) {
   return [frequencyMHz, kept = false, best = 0.0](const NecPatternSet& set) mutable {
     if (!frequencyMHz) {
       if (kept) return NecKeep::no;
       kept = true;
       return NecKeep::yes;
     }
-    const double asked = double(*frequencyMHz);
+    const double asked = *frequencyMHz;
     if (!withinFiveDigits(set.frequencyMHz, asked)) return NecKeep::no;
     const double distance = std::fabs(*set.frequencyMHz - asked);
     if (kept && !(distance < best)) return NecKeep::no;

@@ -109,8 +109,10 @@ struct NecConversion {
 // Which cuts to take from the tables.
 struct NecCutOptions {
   std::optional<float> elevationDeg;  // of the azimuth cut; default 0 in free space, else that of the peak
-  std::optional<float> frequencyMHz;  // default: the first frequency of the output
-  float forwardDeg = 0.0f;            // the azimuth (phi) that the plot file's 0 degrees stands for
+  // Default: the first frequency of the output. A double, as nec2c's frequencies are: every one it prints can be
+  // asked for, also those beyond a single's range (1.0E+300, 1.0E-300).
+  std::optional<double> frequencyMHz;
+  float forwardDeg = 0.0f;  // the azimuth (phi) that the plot file's 0 degrees stands for
 };
 
 // The plot file for one pattern set: the one at frequencyMHz (default: the first set), its azimuth cut at
@@ -119,7 +121,7 @@ struct NecCutOptions {
 // through forwardDeg when the output holds one.
 NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& options);
 NecConversion convertNecOutput(const NecOutput& output, std::optional<float> elevationDeg,
-                               std::optional<float> frequencyMHz);
+                               std::optional<double> frequencyMHz);
 
 // The conversion of nec2c output text as the viewer and the report use it, nothing written: the conversion, or its
 // error (also for a run that nec2c ended before a pattern). The parsed output is left in parsed when given.
@@ -131,7 +133,7 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
 
 // The sets convertNecOutput takes for the frequency asked for: the first, or the nearest to it within the five
 // digits nec2c prints (the first of equals).
-NecKeepSet keepTheConverted(std::optional<float> frequencyMHz);
+NecKeepSet keepTheConverted(std::optional<double> frequencyMHz);
 
 // The frequencies of the sets, kept or not, each once, in the order of the output.
 std::vector<double> necFrequencies(const NecOutput& output);

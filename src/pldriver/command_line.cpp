@@ -4,6 +4,7 @@
 #include "pldriver/command_line.h"
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 #include "pldriver/key_script.h"
@@ -164,10 +165,17 @@ bool applyOption(std::string_view word, const std::string_view* next, CommandLin
       error = "option '" + std::string(name) + "' takes a number: " + shape;
       return false;
     }
+    // from_chars takes "inf" and "infinity": no frequency, elevation or direction is infinite.
+    if (!std::isfinite(number)) {
+      error = "option '" + std::string(name) + "' takes a finite number: " + shape;
+      return false;
+    }
     if (name == "--forward")
       options.fromNec.cuts.forwardDeg = number;
+    else if (name == "--elevation")
+      options.fromNec.cuts.elevationDeg = number;
     else
-      (name == "--elevation" ? options.fromNec.cuts.elevationDeg : options.fromNec.cuts.frequencyMHz) = number;
+      options.fromNec.cuts.frequencyMHz = number;
   } else {
     if (value.empty()) {
       error = "option '" + std::string(name) + "' needs a file name: " + shape;

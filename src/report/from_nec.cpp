@@ -34,14 +34,19 @@ namespace {
 // The viewer opens nothing but plot files: a name given without the extension gets it.
 std::string withPlotExtension(const std::string& name) { return hasPlotExtension(name) ? name : name + ".plt"; }
 
-// "14050", "3525.5": the frequency in kHz with the decimals it has.
-std::string kilohertzText(double mhz) {
+// "14050kHz", "3525.5kHz": the frequency in kHz with the decimals it has; one below 1 kHz or of 10 THz and more in
+// MHz as nec2c writes it, "1.0000E+300MHz".
+std::string frequencyNameText(double mhz) {
   char text[64];
+  if (!(mhz >= 1e-3 && mhz < 1e7)) {
+    std::snprintf(text, sizeof text, "%.4EMHz", mhz);
+    return text;
+  }
   std::snprintf(text, sizeof text, "%.3f", mhz * 1000.0);
   std::string kHz = text;
   kHz.erase(kHz.find_last_not_of('0') + 1);
   if (kHz.back() == '.') kHz.pop_back();
-  return kHz;
+  return kHz + "kHz";
 }
 
 // What the viewer would make of the file, read from the disk before anyone can see it under its name.
@@ -177,7 +182,7 @@ int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostre
     }
     for (const double mhz : frequencies) {
       NecCutOptions cuts = options.cuts;
-      cuts.frequencyMHz = float(mhz);
+      cuts.frequencyMHz = mhz;
       const NecConversion conversion = convertNecOutput(output, cuts);
       const std::string at = shownName + " at " + frequencyText(mhz) + ": ";
       for (const std::string& note : conversion.notes) err << at << terminalText(note) << '\n';
@@ -186,7 +191,7 @@ int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostre
         status = 1;
         continue;
       }
-      const std::string target = base + "_" + kilohertzText(mhz) + "kHz.plt";
+      const std::string target = base + "_" + frequencyNameText(mhz) + ".plt";
       if (!writePlot(name, source, target, conversion.plotText, options.force, out, err)) status = 1;
     }
     return status;

@@ -491,7 +491,7 @@ bool addNecRows(const std::string& fileName, const NecOutput& output, std::strin
   } else {
     for (const double mhz : frequencies) {
       NecCutOptions one = cuts;
-      one.frequencyMHz = float(mhz);
+      one.frequencyMHz = mhz;
       conversions.emplace_back(mhz, convertNecOutput(output, one));
     }
   }

@@ -200,6 +200,12 @@ TEST(CommandLine, BadOptionsAreUsageErrors) {
       {"--from-nec", "a", "b"},
       {"--from-nec", "--report", "a"},
       {"--from-nec", "--elevation=up", "a"},
+      {"--from-nec", "--frequency=inf", "a"},
+      {"--from-nec", "--frequency=infinity", "a"},
+      {"--from-nec", "--frequency=-INF", "a"},
+      {"--from-nec", "--frequency=1e39", "a"},
+      {"--from-nec", "--elevation=inf", "a"},
+      {"--from-nec", "--forward=-infinity", "a"},
       {"--force=yes"},
   };
   for (const auto& args : cases) {

@@ -341,6 +341,30 @@ TEST_F(FromNec, AllFrequenciesNamesEachFileByItsKilohertz) {
   EXPECT_EQ(splitLines(readFileBytes("band/fan_3525.5kHz.plt"))[2], "3.5255 MHz");
 }
 
+TEST_F(FromNec, FrequenciesBeyondASinglesRangeAreConvertedAndNamedAsNec2cWritesThem) {
+  // 1.0E+300 MHz overflowed a single (and the digits of its name); 1.0E-300 MHz became 0 and matched nothing.
+  std::string text = fixtureText();
+  text.replace(text.find("2.1200E+01"), 10, "1.0000E+300");
+  text.replace(text.find("2.1400E+01"), 10, "1.0000E-300");
+  testing::writeFile("beam.out", text);
+  FromNecOptions options;
+  options.necOutput = "beam.out";
+  ASSERT_EQ(run(options), 0) << err;
+  EXPECT_EQ(err,
+            "beam.out: patterns at 2 frequencies; converting 1.0000E+300 MHz (--frequency=MHz chooses another, "
+            "--all-frequencies converts each)\n");
+  EXPECT_EQ(splitLines(readFileBytes("beam.plt"))[2], "1.0000E+300 MHz");
+  options.allFrequencies = true;
+  ASSERT_EQ(run(options), 0) << err;
+  EXPECT_EQ(out, "Wrote beam_1.0000E+300MHz.plt\nWrote beam_1.0000E-300MHz.plt\n");
+  EXPECT_EQ(splitLines(readFileBytes("beam_1.0000E-300MHz.plt"))[2], "1.0000E-300 MHz");
+  options.allFrequencies = false;
+  options.force = true;
+  options.cuts.frequencyMHz = 1e-300;
+  ASSERT_EQ(run(options), 0) << err;
+  EXPECT_EQ(splitLines(readFileBytes("beam.plt"))[2], "1.0000E-300 MHz");
+}
+
 TEST_F(FromNec, AFailedConversionWritesNothing) {
   testing::writeFile("beam.out", fixtureText());
   FromNecOptions options;
