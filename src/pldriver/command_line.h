@@ -40,6 +40,23 @@ enum class CommandLineAction { run, help, version, usageError };
 CommandLineAction parseCommandLine(std::span<const std::string_view> args, CommandLineOptions& options,
                                    std::string& error);
 
+// One option of the command line, one row of the table that the parser and --help's option list are made from.
+// shape: what the value looks like ("N", "auto|window|terminal|headless"); empty for an option without a value.
+// help: its lines in the --help list ("\n" between them); empty: described in another row's lines.
+// apply: puts a value (empty for an option without one) into the options, or says in error why it cannot; it may
+// also end the parse with another action (--help).
+// label: what the --help list shows for it, when that is not the option itself (NAME=SHAPE or NAME).
+struct CommandLineOption {
+  std::string_view name;
+  std::string_view shape;
+  std::string_view help;
+  bool (*apply)(std::string_view value, CommandLineOptions& options, CommandLineAction& action, std::string& error);
+  std::string_view label = {};
+};
+
+// Every option, in the order of the --help list (src/pldriver/command_line_options.cpp).
+std::span<const CommandLineOption> commandLineOptions();
+
 // The --help text.
 std::string usageText();
 

@@ -218,3 +218,31 @@ TEST(CommandLine, BadOptionsAreUsageErrors) {
 
 }  // namespace
 }  // namespace lobeview
+
+namespace lobeview {
+namespace {
+
+// The table is the one list of options: each is named in --help (in a line of its own or in another's), and each
+// is parsed by its row: a value option takes its value from the next word as from "=".
+TEST(CommandLine, EveryOptionOfTheTableIsInTheHelpAndParsedByItsRow) {
+  const std::string help = usageText();
+  for (const CommandLineOption& option : commandLineOptions()) {
+    const std::string name(option.name);
+    if (name == "-h") continue;
+    EXPECT_NE(help.find(name + (option.shape.empty() ? "" : "=")), std::string::npos) << name;
+    CommandLineOptions options;
+    std::string error;
+    if (option.shape.empty()) {
+      const CommandLineAction action = parse({option.name, "file.out"}, options, error);
+      EXPECT_NE(action, CommandLineAction::usageError) << name << ": " << error;
+      EXPECT_EQ(parse({name + "=x"}, options, error), CommandLineAction::usageError) << name;
+      EXPECT_EQ(error, "option '" + name + "' takes no value");
+    } else {
+      EXPECT_EQ(parse({option.name}, options, error), CommandLineAction::usageError) << name;
+      EXPECT_EQ(error, "option '" + name + "' needs a value: " + name + "=" + std::string(option.shape));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lobeview
