@@ -56,6 +56,28 @@ bool renameWithoutReplacing(const std::string& from, const std::string& to) {
   return true;
 }
 
+// Puts the written temporary file in place of path; 0, or -1 with errno set. A plain rename over an existing file
+// makes ext4 (and file systems like it) write the new file's blocks out at once, before the rename returns, to spare
+// programs that never sync: about a third of a millisecond a file, which a run of many pictures pays for each one.
+// A file that need not reach the disk (Durability::whole) is swapped with the one it replaces in one step instead
+// (RENAME_EXCHANGE), and the old one, now under the temporary name, is removed: readers still see the old file or the
+// new one, whole. Where path turned out not to be a regular file (it changed after the check), the swap is undone
+// and nothing is replaced, as the rename would have refused a directory.
+int replaceFile(const std::string& temporary, const std::string& path, Durability durability) {
+  if (durability == Durability::whole &&
+      ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+    struct stat swapped {};
+    if (::lstat(temporary.c_str(), &swapped) == 0 && (S_ISREG(swapped.st_mode) || S_ISLNK(swapped.st_mode))) {
+      ::unlink(temporary.c_str());  // the new file is in place whether or not the old one's name goes
+      return 0;
+    }
+    ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+    errno = EISDIR;
+    return -1;
+  }
+  return ::rename(temporary.c_str(), path.c_str());
+}
+
 bool writeAll(int fd, std::string_view contents) {
   std::size_t done = 0;
   while (done < contents.size()) {
@@ -124,7 +146,7 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view conten
   if (ok && check && !check(temporary, error)) ok = false;
   if (ok) {
     if (replace) {
-      ok = ::rename(temporary.c_str(), path.c_str()) == 0;
+      ok = replaceFile(temporary, path, durability) == 0;
     } else {
       ok = renameWithoutReplacing(temporary, path);
       if (!ok && errno == EEXIST) result = WriteResult::exists;

@@ -43,6 +43,20 @@ TEST_F(AtomicFile, KeepsAnExistingFileUnlessToldToReplaceIt) {
   EXPECT_EQ(directoryNames("."), std::vector<std::string>{"old.plt"});
 }
 
+// A file that need not reach the disk replaces the old one by swapping names with it; the old one goes, and a
+// hard link to it (a reader's open file, in effect) still holds the old contents.
+TEST_F(AtomicFile, ReplacesAFileWholeWithoutWaitingForTheDisk) {
+  writeFile("shown.png", "old");
+  ASSERT_EQ(::link("shown.png", "held"), 0);
+  EXPECT_EQ(writeFileAtomically("shown.png", "new", true, error, {}, Durability::whole), WriteResult::written) << error;
+  EXPECT_EQ(readFileBytes("shown.png"), "new");
+  EXPECT_EQ(readFileBytes("held"), "old");
+  EXPECT_EQ(directoryNames("."), (std::vector<std::string>{"held", "shown.png"}));
+  ASSERT_EQ(::mkdir("dir.png", 0755), 0);
+  EXPECT_EQ(writeFileAtomically("dir.png", "x", true, error, {}, Durability::whole), WriteResult::notRegularFile);
+  EXPECT_EQ(directoryNames("."), (std::vector<std::string>{"dir.png", "held", "shown.png"}));
+}
+
 TEST_F(AtomicFile, ReplacesOnlyRegularFiles) {
   ASSERT_EQ(::mkdir("dir.plt", 0755), 0);
   writeFile("target", "kept");
