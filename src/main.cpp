@@ -98,21 +98,29 @@ bool writeOutputs(const Viewer& v, const CommandLineOptions& options) {
   return written;
 }
 
-int runProgram(const CommandLineOptions& options) {
-  std::unique_ptr<TextConsole> console = makeTerminalConsole();
-  std::string terminalRefused, noDisplay;
-  std::unique_ptr<PlotDriver> driver = makeDriver(options, terminalRefused, noDisplay);
-  if (!terminalRefused.empty()) {
-    std::fprintf(stderr, "lobeview: %s\n", terminalRefused.c_str());
-    return 1;
+// One run of the viewer over the plot-file words. The drawing cache and the finder's directory listings are handed
+// from run to run (--each): a cached grid, radius or angle is keyed by everything that decides it, so a run that
+// takes them from the one before draws the same pages as one that starts afresh (the drawing-cache tests).
+struct CarriedOver {
+  DrawCache cache;
+  PlotFileFinder finder;
+  bool any = false;
+};
+
+int runOnce(const CommandLineOptions& options, const std::vector<std::string>& words, TextConsole& console,
+            PlotDriver* driver, const std::string& noDisplay, CarriedOver& carried) {
+  Viewer v(console);
+  if (carried.any) {
+    v.plotter.cache = std::move(carried.cache);
+    v.finder = std::move(carried.finder);
+  } else {
+    v.finder.convertedInput = necConvertedInput(
+        options.fromNec.cuts, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
   }
-  Viewer v(*console);
-  v.finder.convertedInput = necConvertedInput(
-      options.fromNec.cuts, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
   // The key script is a driver over the one asked for; where it runs out (or where the plot is left first) the
   // snapshot, picture and dumps are written.
   bool outputsWritten = true;
-  ScriptedDriver scripted(driver.get(), options.keys, [&] { outputsWritten = writeOutputs(v, options); });
+  ScriptedDriver scripted(driver, options.keys, [&] { outputsWritten = writeOutputs(v, options); });
   v.surface.attachDriver(driver ? &scripted : nullptr);
   v.onMissingDriver = [&] {
     const std::string reason = driver ? driver->failureReason() : noDisplay;
@@ -125,10 +133,41 @@ int runProgram(const CommandLineOptions& options) {
   };
   // The reasons for an unreadable file quote its name and its lines: their control characters are shown escaped.
   v.writeError = [](const std::string& line) { std::fprintf(stderr, "%s\n", terminalText(line).c_str()); };
-  const int status = runViewer(v, options.words);
-  if (driver) driver->close();
+  const int status = runViewer(v, words);
+  carried.cache = std::move(v.plotter.cache);
+  carried.finder = std::move(v.finder);
+  carried.any = true;
   // A snapshot or dump that was asked for and not written is a failed run, however the viewer ended.
   return status == 0 && !outputsWritten ? 1 : status;
+}
+
+int runProgram(const CommandLineOptions& options) {
+  std::unique_ptr<TextConsole> console = makeTerminalConsole();
+  std::string terminalRefused, noDisplay;
+  std::unique_ptr<PlotDriver> driver = makeDriver(options, terminalRefused, noDisplay);
+  if (!terminalRefused.empty()) {
+    std::fprintf(stderr, "lobeview: %s\n", terminalRefused.c_str());
+    return 1;
+  }
+  CarriedOver carried;
+  int status = 0;
+  if (!options.each) {
+    status = runOnce(options, options.words, *console, driver.get(), noDisplay, carried);
+  } else {
+    // --each: every word a run of its own, its outputs named after it; the first failed run's status is the
+    // program's, and the runs after it still run.
+    CommandLineOptions each = options;
+    for (const std::string& word : options.words) {
+      each.snapshotPath = eachOutputName(options.snapshotPath, word);
+      each.picturePath = eachOutputName(options.picturePath, word);
+      each.dumpPath = eachOutputName(options.dumpPath, word);
+      each.dumpTextPath = eachOutputName(options.dumpTextPath, word);
+      const int one = runOnce(each, {word}, *console, driver.get(), noDisplay, carried);
+      if (status == 0) status = one;
+    }
+  }
+  if (driver) driver->close();
+  return status;
 }
 
 // A standard stream that was closed when the run began gets /dev/null for reading in its place, so that no file the

@@ -3,6 +3,9 @@
 // the viewer as the old program got its command tail.
 #include "pldriver/command_line.h"
 
+#include <set>
+#include <utility>
+
 namespace lobeview {
 
 namespace {
@@ -76,7 +79,65 @@ std::string optionList() {
   return list;
 }
 
+// --each: a viewer run of its own for every word, so its outputs need the word's base name in their names (a run
+// must not overwrite the one before it), and two words of the same base name would write the same files.
+bool checkEach(const CommandLineOptions& options, std::string& error) {
+  if (options.mode != ProgramMode::view) {
+    error = "--each applies to the viewer, not to --report or --from-nec";
+    return false;
+  }
+  if (options.words.empty()) {
+    error = "--each needs at least one PLOTFILE";
+    return false;
+  }
+  const std::pair<const char*, const std::string*> outputs[] = {{"--snapshot", &options.snapshotPath},
+                                                                {"--picture", &options.picturePath},
+                                                                {"--dump", &options.dumpPath},
+                                                                {"--dump-text", &options.dumpTextPath}};
+  bool named = false;
+  for (const auto& [option, path] : outputs) {
+    if (path->empty()) continue;
+    if (path->find("{}") == std::string::npos && options.words.size() > 1) {
+      error = std::string("--each: ") + option + " needs {} in its name for each file's base name";
+      return false;
+    }
+    named = true;
+  }
+  if (!named) return true;
+  std::set<std::string> bases;
+  for (const std::string& word : options.words) {
+    if (!bases.insert(eachBaseName(word)).second) {
+      error = "--each: two files have the base name '" + eachBaseName(word) + "', and would write the same files";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+std::string eachBaseName(std::string_view word) {
+  std::string_view name = word.substr(0, word.find(','));  // what follows a comma is the run's, not the name's
+  const std::size_t slash = name.rfind('/');
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  return std::string(name);
+}
+
+std::string eachOutputName(std::string_view pattern, std::string_view word) {
+  const std::string base = eachBaseName(word);
+  std::string name;
+  for (std::size_t at = 0; at < pattern.size();) {
+    if (pattern.compare(at, 2, "{}") == 0) {
+      name += base;
+      at += 2;
+    } else {
+      name += pattern[at++];
+    }
+  }
+  return name;
+}
 
 CommandLineAction parseCommandLine(std::span<const std::string_view> args, CommandLineOptions& options,
                                    std::string& error) {
@@ -109,6 +170,7 @@ CommandLineAction parseCommandLine(std::span<const std::string_view> args, Comma
     options.fromNec.necOutput = std::string(words.front());
   }
   options.words.assign(words.begin(), words.end());
+  if (options.each && !checkEach(options, error)) return CommandLineAction::usageError;
   options.plotFileText.clear();
   for (const std::string_view word : words) {
     if (!options.plotFileText.empty()) options.plotFileText += ' ';

@@ -26,6 +26,7 @@ struct CommandLineOptions {
   std::string dumpPath;
   std::string dumpTextPath;
   std::string plotFileText;  // the PLOTFILE words joined with single blanks
+  bool each = false;         // --each: a run of its own for every PLOTFILE word
 
   ProgramMode mode = ProgramMode::view;
   std::vector<std::string> words;  // the words that are not options (the report's files, the nec2c output)
@@ -56,6 +57,11 @@ struct CommandLineOption {
 
 // Every option, in the order of the --help list (src/pldriver/command_line_options.cpp).
 std::span<const CommandLineOption> commandLineOptions();
+
+// --each: a word's base name (the file name up to a comma, without its directory and its last extension), and an
+// output name with every "{}" of pattern replaced by it.
+std::string eachBaseName(std::string_view word);
+std::string eachOutputName(std::string_view pattern, std::string_view word);
 
 // The --help text.
 std::string usageText();

@@ -147,6 +147,13 @@ constexpr CommandLineOption kOptions[] = {
      [](std::string_view value, Options& options, Action&, std::string& error) {
        return filePath("--dump-text", "FILE", value, options.dumpTextPath, error);
      }},
+    {"--each", "",
+     "a run of its own for every PLOTFILE word, with the same keys; {} in the\n"
+     "snapshot, picture and dump names stands for the file's base name",
+     [](std::string_view, Options& options, Action&, std::string&) {
+       options.each = true;
+       return true;
+     }},
     {"--report", "",
      "print peak gain, beamwidth, front-to-back and take-off angle of each\n"
      "PLOTFILE and cut instead of showing them (--format=text|csv|json)",

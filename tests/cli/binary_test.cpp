@@ -330,6 +330,31 @@ TEST_F(UserDirectory, AnOutputThatCannotBeWrittenFailsTheRun) {
   EXPECT_NE(r.err.find("no/such/dir/shown.png"), std::string::npos) << r.err;
 }
 
+// --each: every word a run of its own with the same keys, its outputs named after it, the same files as a run of
+// that word alone writes (the later runs take the drawing cache of the earlier ones); a file that cannot be read
+// fails its own run and the program's status, not the runs after it.
+TEST_F(UserDirectory, EachWordIsARunOfItsOwn) {
+  copyExample("yagi3_20m_fs.plt");
+  copyExample("dipole_20m_fs.plt");
+  writeFile(dir.file("broken.plt"), "not a plot file\r\n");
+  const ChildResult each = run({"--driver=headless", "--each", "--keys=P", "--snapshot=each_{}.png",
+                                "--dump-text={}.text", "yagi3_20m_fs", "broken.plt", "dipole_20m_fs.plt"});
+  EXPECT_EQ(each.status, 1) << each.err;
+  const ChildResult broken = run({"--driver=headless", "--keys=P", "broken.plt"});
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_EQ(each.out, banner() + broken.out + banner());  // each run's own texts, in turn
+  EXPECT_EQ(each.err, broken.err);
+  for (const std::string base : {"yagi3_20m_fs", "dipole_20m_fs"}) {
+    SCOPED_TRACE(base);
+    const ChildResult alone =
+        run({"--driver=headless", "--keys=P", "--snapshot=alone.png", "--dump-text=alone.text", base + ".plt"});
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(readFileBytes(dir.file("each_" + base + ".png")), readFileBytes(dir.file("alone.png")));
+    EXPECT_EQ(readFileBytes(dir.file(base + ".text")), readFileBytes(dir.file("alone.text")));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("each_broken.png")));
+}
+
 TEST_F(UserDirectory, NoOutputsAreWrittenWhenThePlotNeverCameUp) {
   copyExample("yagi3_20m_fs.plt");
   const ChildResult r = run({"--dump=pages.bin", "--snapshot=shown.png", "yagi3_20m_fs"});  // no display

@@ -177,6 +177,29 @@ TEST(CommandLine, ReportAndFromNecModesTakeTheirWordsAndOptions) {
   EXPECT_EQ(parse({"--from-nec", "s.out", "--all-frequencies=1"}, sweep, error), CommandLineAction::usageError);
 }
 
+TEST(CommandLine, EachNamesTheOutputsAfterEachFile) {
+  CommandLineOptions options;
+  std::string error;
+  ASSERT_EQ(parse({"--each", "--snapshot=pics/{}.png", "--keys=P", "a", "b"}, options, error), CommandLineAction::run)
+      << error;
+  EXPECT_TRUE(options.each);
+  EXPECT_EQ(options.words, (std::vector<std::string>{"a", "b"}));
+  ASSERT_EQ(parse({"--each", "--snapshot=one.png", "a"}, options, error), CommandLineAction::run) << error;
+  struct Case {
+    const char* pattern;
+    const char* word;
+    const char* name;
+  };
+  const std::vector<Case> cases = {
+      {"{}.png", "yagi.plt", "yagi.png"},       {"out/{}-{}.png", "dir/sub/yagi.PLT", "out/yagi-yagi.png"},
+      {"{}.png", "yagi", "yagi.png"},           {"{}.png", "sweep.out", "sweep.png"},
+      {"{}.png", "yagi.v2.plt", "yagi.v2.png"}, {"{}.png", "yagi,q", "yagi.png"},
+      {"{}.png", ".hidden", ".hidden.png"},     {"fixed.png", "yagi.plt", "fixed.png"},
+      {"{x}{.png", "a.plt", "{x}{.png"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(eachOutputName(c.pattern, c.word), c.name) << c.pattern << " " << c.word;
+}
+
 TEST(CommandLine, BadOptionsAreUsageErrors) {
   const std::vector<std::vector<std::string_view>> cases = {
       {"--bogus"},
@@ -207,6 +230,11 @@ TEST(CommandLine, BadOptionsAreUsageErrors) {
       {"--from-nec", "--elevation=inf", "a"},
       {"--from-nec", "--forward=-infinity", "a"},
       {"--force=yes"},
+      {"--each"},
+      {"--each=1", "a"},
+      {"--each", "--report", "a"},
+      {"--each", "--snapshot=out.png", "a", "b"},
+      {"--each", "--dump={}.bin", "a.plt", "x/a.out"},
   };
   for (const auto& args : cases) {
     CommandLineOptions options;
