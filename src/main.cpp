@@ -15,6 +15,7 @@
 #include "control/startup.h"
 #include "control/viewer.h"
 #include "display/scripted_driver.h"
+#include "import/nec_import.h"
 #include "pldriver/command_line.h"
 #include "pldriver/headless_driver.h"
 #include "pldriver/page_output.h"

@@ -301,9 +301,10 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
       return result;
     }
   } else if (sweep) {
-    result.notes.push_back("patterns at " + std::to_string(frequencies.size()) + " frequencies; converting " +
-                           frequencyText(set->frequencyMHz.value_or(0.0)) +
-                           " (--frequency=MHz chooses another, --all-frequencies converts each)");
+    result.notes.push_back({NecNoteKind::otherFrequencies,
+                            "patterns at " + std::to_string(frequencies.size()) + " frequencies; converting " +
+                                frequencyText(set->frequencyMHz.value_or(0.0)) +
+                                " (--frequency=MHz chooses another, --all-frequencies converts each)"});
   }
   // A cut that the tables hold at another frequency but not at this one is what a sweep with one FR card and two
   // RP cards gives: the advice names that cause.
@@ -363,11 +364,12 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
   auto elevation = cutGains(*set, [&](int i) { return elevationDirection(forward, i); });
   if (!elevation) {
     result.notes.push_back(
-        "no complete elevation cut (phi " + degreesText(forward) + " and " +
-        degreesText(turnCenti(forward + kHalfTurn)) + ", theta 90 through 0 to 90 in 2 deg steps); " +
-        elevationCard(forward) + " would provide it" +
-        (elsewhere([&](const NecPatternSet& s) { return hasElevationCut(s, forward); }) ? advice : std::string()) +
-        "; the plot file holds the azimuth cut only");
+        {NecNoteKind::noElevationCut,
+         "no complete elevation cut (phi " + degreesText(forward) + " and " +
+             degreesText(turnCenti(forward + kHalfTurn)) + ", theta 90 through 0 to 90 in 2 deg steps); " +
+             elevationCard(forward) + " would provide it" +
+             (elsewhere([&](const NecPatternSet& s) { return hasElevationCut(s, forward); }) ? advice : std::string()) +
+             "; the plot file holds the azimuth cut only"});
   }
   // The other half of the azimuth circle, where the tables hold it.
   const auto otherHalf = cutGains(
@@ -376,8 +378,9 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
       asymmetry && asymmetry->differenceDb > kAsymmetryDb) {
     char figure[96];
     std::snprintf(figure, sizeof figure, "up to %.2f dB at %d degrees", asymmetry->differenceDb, asymmetry->azimuthDeg);
-    result.notes.push_back(std::string("the azimuth pattern is not symmetric about the forward direction (") + figure +
-                           "); the plot file holds 0..180 degrees");
+    result.notes.push_back(
+        {NecNoteKind::asymmetric, std::string("the azimuth pattern is not symmetric about the forward direction (") +
+                                      figure + "); the plot file holds 0..180 degrees"});
   }
 
   const std::string line3 = set->frequencyMHz ? frequencyText(*set->frequencyMHz) : std::string();
@@ -426,41 +429,6 @@ NecKeepSet keepTheConverted(std::optional<double> frequencyMHz) {
     best = distance;
     return keep;
   };
-}
-
-NecConversion convertNecText(std::string_view text, const NecCutOptions& cuts, NecOutput* parsed) {
-  // Every set when the caller wants the parsed output; else only those the conversion takes.
-  NecOutputParser parser(parsed ? NecKeepSet() : keepTheConverted(cuts.frequencyMHz), !parsed);
-  parser.feed(text);
-  NecOutput output = parser.finish();
-  if (output.setsSeen == 0 && output.error.empty()) {
-    if (const std::optional<std::string> stop = necStopLine(text)) {
-      NecConversion failed;
-      failed.error = "nec2c stopped before a pattern was computed: " + *stop;
-      return failed;
-    }
-  }
-  NecConversion conversion = convertNecOutput(output, cuts);
-  if (parsed) *parsed = std::move(output);
-  return conversion;
-}
-
-ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(const std::string&)> notes) {
-  ConvertedInput kind;
-  kind.headBytes = kNecBannerLookBytes;
-  kind.recognise = [](std::string_view head) { return isNecOutput(head); };
-  kind.convert = [cuts, notes = std::move(notes)](const std::string& fileName, std::string_view contents,
-                                                  std::string& why) -> std::optional<std::string> {
-    const NecConversion conversion = convertNecText(contents, cuts);
-    for (const std::string& note : conversion.notes)
-      if (notes) notes(fileName + ": " + note);
-    if (!conversion.converted) {
-      why = conversion.error;
-      return std::nullopt;
-    }
-    return conversion.plotText;
-  };
-  return kind;
 }
 
 }  // namespace lobeview

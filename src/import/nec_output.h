@@ -97,10 +97,22 @@ NecOutput parseNecOutput(std::string_view text);
 // becomes a space; the spaces at either end are dropped.
 std::string plotHeaderText(std::string_view text);
 
+// What the user should know of a conversion also when it succeeds: of which kind (a caller chooses by it which to
+// say), and the words.
+enum class NecNoteKind {
+  otherFrequencies,  // the output holds patterns at further frequencies, which the conversion left
+  noElevationCut,    // the tables lack the elevation cut: the plot file holds the azimuth cut only
+  asymmetric,        // the azimuth pattern's two halves differ, and the plot file holds one
+};
+struct NecNote {
+  NecNoteKind kind;
+  std::string text;
+};
+
 struct NecConversion {
   bool converted = false;
   std::string plotText;                // CR LF line ends, as the loader reads it
-  std::vector<std::string> notes;      // what the user should know also when the conversion succeeds
+  std::vector<NecNote> notes;          // what the user should know also when the conversion succeeds
   std::string error;                   // why nothing can be written
   std::optional<double> frequencyMHz;  // of the set converted
   PatternRecord pattern;               // the set converted, from which plotText is made
@@ -122,14 +134,6 @@ struct NecCutOptions {
 NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& options);
 NecConversion convertNecOutput(const NecOutput& output, std::optional<float> elevationDeg,
                                std::optional<double> frequencyMHz);
-
-// The conversion of nec2c output text as the viewer and the report use it, nothing written: the conversion, or its
-// error (also for a run that nec2c ended before a pattern). The parsed output is left in parsed when given.
-NecConversion convertNecText(std::string_view text, const NecCutOptions& cuts, NecOutput* parsed = nullptr);
-
-// nec2c output as a kind of file the viewer opens by name and converts in memory, with the cuts given; what the
-// conversion has to say (a lopsided pattern, a missing elevation cut) goes to notes, each line naming the file.
-ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(const std::string&)> notes);
 
 // The sets convertNecOutput takes for the frequency asked for: the first, or the nearest to it within the five
 // digits nec2c prints (the first of equals).

@@ -21,7 +21,7 @@
 
 #include "base/atomic_file.h"
 #include "base/terminal_text.h"
-#include "import/nec_output.h"
+#include "import/nec_import.h"
 #include "import/nec_recognition.h"
 #include "plotfile/loader.h"
 #include "plotfile/text_reader.h"
@@ -110,16 +110,8 @@ ReadOutcome readNecOutput(const std::string& path, NecOutputParser& parser, std:
   if (::fstat(fd, &identity) != 0 || !S_ISREG(identity.st_mode)) {
     outcome = ReadOutcome::cannotOpen;
   } else {
-    std::vector<char> buffer(std::size_t(1) << 20);
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) outcome = ReadOutcome::cannotRead;
-      if (n <= 0) break;
-      const std::string_view piece(buffer.data(), static_cast<std::size_t>(n));
-      if (head.size() < kHeadBytes) head.append(piece.substr(0, kHeadBytes - head.size()));
-      parser.feed(piece);
-    }
+    std::string buffer;
+    if (!feedNecFile(fd, parser, head, kHeadBytes, buffer)) outcome = ReadOutcome::cannotRead;
   }
   ::close(fd);
   return outcome;
@@ -158,12 +150,9 @@ int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostre
     return 1;
   }
   const NecOutput output = parser.finish();
-  if (output.setsSeen == 0 && output.error.empty()) {
-    // The banner from the head, the last line nec2c wrote from the reader.
-    if (const std::optional<std::string> stop = necStopLine(head + "\n" + output.lastLine)) {
-      err << shownName << ": nec2c stopped before a pattern was computed: " << terminalText(*stop) << '\n';
-      return 1;
-    }
+  if (const std::optional<std::string> stopped = necStoppedEarly(output, head)) {
+    err << shownName << ": " << terminalText(*stopped) << '\n';
+    return 1;
   }
 
   if (options.allFrequencies) {
@@ -180,25 +169,22 @@ int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostre
       err << shownName << ": " << (conversion.converted ? "no frequency stated" : terminalText(conversion.error))
           << "; nothing written\n";
     }
-    for (const double mhz : frequencies) {
-      NecCutOptions cuts = options.cuts;
-      cuts.frequencyMHz = mhz;
-      const NecConversion conversion = convertNecOutput(output, cuts);
+    convertEachFrequency(output, options.cuts, [&](double mhz, const NecConversion& conversion) {
       const std::string at = shownName + " at " + frequencyText(mhz) + ": ";
-      for (const std::string& note : conversion.notes) err << at << terminalText(note) << '\n';
+      for (const NecNote& note : conversion.notes) err << at << terminalText(note.text) << '\n';
       if (!conversion.converted) {
         err << at << terminalText(conversion.error) << "; nothing written\n";
         status = 1;
-        continue;
+        return;
       }
       const std::string target = base + "_" + frequencyNameText(mhz) + ".plt";
       if (!writePlot(name, source, target, conversion.plotText, options.force, out, err)) status = 1;
-    }
+    });
     return status;
   }
 
   const NecConversion conversion = convertNecOutput(output, options.cuts);
-  for (const std::string& note : conversion.notes) err << shownName << ": " << terminalText(note) << '\n';
+  for (const NecNote& note : conversion.notes) err << shownName << ": " << terminalText(note.text) << '\n';
   if (!conversion.converted) {
     err << shownName << ": " << terminalText(conversion.error) << "; nothing written\n";
     return 1;

@@ -29,7 +29,7 @@
 
 #include "base/code_page_437.h"
 #include "base/terminal_text.h"
-#include "import/nec_output.h"
+#include "import/nec_import.h"
 #include "import/nec_recognition.h"
 #include "plotfile/loader.h"
 #include "plotfile/text_reader.h"
@@ -476,47 +476,36 @@ void addRows(const std::string& fileName, const AntennaPlot& plot, std::vector<C
 // plots: the records the rows' header lines are in.
 bool addNecRows(const std::string& fileName, const NecOutput& output, std::string_view head, const NecCutOptions& cuts,
                 std::vector<CutRow>& rows, std::vector<std::unique_ptr<AntennaPlot>>& plots, std::ostream& err) {
-  if (output.setsSeen == 0 && output.error.empty()) {
-    // The banner from the head, the last line nec2c wrote from the reader.
-    if (const std::optional<std::string> stop = necStopLine(std::string(head) + "\n" + output.lastLine)) {
-      err << terminalText(fileName) << ": nec2c stopped before a pattern was computed: " << terminalText(*stop) << '\n';
-      return false;
-    }
-  }
-  const std::vector<double> frequencies = cuts.frequencyMHz ? std::vector<double>{} : necFrequencies(output);
-  // Each conversion with the frequency it was asked for (none: as given).
-  std::vector<std::pair<std::optional<double>, NecConversion>> conversions;
-  if (frequencies.size() <= 1) {
-    conversions.emplace_back(std::nullopt, convertNecOutput(output, cuts));
-  } else {
-    for (const double mhz : frequencies) {
-      NecCutOptions one = cuts;
-      one.frequencyMHz = mhz;
-      conversions.emplace_back(mhz, convertNecOutput(output, one));
-    }
+  if (const std::optional<std::string> stopped = necStoppedEarly(output, head)) {
+    err << terminalText(fileName) << ": " << terminalText(*stopped) << '\n';
+    return false;
   }
   bool converted = true;
-  for (const auto& [asked, conversion] : conversions) {
+  // asked: the frequency the conversion was asked for (none: as given).
+  const auto addConversion = [&](std::optional<double> asked, const NecConversion& conversion) {
     const std::string at = terminalText(fileName) + (asked ? " at " + frequencyText(*asked) : "") + ": ";
     // The report takes every frequency, and a missing elevation cut is just a missing row: of the notes, only what
     // the figures cannot show (a lopsided azimuth pattern) is said.
-    for (const std::string& note : conversion.notes)
-      if (note.rfind("patterns at ", 0) != 0 && note.rfind("no complete elevation cut", 0) != 0)
-        err << at << terminalText(note) << '\n';
+    for (const NecNote& note : conversion.notes)
+      if (note.kind != NecNoteKind::otherFrequencies && note.kind != NecNoteKind::noElevationCut)
+        err << at << terminalText(note.text) << '\n';
     if (!conversion.converted) {
       err << at << terminalText(conversion.error) << '\n';
       converted = false;
-      continue;
+      return;
     }
     AntennaPlot& plot = *plots.emplace_back(std::make_unique<AntennaPlot>());
     parsePlotFile(conversion.plotText, plot);
     const std::string mhz = conversion.frequencyMHz ? frequencyText(*conversion.frequencyMHz) : std::string();
     addRows(fileName, plot, rows, mhz.substr(0, mhz.find(' ')));
-  }
+  };
+  if (cuts.frequencyMHz || output.frequencies.size() <= 1)
+    addConversion(std::nullopt, convertNecOutput(output, cuts));
+  else
+    convertEachFrequency(output, cuts, addConversion);
   return converted;
 }
 
-constexpr std::size_t kNecReadBytes = std::size_t(1) << 20;      // nec2c output is read a megabyte at a time
 constexpr std::size_t kKeptScratchBytes = std::size_t(2) << 20;  // plot files are a few kilobytes
 
 // What one worker keeps from one file to the next, so that a plot file costs it no new memory: its finder (and so
@@ -570,20 +559,10 @@ void readReportFile(ReportWorker& worker, PlotFileFinder::Result found, const st
     // sweep. The first bytes tell a run that nec2c ended early.
     NecOutputParser parser;
     std::string head;
-    std::string& buffer = worker.load.contents;
-    buffer.resize(kNecReadBytes);
-    for (;;) {
-      const ssize_t n = ::read(found.file.fd(), buffer.data(), buffer.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        outcome.load.outcome = LoadOutcome::unreadable;
-        outcome.load.failure = {outcome.load.fileName, 0, "cannot be read"};
-        return;
-      }
-      if (n == 0) break;
-      const std::string_view piece(buffer.data(), static_cast<std::size_t>(n));
-      if (head.size() < kNecBannerLookBytes) head.append(piece.substr(0, kNecBannerLookBytes - head.size()));
-      parser.feed(piece);
+    if (!feedNecFile(found.file.fd(), parser, head, kNecBannerLookBytes, worker.load.contents)) {
+      outcome.load.outcome = LoadOutcome::unreadable;
+      outcome.load.failure = {outcome.load.fileName, 0, "cannot be read"};
+      return;
     }
     std::ostringstream said;
     std::vector<std::unique_ptr<AntennaPlot>> plots;  // where the rows' header lines are

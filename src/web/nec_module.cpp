@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "import/nec_output.h"
+#include "import/nec_import.h"
 #include "web/nec_result.h"
 
 namespace {
@@ -31,7 +31,7 @@ EMSCRIPTEN_KEEPALIVE const char* lobeview_nec_convert(const char* text, std::siz
     NecConversion conversion = convertNecText(std::string_view(text, length), {});
     result.outcome = conversion.converted ? NecResult::Outcome::converted : NecResult::Outcome::refused;
     result.text = std::move(conversion.converted ? conversion.plotText : conversion.error);
-    result.notes = std::move(conversion.notes);
+    for (NecNote& note : conversion.notes) result.notes.push_back(std::move(note.text));
     lastResult = packNecResult(result);
   } catch (const std::bad_alloc&) {
     lastResult.clear();

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "import/nec_output.h"
+#include "import/nec_import.h"
 #include "plotfile/antenna_plot.h"
 #include "plotfile/loader.h"
 #include "support/test_support.h"

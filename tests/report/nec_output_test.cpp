@@ -141,7 +141,7 @@ TEST(ConvertNecOutput, FirstFrequencyByDefaultWithBothCutsInFileOrder) {
   const NecConversion c = convertNecOutput(parseNecOutput(text), std::nullopt, std::nullopt);
   ASSERT_TRUE(c.converted) << c.error;
   ASSERT_EQ(c.notes.size(), 1u);
-  EXPECT_EQ(c.notes[0],
+  EXPECT_EQ(c.notes[0].text,
             "patterns at 2 frequencies; converting 21.200 MHz (--frequency=MHz chooses another, "
             "--all-frequencies converts each)");
   // The elevation table runs theta 90 down to -90 at phi 0, which is the plot's elevation cut in order; the
@@ -209,7 +209,7 @@ TEST(ConvertNecOutput, WithoutAnElevationCutTheFileHoldsTheAzimuthCutOnly) {
       convertNecOutput(parseNecOutput(necText("FREE SPACE", {azimuthAt(90.0)})), std::nullopt, std::nullopt);
   ASSERT_TRUE(c.converted) << c.error;
   ASSERT_EQ(c.notes.size(), 1u);
-  EXPECT_EQ(c.notes[0],
+  EXPECT_EQ(c.notes[0].text,
             "no complete elevation cut (phi 0 and 180, theta 90 through 0 to 90 in 2 deg steps); "
             "RP 0 91 1 1000 90 0 -2 0 would provide it; the plot file holds the azimuth cut only");
   const std::vector<std::string> lines = splitLines(c.plotText);

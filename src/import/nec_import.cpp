@@ -1,0 +1,79 @@
+#include "import/nec_import.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "import/nec_recognition.h"
+
+namespace lobeview {
+
+namespace {
+
+constexpr std::size_t kReadBytes = std::size_t(1) << 20;  // nec2c output is read a megabyte at a time
+
+}  // namespace
+
+bool feedNecFile(int fd, NecOutputParser& parser, std::string& head, std::size_t headBytes, std::string& buffer) {
+  buffer.resize(kReadBytes);
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    const std::string_view piece(buffer.data(), static_cast<std::size_t>(n));
+    if (head.size() < headBytes) head.append(piece.substr(0, headBytes - head.size()));
+    parser.feed(piece);
+  }
+}
+
+std::optional<std::string> necStoppedEarly(const NecOutput& output, std::string_view head) {
+  if (output.setsSeen != 0 || !output.error.empty()) return std::nullopt;
+  // The banner from the head, the last line nec2c wrote from the reader.
+  const std::optional<std::string> stop = necStopLine(std::string(head) + "\n" + output.lastLine);
+  if (!stop) return std::nullopt;
+  return "nec2c stopped before a pattern was computed: " + *stop;
+}
+
+NecConversion convertNecText(std::string_view text, const NecCutOptions& cuts, NecOutput* parsed) {
+  // Every set when the caller wants the parsed output; else only those the conversion takes.
+  NecOutputParser parser(parsed ? NecKeepSet() : keepTheConverted(cuts.frequencyMHz), !parsed);
+  parser.feed(text);
+  NecOutput output = parser.finish();
+  NecConversion conversion;
+  if (std::optional<std::string> stopped = necStoppedEarly(output, text.substr(0, kNecBannerLookBytes)))
+    conversion.error = std::move(*stopped);
+  else
+    conversion = convertNecOutput(output, cuts);
+  if (parsed) *parsed = std::move(output);
+  return conversion;
+}
+
+ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(const std::string&)> notes) {
+  ConvertedInput kind;
+  kind.headBytes = kNecBannerLookBytes;
+  kind.recognise = [](std::string_view head) { return isNecOutput(head); };
+  kind.convert = [cuts, notes = std::move(notes)](const std::string& fileName, std::string_view contents,
+                                                  std::string& why) -> std::optional<std::string> {
+    const NecConversion conversion = convertNecText(contents, cuts);
+    for (const NecNote& note : conversion.notes)
+      if (notes) notes(fileName + ": " + note.text);
+    if (!conversion.converted) {
+      why = conversion.error;
+      return std::nullopt;
+    }
+    return conversion.plotText;
+  };
+  return kind;
+}
+
+void convertEachFrequency(const NecOutput& output, const NecCutOptions& cuts,
+                          const std::function<void(double mhz, const NecConversion& conversion)>& each) {
+  for (const double mhz : output.frequencies) {
+    NecCutOptions one = cuts;
+    one.frequencyMHz = mhz;
+    each(mhz, convertNecOutput(output, one));
+  }
+}
+
+}  // namespace lobeview

@@ -1,0 +1,108 @@
+// The three roads of nec2c output (the viewer opening it by name, --from-nec writing plot files, --report giving
+// figures) go through the one import room: each frequency of the same output becomes the same plot file on every
+// road. A conversion that drifted on one road (other cuts, other header lines, other gains) shows here as a
+// difference of bytes or of figures.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "import/nec_import.h"
+#include "plotfile/loader.h"
+#include "report/report.h"
+#include "report/report_fixture.h"
+
+namespace lobeview {
+namespace {
+
+using testing::readFileBytes;
+using testing::splitLines;
+using testing::writeFile;
+
+class NecRoads : public testing::ReportDirTest {};
+
+// The csv rows without the columns that name where a row came from (file, frequency_mhz).
+std::vector<std::string> figureRows(const std::string& csv) {
+  std::vector<std::string> rows;
+  for (const std::string& line : splitLines(csv)) {
+    if (line.empty() || line.rfind("file,", 0) == 0) continue;
+    // The file names here hold no comma; the frequency column is the fifth, after title, line 2 and line 3 (each
+    // quoted where it holds a comma, so the row is cut at its first unquoted comma after the file name instead).
+    const std::string rest = line.substr(line.find(',') + 1);
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (const char c : rest) {
+      if (c == '"') quoted = !quoted;
+      if (c == ',' && !quoted)
+        fields.emplace_back();
+      else
+        fields.back() += c;
+    }
+    fields.erase(fields.begin() + 3);  // frequency_mhz
+    std::string row;
+    for (const std::string& f : fields) row += f + "|";
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+struct Case {
+  std::string name;
+  NecCutOptions cuts;
+};
+
+TEST_F(NecRoads, EachFrequencyIsTheSamePlotFileOnEveryRoad) {
+  NecCutOptions elevation14;
+  elevation14.elevationDeg = 14.0f;
+  for (const Case& c : {Case{"default cuts", {}}, Case{"elevation 14", elevation14}}) {
+    SCOPED_TRACE(c.name);
+    const std::string contents = readFileBytes(testing::sourcePath("tests/report/fixtures/beam_15m_gnd.out"));
+    writeFile("beam.out", contents);
+    const NecOutput parsed = parseNecOutput(contents);
+    ASSERT_EQ(parsed.frequencies.size(), 2u);
+
+    // --from-nec, one file per frequency.
+    FromNecOptions fromNec;
+    fromNec.necOutput = "beam.out";
+    fromNec.cuts = c.cuts;
+    fromNec.allFrequencies = true;
+    fromNec.force = true;
+    std::ostringstream written, said;
+    ASSERT_EQ(runFromNec(fromNec, written, said), 0) << said.str();
+    std::map<std::string, std::string> converterByLine3;  // the plot file's text by its frequency line
+    for (const std::string& name : testing::directoryNames(dir)) {
+      if (!hasPlotExtension(name)) continue;
+      AntennaPlot plot;
+      const std::string text = readFileBytes(name);
+      parsePlotFile(text, plot);
+      converterByLine3[plot.headerLine3] = name;
+    }
+    ASSERT_EQ(converterByLine3.size(), 2u);
+
+    std::vector<std::string> plotFiles;
+    for (const double mhz : parsed.frequencies) {
+      // The viewer, opening the output by name at that frequency.
+      NecCutOptions at = c.cuts;
+      at.frequencyMHz = mhz;
+      std::string why;
+      const std::optional<std::string> viewed = necConvertedInput(at, {}).convert("beam.out", contents, why);
+      ASSERT_TRUE(viewed.has_value()) << why;
+      const std::string& file = converterByLine3[frequencyText(mhz)];
+      ASSERT_FALSE(file.empty()) << frequencyText(mhz);
+      EXPECT_EQ(*viewed, readFileBytes(file)) << frequencyText(mhz);
+      plotFiles.push_back(file);
+    }
+
+    // The report of the output against the report of the plot files the converter wrote, frequency by frequency.
+    std::ostringstream ofOutput, ofPlotFiles, err;
+    EXPECT_EQ(runReport({"beam.out"}, ReportFormat::csv, ofOutput, err, c.cuts), 0) << err.str();
+    EXPECT_EQ(runReport(plotFiles, ReportFormat::csv, ofPlotFiles, err), 0) << err.str();
+    EXPECT_EQ(figureRows(ofOutput.str()), figureRows(ofPlotFiles.str()));
+    EXPECT_EQ(figureRows(ofOutput.str()).size(), 4u);
+  }
+}
+
+}  // namespace
+}  // namespace lobeview
