@@ -93,7 +93,13 @@ bool writeOutputs(const Viewer& v, const CommandLineOptions& options) {
     }
   };
   write(options.snapshotPath, [&] { return encodePagePng(v.surface.page(v.surface.visiblePage())); });
-  write(options.picturePath, [&] { return encodePicturePng(v.surface.page(v.surface.visiblePage()), options.window); });
+  write(options.picturePath, [&] {
+    const PageBytes& page = v.surface.page(v.surface.visiblePage());
+    if (options.pictureSize.width < 1) return encodePicturePng(page, options.window);
+    const PictureSize box = options.pictureSize;
+    return encodeSizedPicturePng(page, fittedPictureSize(box.width, box.height, options.window.sharp),
+                                 options.window.phosphor);
+  });
   write(options.dumpPath, [&] { return dumpPages(v.surface); });
   write(options.dumpTextPath, [&] { return dumpTextShadows(v.surface); });
   return written;

@@ -197,7 +197,8 @@ std::string usageText() {
          "  --                             end of the options\n"
          "An option's value may also be the next word: --keys P, --output yagi.plt.\n"
          "Snapshot, picture and dumps are written when the key script runs out or when the plot is left.\n"
-         "In the window, Print Screen saves the picture as lobeview-YYYYMMDD-HHMMSS.png in the current directory.\n"
+         "In the window, Ctrl+S (or Print Screen) saves the picture shown as lobeview-YYYYMMDD-HHMMSS.png in the\n"
+         "current directory; F11 or Alt+Enter switches full screen on and off.\n"
          "\n"
          "Keys at the plot: F1 help, Enter azimuth/elevation, P polar/rectangular, L log/linear scale,\n"
          "Y gain cutoff, A load a comparison antenna, Space switch antennas, N relative gain, Esc quit.\n";

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "display/picture_scale.h"
 #include "pldriver/window_driver.h"
 #include "report/report.h"
 
@@ -23,6 +24,7 @@ struct CommandLineOptions {
   std::vector<std::string> keys;  // pollKey strings of the --keys script
   std::string snapshotPath;       // empty: not asked for
   std::string picturePath;        // the shown page as the window shows it
+  PictureSize pictureSize;        // --picture-size: the box the picture is fitted to; 0 x 0: --scale's size
   std::string dumpPath;
   std::string dumpTextPath;
   std::string plotFileText;  // the PLOTFILE words joined with single blanks

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "pldriver/command_line.h"
 #include "pldriver/key_script.h"
@@ -34,6 +35,20 @@ std::optional<int> scaleNamed(std::string_view text) {
   if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   if (scale < 1 || scale > kLargestScale) return std::nullopt;
   return scale;
+}
+
+// "683x495": the box a picture is fitted to.
+constexpr int kLargestPictureSide = 16384;
+std::optional<PictureSize> pictureSizeNamed(std::string_view text) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  PictureSize size;
+  for (auto [part, side] : {std::pair{text.substr(0, x), &size.width}, std::pair{text.substr(x + 1), &size.height}}) {
+    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), *side);
+    if (part.empty() || ec != std::errc{} || end != part.data() + part.size()) return std::nullopt;
+    if (*side < 1 || *side > kLargestPictureSide) return std::nullopt;
+  }
+  return size;
 }
 
 // The report and the conversion are modes of their own; one run is one of them.
@@ -94,7 +109,9 @@ constexpr CommandLineOption kOptions[] = {
        options.driver = *driver;
        return true;
      }},
-    {"--scale", "N", "window size: N times across, 1.5 N times down (default 2)",
+    {"--scale", "N",
+     "window size: N times across, 1.5 N times down (default: the largest\n"
+     "that fits the screen; a picture: 2)",
      [](std::string_view value, Options& options, Action&, std::string& error) {
        const std::optional<int> scale = scaleNamed(value);
        if (!scale) {
@@ -103,6 +120,14 @@ constexpr CommandLineOption kOptions[] = {
          return false;
        }
        options.window.scale = *scale;
+       options.window.scaleGiven = true;
+       return true;
+     }},
+    {"--sharp", "",
+     "above scale 1, show the largest whole scale centred instead of\n"
+     "fitting the picture smoothly to the window or terminal",
+     [](std::string_view, Options& options, Action&, std::string&) {
+       options.window.sharp = true;
        return true;
      }},
     {"--phosphor", kPhosphorShape, "the screen colour of the window or terminal pictures (default white)",
@@ -138,6 +163,19 @@ constexpr CommandLineOption kOptions[] = {
      "in the --phosphor colour (RGB)",
      [](std::string_view value, Options& options, Action&, std::string& error) {
        return filePath("--picture", "FILE.png", value, options.picturePath, error);
+     }},
+    {"--picture-size", "WIDTHxHEIGHT",
+     "write the picture the window shows at that size instead: the largest\n"
+     "of its shape that fits, grey where page pixels share a picture pixel",
+     [](std::string_view value, Options& options, Action&, std::string& error) {
+       const std::optional<PictureSize> size = pictureSizeNamed(value);
+       if (!size) {
+         error = "--picture-size takes WIDTHxHEIGHT, each from 1 to " + std::to_string(kLargestPictureSide) +
+                 ", not '" + std::string(value) + "'";
+         return false;
+       }
+       options.pictureSize = *size;
+       return true;
      }},
     {"--dump", "FILE", "write the memory of both graphics pages (65,536 bytes)",
      [](std::string_view value, Options& options, Action&, std::string& error) {

@@ -106,7 +106,52 @@ bool writePicturePng(const PageBytes& page, int scale, Rgb lit, PictureColours c
   return true;
 }
 
+bool writeGreyPicturePng(const std::vector<std::uint8_t>& grey, PictureSize size, Rgb lit,
+                         std::vector<unsigned char>& row, std::vector<unsigned char>& bytes) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &bytes, appendPngBytes, flushNothing);
+  png_set_IHDR(png, info, png_uint_32(size.width), png_uint_32(size.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 6);
+  png_write_info(png, info);
+  for (int y = 0; y < size.height; ++y) {
+    const std::uint8_t* levels = grey.data() + std::size_t(y) * std::size_t(size.width);
+    for (int x = 0; x < size.width; ++x) {
+      row[std::size_t(x) * 3] = shadeOf(lit.r, levels[x]);
+      row[std::size_t(x) * 3 + 1] = shadeOf(lit.g, levels[x]);
+      row[std::size_t(x) * 3 + 2] = shadeOf(lit.b, levels[x]);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
 }  // namespace
+
+std::vector<unsigned char> encodeSizedPicturePng(const PageBytes& page, PictureSize size, Phosphor phosphor) {
+  size.width = std::max(size.width, 1);
+  size.height = std::max(size.height, 1);
+  const int scale = wholePictureScale(size.width, size.height);
+  if (scale >= 1 && size == PictureSize{pictureWidth(scale), pictureHeight(scale)})
+    return encodePicturePng(page, scale, phosphor, PictureColours::rgb, 6);
+  const std::vector<std::uint8_t> grey = scalePage(page, size);
+  std::vector<unsigned char> row(std::size_t(size.width) * 3);
+  std::vector<unsigned char> bytes;
+  if (!writeGreyPicturePng(grey, size, phosphorColour(phosphor), row, bytes)) return {};
+  return bytes;
+}
 
 Rgb phosphorColour(Phosphor phosphor) {
   switch (phosphor) {
@@ -124,8 +169,6 @@ int pictureWidth(int scale) { return kPageWidth * scale; }
 
 // 348 * 1.5 N rows: 522 N, whole for every N.
 int pictureHeight(int scale) { return kPageHeight * scale * 3 / 2; }
-
-int pageRowOfPictureRow(int y, int scale) { return y * 2 / (3 * scale); }
 
 std::vector<unsigned char> encodePicturePng(const PageBytes& page, int scale, Phosphor phosphor, PictureColours colours,
                                             int level) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "display/picture_scale.h"
 #include "display/plot_driver.h"
 #include "pldriver/window_driver.h"
 
@@ -22,10 +23,6 @@ Rgb phosphorColour(Phosphor phosphor);
 int pictureWidth(int scale);
 int pictureHeight(int scale);
 
-// Picture row y shows page row y * 348 / (522 N), rounded down: each page row 1.5 N times on average, the rows
-// repeated just as the window's nearest-neighbour stretch repeats them. Precondition: 0 <= y < pictureHeight.
-int pageRowOfPictureRow(int y, int scale);
-
 // The page as an 8-bit RGB PNG of pictureWidth x pictureHeight (options.scale at least 1); empty if libpng failed.
 std::vector<unsigned char> encodePicturePng(const PageBytes& page, const WindowOptions& options);
 
@@ -38,6 +35,10 @@ enum class PictureColours { rgb, twoColourPalette };
 // Empty if libpng failed.
 std::vector<unsigned char> encodePicturePng(const PageBytes& page, int scale, Phosphor phosphor, PictureColours colours,
                                             int level);
+
+// The page as an 8-bit RGB PNG of size (scalePage's picture, each grey level the phosphor's colour at that
+// strength); at a whole scale the same bytes as encodePicturePng at that scale. Empty if libpng failed.
+std::vector<unsigned char> encodeSizedPicturePng(const PageBytes& page, PictureSize size, Phosphor phosphor);
 
 // "lobeview-YYYYMMDD-HHMMSS.png" for the local time t.
 std::string screenshotFileName(std::int64_t t);

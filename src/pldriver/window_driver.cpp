@@ -1,15 +1,18 @@
 // The window plot driver. The display surface hands it the shown page as the adapter holds it; the driver draws the
-// bits in the phosphor's colour straight into the window's own framebuffer (MIT-SHM on X11), stretched to the old
-// monitor's 4:3 shape: its pixels were about 1.55 times taller than wide, so N across and 1.5 N down (2 x 3 by
-// default). Only the page rows that changed are drawn and handed to the window system, each picture row written
-// once from a table of the pixels of every page byte and copied to the rows that repeat it. Nothing is drawn
-// unless the page changed or the window system lost the picture (expose, resize), and the driver sleeps in the
-// event wait until the window system has something for it, so an idle viewer never wakes up.
+// page in the phosphor's colour straight into the window's own framebuffer (MIT-SHM on X11), in the old monitor's
+// 4:3 shape: its pixels were about 1.5 times taller than wide, so N across and 1.5 N down at whole scale N. At a
+// whole scale that fills the window only the page rows that changed are drawn and handed to the window system,
+// each picture row written once from a table of the pixels of every page byte and copied to the rows that repeat
+// it; at any other size (a resized window, full screen, a screen too small for scale 1) the picture is the one
+// scaler's (display/picture_scale.h), grey where page pixels share a window pixel, so no page column is lost.
+// Nothing is drawn unless the page changed or the window system lost the picture (expose, resize), and the driver
+// sleeps in the event wait until the window system has something for it, so an idle viewer never wakes up.
 //
 // Keys arrive in two streams: SDL_TEXTINPUT for every key that types a character (so the keyboard layout and shift
 // state are the system's), SDL_KEYDOWN for the keys that type none (Enter, Esc, Backspace, Tab, function and cursor
-// keys). Printable keys are taken from the text stream only, so no key is delivered twice. Print Screen is the
-// driver's own: it saves the picture of the shown page in the current directory and never reaches the viewer.
+// keys). Printable keys are taken from the text stream only, so no key is delivered twice. Print Screen and Ctrl+S
+// (which desktops leave to the window) are the driver's own: they save the picture shown in the current directory;
+// F11 and Alt+Enter switch full screen. None of them reaches the viewer.
 #include "pldriver/window_driver.h"
 
 #include <SDL.h>
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +43,7 @@
 #include "base/code_page_437.h"
 #include "display/key_codes.h"
 #include "display/page_layout.h"
+#include "display/picture_scale.h"
 #include "pldriver/compose_table.h"
 #include "pldriver/picture.h"
 
@@ -47,6 +52,13 @@ namespace lobeview {
 namespace {
 
 std::string gLastError;
+
+// Room for the window system's frame around a window: a title bar above (kFrameTop of kFrameHeight), borders.
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 64;
+constexpr int kFrameTop = 40;
+// How long the title says where a picture was saved.
+constexpr auto kNoteTime = std::chrono::seconds(3);
 bool gVideoRunning = false;
 
 // SDL is opened only when a window is asked for: a headless run or a report never pays for loading it and the
@@ -59,8 +71,10 @@ bool gVideoRunning = false;
   F(SDL_FillRect) F(SDL_FreeSurface) F(SDL_GetError) F(SDL_GetHint) F(SDL_GetNumVideoDrivers)                 \
   F(SDL_GetVideoDriver) F(SDL_GetWindowSurface) F(SDL_GetWindowWMInfo) F(SDL_InitSubSystem) F(SDL_PollEvent)  \
   F(SDL_PumpEvents) F(SDL_SetHint) F(SDL_SetWindowTitle) F(SDL_StartTextInput) F(SDL_StopTextInput)           \
-  F(SDL_UpdateWindowSurfaceRects) F(SDL_UpperBlitScaled) F(SDL_WaitEvent) F(SDL_WaitEventTimeout)             \
-  F(SDL_getenv)
+  F(SDL_UpdateWindowSurfaceRects) F(SDL_UpperBlit) F(SDL_WaitEvent) F(SDL_WaitEventTimeout)                   \
+  F(SDL_getenv) F(SDL_GetDisplayUsableBounds) F(SDL_GetDisplayBounds) F(SDL_GetWindowFlags)                   \
+  F(SDL_SetWindowFullscreen) F(SDL_GetWindowDisplayIndex) F(SDL_SetWindowBordered) F(SDL_SetWindowPosition)   \
+  F(SDL_SetWindowSize) F(SDL_GetWindowSize) F(SDL_GetWindowPosition)
 // clang-format on
 
 struct SdlLibrary {
@@ -306,6 +320,41 @@ void watchXWindow(SDL_Window* window) {
   gSdl.SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
+// Whether a window manager looks after the window: on X11 one that says so on the root window
+// (_NET_SUPPORTING_WM_CHECK); any other window system has one of its own. Without one, a request for full screen
+// goes to nobody.
+bool windowManagerRunning(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (gSdl.SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return true;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) return true;
+  using InternAtom = Atom (*)(Display*, const char*, Bool);
+  using RootWindow = ::Window (*)(Display*);
+  using GetProperty = int (*)(Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                              unsigned long*, unsigned char**);
+  using Free = int (*)(void*);
+  const auto internAtom = reinterpret_cast<InternAtom>(dlsym(xlib, "XInternAtom"));
+  const auto rootWindow = reinterpret_cast<RootWindow>(dlsym(xlib, "XDefaultRootWindow"));
+  const auto getProperty = reinterpret_cast<GetProperty>(dlsym(xlib, "XGetWindowProperty"));
+  const auto xFree = reinterpret_cast<Free>(dlsym(xlib, "XFree"));
+  dlclose(xlib);
+  if (!internAtom || !rootWindow || !getProperty || !xFree) return true;
+  Display* display = info.info.x11.display;
+  const Atom check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == 0) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  constexpr Atom kWindowType = 33;  // XA_WINDOW
+  const bool found = getProperty(display, rootWindow(display), check, 0, 1, False, kWindowType, &type, &format, &count,
+                                 &after, &data) == 0 &&
+                     count == 1;
+  if (data) xFree(data);
+  return found;
+}
+
 bool isXWindowDestroyed(const SDL_Event& event) {
   const SDL_SysWMmsg* msg = event.syswm.msg;
   return msg && msg->subsystem == SDL_SYSWM_X11 && msg->msg.x11.event.type == DestroyNotify &&
@@ -325,8 +374,6 @@ std::string keyForKeycode(SDL_Keycode key, Uint16 modifiers) {
       return std::string(1, keys::kBackspace);
     case SDLK_TAB:
       return std::string(1, keys::kTab);
-    case SDLK_F11:
-      return extended(keys::kF11);
     case SDLK_F12:
       return extended(keys::kF12);
     case SDLK_HOME:
@@ -393,6 +440,11 @@ class WindowDriver : public PlotDriver {
     for (unsigned byte = 0; byte < 256; ++byte) {
       for (unsigned bit = 0; bit < 8; ++bit) octets_[byte][bit] = (byte >> (7 - bit)) & 1u ? lit : 0xff000000u;
     }
+    for (unsigned grey = 0; grey < 256; ++grey) {
+      const auto level = static_cast<std::uint8_t>(grey);
+      shades_[grey] = 0xff000000u | std::uint32_t(shadeOf(colour_.r, level)) << 16 |
+                      std::uint32_t(shadeOf(colour_.g, level)) << 8 | shadeOf(colour_.b, level);
+    }
   }
   ~WindowDriver() override { close(); }
 
@@ -407,9 +459,9 @@ class WindowDriver : public PlotDriver {
     gSdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!startVideo()) return false;
     // A title is UTF-8 to the window system; a file name may be in any encoding.
-    const std::string name = utf8WithReplacements(title);
-    window_ = gSdl.SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, windowWidth(),
-                                    windowHeight(), SDL_WINDOW_RESIZABLE);
+    title_ = utf8WithReplacements(title);
+    const SDL_Rect place = firstPlace();
+    window_ = gSdl.SDL_CreateWindow(title_.c_str(), place.x, place.y, place.w, place.h, SDL_WINDOW_RESIZABLE);
     if (!window_) {
       recordSdlError("SDL_CreateWindow");
       close();
@@ -450,6 +502,10 @@ class WindowDriver : public PlotDriver {
 
   DriverKey pollKey() override {
     drainEvents();
+    if (noteUntil_ && Clock::now() >= *noteUntil_) {
+      noteUntil_.reset();
+      if (window_) gSdl.SDL_SetWindowTitle(window_, title_.c_str());
+    }
     if (window_ && gXWindowGone) closed_ = true;  // destroyed by another client: as good as closed
     if (!keys_.empty()) {
       DriverKey key{KeyStatus::key, std::move(keys_.front())};
@@ -461,13 +517,19 @@ class WindowDriver : public PlotDriver {
   }
 
   void setTitle(std::string_view title) override {
-    if (window_) gSdl.SDL_SetWindowTitle(window_, utf8WithReplacements(title).c_str());
+    title_ = utf8WithReplacements(title);
+    if (window_ && !noteUntil_) gSdl.SDL_SetWindowTitle(window_, title_.c_str());
   }
 
   // The viewer calls this right after a pollKey that found nothing, without a time limit: an idle viewer sleeps in
   // the window system's connection and does not wake until an event comes.
   void waitForInput(int maxMilliseconds) override {
     if (!keys_.empty() || closed_ || !window_ || gXWindowGone) return;
+    if (noteUntil_) {  // the title's note is taken away on time
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*noteUntil_ - Clock::now()).count();
+      const int untilNoteEnds = int(std::clamp<long long>(left, 0, 60000)) + 1;
+      maxMilliseconds = maxMilliseconds < 0 ? untilNoteEnds : std::min(maxMilliseconds, untilNoteEnds);
+    }
     SDL_Event event;
     const int got =
         maxMilliseconds < 0 ? gSdl.SDL_WaitEvent(&event) : gSdl.SDL_WaitEventTimeout(&event, maxMilliseconds);
@@ -478,8 +540,60 @@ class WindowDriver : public PlotDriver {
   }
 
  private:
-  int windowWidth() const { return pictureWidth(options_.scale); }
-  int windowHeight() const { return pictureHeight(options_.scale); }
+  using Clock = std::chrono::steady_clock;
+
+  // The window's first place and size on the first screen. Unless --scale set it, the size is the largest whole
+  // scale whose window fits the screen's usable area (without its panels) with room for the window system's
+  // frame, or on a screen too small for scale 1 the largest picture of its shape that fits. The window is
+  // centred below the room for its title bar, which stays on the screen even when the window is larger.
+  SDL_Rect firstPlace() const {
+    const int scale = std::max(1, options_.scale);
+    SDL_Rect usable{};
+    if (gSdl.SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+      return {int(SDL_WINDOWPOS_UNDEFINED), int(SDL_WINDOWPOS_UNDEFINED), pictureWidth(scale), pictureHeight(scale)};
+    PictureSize size{pictureWidth(scale), pictureHeight(scale)};
+    if (!options_.scaleGiven) {
+      const int roomWidth = usable.w - kFrameWidth, roomHeight = usable.h - kFrameHeight;
+      const int fits = wholePictureScale(roomWidth, roomHeight);
+      size = fits >= 1 ? PictureSize{pictureWidth(fits), pictureHeight(fits)}
+                       : fittedPictureSize(roomWidth, roomHeight, false);
+    }
+    const int x = usable.x + std::max(0, (usable.w - size.width) / 2);
+    const int y = usable.y + kFrameTop + std::max(0, (usable.h - kFrameHeight - size.height) / 2);
+    return {x, y, size.width, size.height};
+  }
+
+  // Full screen on the window's screen, or back to the window as it was.
+  // Without a window manager (a bare X server, a kiosk) the window itself is made borderless and as large as its
+  // screen, and put back where it was.
+  void toggleFullScreen() {
+    if (coveringScreen_) {
+      coveringScreen_ = false;
+      gSdl.SDL_SetWindowBordered(window_, SDL_TRUE);
+      gSdl.SDL_SetWindowSize(window_, placeBeforeFull_.w, placeBeforeFull_.h);
+      gSdl.SDL_SetWindowPosition(window_, placeBeforeFull_.x, placeBeforeFull_.y);
+    } else if (!windowManagerRunning(window_)) {
+      SDL_Rect screen{};
+      if (gSdl.SDL_GetDisplayBounds(std::max(0, gSdl.SDL_GetWindowDisplayIndex(window_)), &screen) != 0) return;
+      gSdl.SDL_GetWindowPosition(window_, &placeBeforeFull_.x, &placeBeforeFull_.y);
+      gSdl.SDL_GetWindowSize(window_, &placeBeforeFull_.w, &placeBeforeFull_.h);
+      coveringScreen_ = true;
+      gSdl.SDL_SetWindowBordered(window_, SDL_FALSE);
+      gSdl.SDL_SetWindowPosition(window_, screen.x, screen.y);
+      gSdl.SDL_SetWindowSize(window_, screen.w, screen.h);
+    } else {
+      const Uint32 flags = gSdl.SDL_GetWindowFlags(window_);
+      const bool full = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+      gSdl.SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    redrawAll();
+  }
+
+  // Says something in the title bar for a few seconds; the title comes back with the next key or wait after that.
+  void noteInTitle(const std::string& note) {
+    gSdl.SDL_SetWindowTitle(window_, utf8WithReplacements(note).c_str());
+    noteUntil_ = Clock::now() + kNoteTime;
+  }
 
   void drainEvents() {
     if (!gVideoRunning) return;
@@ -508,8 +622,16 @@ class WindowDriver : public PlotDriver {
         for (const char c : textInputToCp437(event.text.text)) keys_.emplace_back(1, c);
         break;
       case SDL_KEYDOWN: {
-        if (event.key.keysym.sym == SDLK_PRINTSCREEN) {
+        // The driver's own keys: Print Screen and Ctrl+S save the picture, F11 and Alt+Enter switch full screen.
+        const SDL_Keycode sym = event.key.keysym.sym;
+        const Uint16 mod = event.key.keysym.mod;
+        const bool ctrlOnly = (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) == 0;
+        if (sym == SDLK_PRINTSCREEN || (sym == SDLK_s && ctrlOnly)) {
           if (event.key.repeat == 0) saveScreenshot();
+          break;
+        }
+        if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0)) {
+          if (event.key.repeat == 0) toggleFullScreen();
           break;
         }
         std::string key = keyForKeycode(event.key.keysym.sym, event.key.keysym.mod);
@@ -521,11 +643,12 @@ class WindowDriver : public PlotDriver {
     }
   }
 
-  // Saves the picture --picture would write of the shown page as lobeview-YYYYMMDD-HHMMSS.png in the current
-  // directory. A second one within the same second gets "-2", "-3", ... rather than replacing the first; the file
+  // Saves the picture the window shows (what --picture-size at the window's size writes; at a whole scale what
+  // --picture writes) as lobeview-YYYYMMDD-HHMMSS.png in the current directory, and says so in the title for a
+  // moment. A second one within the same second gets "-2", "-3", ... rather than replacing the first; the file
   // appears whole or not at all.
   void saveScreenshot() {
-    const std::vector<unsigned char> png = encodePicturePng(shown_, options_);
+    const std::vector<unsigned char> png = encodeSizedPicturePng(shown_, shownPicture_, options_.phosphor);
     if (png.empty()) {
       std::fputs("lobeview: the screenshot could not be encoded\n", stderr);
       return;
@@ -537,9 +660,13 @@ class WindowDriver : public PlotDriver {
       const std::string path = n == 1 ? name : stem + "-" + std::to_string(n) + ".png";
       std::string error;
       switch (writeFileAtomically(path, contents, false, error, {}, Durability::whole)) {
-        case WriteResult::written:
+        case WriteResult::written: {
           std::fprintf(stderr, "lobeview: saved %s\n", path.c_str());
+          char* directory = getcwd(nullptr, 0);
+          noteInTitle("lobeview - saved " + (directory ? std::string(directory) + "/" : std::string()) + path);
+          std::free(directory);
           return;
+        }
         case WriteResult::exists:
           continue;
         case WriteResult::notRegularFile:
@@ -574,11 +701,18 @@ class WindowDriver : public PlotDriver {
       populate(*surface);
       populated_ = surface;
     }
-    if (surface->w == windowWidth() && surface->h == windowHeight() && takesOurPixels(*surface)) {
-      drawAtScale(*surface, changed);
+    // The one scaler's picture for the window's size; at a whole scale filling the window, drawn row by row here.
+    const PictureSize picture = fittedPictureSize(surface->w, surface->h, options_.sharp);
+    const int scale = wholePictureScale(picture.width, picture.height);
+    const bool whole = scale >= 1 && picture == PictureSize{pictureWidth(scale), pictureHeight(scale)};
+    if (whole && picture == PictureSize{surface->w, surface->h} && takesOurPixels(*surface)) {
+      std::array<bool, kPageHeight> all;
+      all.fill(true);
+      drawAtScale(*surface, picture == shownPicture_ ? changed : all, scale);
     } else {
-      drawFitted(*surface);
+      drawScaled(*surface, picture);
     }
+    shownPicture_ = picture;
   }
 
   // A new framebuffer is fresh shared memory, and its first drawing would take a page fault for every 4 KB of it
@@ -602,8 +736,7 @@ class WindowDriver : public PlotDriver {
   // The window at its own size: each picture row of a changed page row is written once, a page byte at a time
   // from the table of its 8 N pixels, and copied to the rows that repeat it; runs of changed rows go to the window
   // system as one rectangle each.
-  void drawAtScale(SDL_Surface& surface, const std::array<bool, kPageHeight>& changed) {
-    const int scale = options_.scale;
+  void drawAtScale(SDL_Surface& surface, const std::array<bool, kPageHeight>& changed, int scale) {
     const std::size_t byteWidth = std::size_t(8 * scale);
     if (scaledOctets_.size() != 256 * byteWidth) {
       scaledOctets_.resize(256 * byteWidth);
@@ -611,12 +744,12 @@ class WindowDriver : public PlotDriver {
         for (std::size_t x = 0; x < byteWidth; ++x) scaledOctets_[byte * byteWidth + x] = octets_[byte][x / scale];
     }
     auto* pixels = static_cast<unsigned char*>(surface.pixels);
-    const std::size_t rowBytes = std::size_t(windowWidth()) * 4;
+    const std::size_t rowBytes = std::size_t(pictureWidth(scale)) * 4;
     std::vector<SDL_Rect> rects;
     int y = 0;  // the picture row
     for (int pageY = 0; pageY < kPageHeight; ++pageY) {
       const int first = y;
-      while (y < windowHeight() && pageRowOfPictureRow(y, scale) == pageY) ++y;
+      while (y < pictureHeight(scale) && pageRowOfPictureRow(y, scale) == pageY) ++y;
       if (!changed[pageY] || first == y) continue;
       auto* out = reinterpret_cast<std::uint32_t*>(pixels + std::size_t(first) * std::size_t(surface.pitch));
       const std::uint8_t* row = pageRow(shown_, pageY);
@@ -627,31 +760,23 @@ class WindowDriver : public PlotDriver {
       if (!rects.empty() && rects.back().y + rects.back().h == first)
         rects.back().h += y - first;
       else
-        rects.push_back({0, first, windowWidth(), y - first});
+        rects.push_back({0, first, pictureWidth(scale), y - first});
     }
     if (!rects.empty()) gSdl.SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
   }
 
-  // Any other window size: the page in the largest rectangle of the window's shape that fits, centred on black,
-  // stretched nearest-neighbour by SDL.
-  void drawFitted(SDL_Surface& surface) {
-    pixels_.resize(std::size_t(kPageWidth) * kPageHeight);
-    for (int y = 0; y < kPageHeight; ++y) {
-      const std::uint8_t* row = pageRow(shown_, y);
-      std::uint32_t* out = pixels_.data() + std::size_t(y) * kPageWidth;
-      for (int b = 0; b < kPageWidth / 8; ++b) std::copy_n(octets_[row[b]].begin(), 8, out + 8 * b);
-    }
-    SDL_Surface* page = gSdl.SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), kPageWidth, kPageHeight, 32,
-                                                                kPageWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+  // Any other window size, or a picture in the middle of the window: the scaler's picture, its grey levels in
+  // the phosphor's colour, centred on black.
+  void drawScaled(SDL_Surface& surface, PictureSize picture) {
+    const std::vector<std::uint8_t> grey = scalePage(shown_, picture);
+    pixels_.resize(grey.size());
+    for (std::size_t i = 0; i < grey.size(); ++i) pixels_[i] = shades_[grey[i]];
+    SDL_Surface* page = gSdl.SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), picture.width, picture.height, 32,
+                                                                picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!page) return;
-    const double fit = std::min(double(surface.w) / windowWidth(), double(surface.h) / windowHeight());
-    SDL_Rect target;
-    target.w = std::max(1, static_cast<int>(windowWidth() * fit));
-    target.h = std::max(1, static_cast<int>(windowHeight() * fit));
-    target.x = (surface.w - target.w) / 2;
-    target.y = (surface.h - target.h) / 2;
+    SDL_Rect target{(surface.w - picture.width) / 2, (surface.h - picture.height) / 2, picture.width, picture.height};
     gSdl.SDL_FillRect(&surface, nullptr, 0);
-    gSdl.SDL_UpperBlitScaled(page, nullptr, &surface, &target);
+    gSdl.SDL_UpperBlit(page, nullptr, &surface, &target);
     gSdl.SDL_FreeSurface(page);
     SDL_Rect whole{0, 0, surface.w, surface.h};
     gSdl.SDL_UpdateWindowSurfaceRects(window_, &whole, 1);
@@ -662,9 +787,15 @@ class WindowDriver : public PlotDriver {
   std::array<std::array<std::uint32_t, 8>, 256> octets_{};
   SDL_Window* window_ = nullptr;
   std::vector<std::uint32_t> scaledOctets_;  // the 8 N pixels of each page byte at the window's scale
-  std::vector<std::uint32_t> pixels_;        // the page at 720 x 348, for a window of another size
-  const SDL_Surface* populated_ = nullptr;   // the framebuffer whose pages were faulted in
-  PageBytes shown_{};                        // the page last presented: what a redraw and Print Screen show
+  std::array<std::uint32_t, 256> shades_{};  // the colour of every grey level
+  std::vector<std::uint32_t> pixels_;        // the scaled picture, for a window of another size
+  PictureSize shownPicture_;                 // the size of the picture the window shows
+  std::string title_;                        // the viewer's title, shown again after a note
+  bool coveringScreen_ = false;              // made full screen by the driver itself (no window manager)
+  SDL_Rect placeBeforeFull_{};
+  std::optional<Clock::time_point> noteUntil_;
+  const SDL_Surface* populated_ = nullptr;  // the framebuffer whose pages were faulted in
+  PageBytes shown_{};                       // the page last presented: what a redraw and Print Screen show
   bool hasPage_ = false;
   std::deque<std::string> keys_;
   bool closed_ = false;

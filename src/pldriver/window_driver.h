@@ -13,8 +13,10 @@ namespace lobeview {
 enum class Phosphor { white, green, amber };
 
 struct WindowOptions {
-  int scale = 2;  // N across, 1.5 N down
+  int scale = 2;  // N across, 1.5 N down: the picture's size, and the window's when scaleGiven
   Phosphor phosphor = Phosphor::white;
+  bool scaleGiven = false;  // false: the window opens at the largest whole scale its screen has room for
+  bool sharp = false;       // above scale 1 the whole-scale picture centred, not smoothly fitted to the window
 };
 
 // Tells whether a display can be opened at all (for --driver=auto), without opening a window.

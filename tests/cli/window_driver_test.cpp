@@ -26,7 +26,10 @@ class WindowDriverKeys : public ::testing::Test {
   void SetUp() override {
     // SDL's video starts once and keeps its driver for the whole test program.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    driver = makeWindowDriver(WindowOptions{});
+    // At --scale 2 whatever the dummy screen's size, so that the window shows the whole-scale picture.
+    WindowOptions options;
+    options.scaleGiven = true;
+    driver = makeWindowDriver(options);
     if (!driver->open("lobeview - test")) GTEST_SKIP() << "SDL offscreen video not available: " << lastWindowError();
     drain();
   }
@@ -69,17 +72,18 @@ class WindowDriverKeys : public ::testing::Test {
   std::unique_ptr<PlotDriver> driver;
 };
 
+// (F11 is the window's own: full screen.)
 TEST_F(WindowDriverKeys, KeysThatTypeNoCharacterGiveTheirCodes) {
   struct Case {
     SDL_Keycode key;
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {SDLK_RETURN, "\r"},    {SDLK_KP_ENTER, "\r"},    {SDLK_ESCAPE, "\x1b"},  {SDLK_BACKSPACE, "\b"},
-      {SDLK_TAB, "\t"},       {SDLK_F1, ext(59)},       {SDLK_F2, ext(60)},     {SDLK_F10, ext(68)},
-      {SDLK_F11, ext(133)},   {SDLK_F12, ext(134)},     {SDLK_HOME, ext(71)},   {SDLK_UP, ext(72)},
-      {SDLK_PAGEUP, ext(73)}, {SDLK_LEFT, ext(75)},     {SDLK_RIGHT, ext(77)},  {SDLK_END, ext(79)},
-      {SDLK_DOWN, ext(80)},   {SDLK_PAGEDOWN, ext(81)}, {SDLK_INSERT, ext(82)}, {SDLK_DELETE, ext(83)},
+      {SDLK_RETURN, "\r"},      {SDLK_KP_ENTER, "\r"},  {SDLK_ESCAPE, "\x1b"},  {SDLK_BACKSPACE, "\b"},
+      {SDLK_TAB, "\t"},         {SDLK_F1, ext(59)},     {SDLK_F2, ext(60)},     {SDLK_F10, ext(68)},
+      {SDLK_F12, ext(134)},     {SDLK_HOME, ext(71)},   {SDLK_UP, ext(72)},     {SDLK_PAGEUP, ext(73)},
+      {SDLK_LEFT, ext(75)},     {SDLK_RIGHT, ext(77)},  {SDLK_END, ext(79)},    {SDLK_DOWN, ext(80)},
+      {SDLK_PAGEDOWN, ext(81)}, {SDLK_INSERT, ext(82)}, {SDLK_DELETE, ext(83)},
   };
   for (const Case& c : cases) {
     keyDown(c.key);
@@ -162,6 +166,21 @@ TEST_F(WindowDriverKeys, PrintScreenSavesThePictureBesideTakenNamesAndIsNoKey) {
   ASSERT_EQ(saved.size(), 1u);
   const std::vector<unsigned char> expected = encodePicturePng(page, WindowOptions{});
   EXPECT_EQ(testing::readFileBytes(saved[0]), std::string(expected.begin(), expected.end()));
+
+  // Ctrl+S does the same, beside the name taken now; F11, Alt+Enter and Ctrl+S are no keys either, and Alt+Enter
+  // is no Enter.
+  keyDown(SDLK_s, KMOD_LCTRL);
+  keyDown(SDLK_F11);
+  keyDown(SDLK_RETURN, KMOD_LALT);
+  keyDown(SDLK_F11);
+  keyDown(SDLK_RETURN, KMOD_LALT);
+  EXPECT_TRUE(keys().empty());
+  int third = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(here.path()))
+    third += entry.path().filename().string().find("-3.png") != std::string::npos;
+  EXPECT_EQ(third, 1);
+  keyDown(SDLK_RETURN);
+  EXPECT_EQ(keys(), std::vector<std::string>{"\r"});
 }
 
 TEST(Cp437Text, EveryPrintableCodeTypesBackAsItself) {

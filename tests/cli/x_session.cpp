@@ -68,7 +68,7 @@ PageBytes headlessPage(const ScratchDirectory& scratch, const std::string& keys,
   return snapshotPage(scratch.file("headless.png"));
 }
 
-XvfbServer::XvfbServer(const std::string& program) {
+XvfbServer::XvfbServer(const std::string& program, const std::string& screen) {
   int fds[2];
   if (pipe(fds) != 0) return;
   pid_ = fork();
@@ -82,7 +82,7 @@ XvfbServer::XvfbServer(const std::string& program) {
     dup2(devNull, STDIN_FILENO);
     dup2(devNull, STDOUT_FILENO);
     dup2(devNull, STDERR_FILENO);
-    execl(program.c_str(), program.c_str(), "-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+    execl(program.c_str(), program.c_str(), "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
           static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -19,7 +19,8 @@ std::string findProgram(const std::string& name);
 // An Xvfb server of our own on a free display number, which it picks and tells us through -displayfd.
 class XvfbServer {
  public:
-  explicit XvfbServer(const std::string& program);
+  // screen: the first screen's WIDTHxHEIGHTxDEPTH.
+  explicit XvfbServer(const std::string& program, const std::string& screen = "1600x1200x24");
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
