@@ -18,6 +18,7 @@
 #include "import/nec_import.h"
 #include "pldriver/command_line.h"
 #include "pldriver/headless_driver.h"
+#include "pldriver/nec_deck_run.h"
 #include "pldriver/page_output.h"
 #include "pldriver/picture.h"
 #include "pldriver/signals.h"
@@ -122,7 +123,11 @@ int runOnce(const CommandLineOptions& options, const std::vector<std::string>& w
     v.finder = std::move(carried.finder);
   } else {
     v.finder.convertedInput = necConvertedInput(
-        options.fromNec.cuts, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+        options.fromNec.cuts, [](const std::string& line) { std::fprintf(stderr, "%s\n", terminalText(line).c_str()); },
+        [](std::string_view deck) {
+          NecDeckRun run = runNecDeck(deck);
+          return NecDeckOutput{std::move(run.output), std::move(run.why), run.notInstalled};
+        });
   }
   // The key script is a driver over the one asked for; where it runs out (or where the plot is left first) the
   // snapshot, picture and dumps are written.

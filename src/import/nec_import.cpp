@@ -49,12 +49,31 @@ NecConversion convertNecText(std::string_view text, const NecCutOptions& cuts, N
   return conversion;
 }
 
-ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(const std::string&)> notes) {
+ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(const std::string&)> notes,
+                                 NecDeckRunner runDeck) {
   ConvertedInput kind;
   kind.headBytes = kNecBannerLookBytes;
-  kind.recognise = [](std::string_view head) { return isNecOutput(head); };
-  kind.convert = [cuts, notes = std::move(notes)](const std::string& fileName, std::string_view contents,
-                                                  std::string& why) -> std::optional<std::string> {
+  kind.recognise = [](std::string_view head) { return isForeignInput(head); };
+  kind.convert = [cuts, notes = std::move(notes), runDeck = std::move(runDeck)](
+                     const std::string& fileName, std::string_view contents,
+                     std::string& why) -> std::optional<std::string> {
+    std::optional<std::string> ranDeck;
+    if (!isNecOutput(contents) && isNecInputDeck(contents)) {
+      if (!runDeck) {
+        why = necDeckAdvice(fileName);
+        return std::nullopt;
+      }
+      NecDeckOutput ran = runDeck(contents);
+      if (!ran.output) {
+        const std::string output = necOutputNameFor(fileName);
+        why = ran.notInstalled ? "a NEC input deck, and " + ran.why + "; or run nec2c -i " + fileName + " -o " +
+                                     output + " elsewhere and open " + output
+                               : std::move(ran.why);
+        return std::nullopt;
+      }
+      ranDeck = std::move(ran.output);
+      contents = *ranDeck;
+    }
     const NecConversion conversion = convertNecText(contents, cuts);
     for (const NecNote& note : conversion.notes)
       if (notes) notes(fileName + ": " + note.text);

@@ -30,9 +30,18 @@ std::optional<std::string> necStoppedEarly(const NecOutput& output, std::string_
 // parsed output, every set of it, is left in parsed when given.
 NecConversion convertNecText(std::string_view text, const NecCutOptions& cuts, NecOutput* parsed = nullptr);
 
-// nec2c output as a kind of file the viewer opens by name and converts in memory, with the cuts given; what the
-// conversion has to say (a lopsided pattern, a missing elevation cut) goes to notes, each line naming the file.
-ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(const std::string&)> notes);
+// nec2c output and NEC input decks as a kind of file the viewer opens by name and converts in memory, with the cuts
+// given; what the conversion has to say (a lopsided pattern, a missing elevation cut) goes to notes, each line
+// naming the file. A deck is first run by runDeck (the platform's, which starts nec2c) into its output; without
+// runDeck the file's reason says how to run it.
+struct NecDeckOutput {
+  std::optional<std::string> output;  // nec2c's output listing
+  std::string why;                    // none: why not
+  bool notInstalled = false;          // none because there is no nec2c
+};
+using NecDeckRunner = std::function<NecDeckOutput(std::string_view deckText)>;
+ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(const std::string&)> notes,
+                                 NecDeckRunner runDeck = {});
 
 // Converts each frequency of the output in turn, in the order of the output, with the other cuts as given; each
 // gets its conversion. Nothing when the output states no frequency.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace lobeview {
 
@@ -52,6 +53,13 @@ bool isNecInputDeck(std::string_view text) {
     ++cards;
   }
   return cards > 0;
+}
+
+bool isForeignInput(std::string_view head) { return isNecOutput(head) || isNecInputDeck(head); }
+
+std::string necDeckAdvice(const std::string& deckName) {
+  const std::string output = necOutputNameFor(deckName);
+  return "a NEC input deck: run nec2c -i " + deckName + " -o " + output + " and open " + output;
 }
 
 std::optional<std::string> necStopLine(std::string_view text) {

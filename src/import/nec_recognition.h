@@ -18,6 +18,15 @@ bool isNecOutput(std::string_view text);
 // True when the text reads as a NEC input deck: its first lines are data cards (CM, GW, EX, FR, RP, EN, ...).
 bool isNecInputDeck(std::string_view text);
 
+// True when a file of this head is one the viewer opens besides plot files (nec2c output, a NEC input deck): the
+// one question the file prompt's listing, its completion and the name rules ask of a file that is not named .plt.
+bool isForeignInput(std::string_view head);
+
+// What a deck's reason says where nec2c cannot be run: how to run it ("a NEC input deck: run nec2c -i yagi.nec -o
+// yagi.out and open yagi.out"); the
+// names as they are, for a writer that escapes what it shows.
+std::string necDeckAdvice(const std::string& deckName);
+
 // For nec2c output that ends before the run was complete: the last line nec2c wrote (its error message),
 // trimmed. Nothing when the run ended normally or the text is no nec2c output.
 std::optional<std::string> necStopLine(std::string_view text);

@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "base/atomic_file.h"
+#include "pldriver/nec_deck_run.h"
 
 namespace lobeview {
 
@@ -40,6 +41,7 @@ void writeAll(int fd, const char* bytes, std::size_t length) {
 
 extern "C" void endOnSignal(int signalNumber) {
   removeTemporaryFileInProgress();  // the file it was to replace stays as it was
+  removeNecRunInProgress();         // nec2c stopped, its private files removed
   restoreTerminal();
   if (brightText && isatty(STDOUT_FILENO)) {
     static const char reset[] = "\x1b[0m";

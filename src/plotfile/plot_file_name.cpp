@@ -131,6 +131,16 @@ PlotFileFinder::Result PlotFileFinder::find(std::string_view reply, bool withOld
     return result;
   }
   result.file = openWithCaseFallback(oldRule.fileName);
+  if (result.file.isOpen()) return result;
+
+  // 4. Nothing of the plot file's names exists: the base name's nec2c output ("yagi" opens "yagi.out").
+  if (convertedInput.recognise && convertedInput.headBytes > 0) {
+    OpenedPlotFile output = openRegularFile(text + ".out");
+    if (output.isOpen() && opensAsConverted(output, convertedInput)) {
+      result.file = std::move(output);
+      result.converted = true;
+    }
+  }
   return result;
 }
 

@@ -3,12 +3,14 @@
 // A reply (a command-line word, a prompt's answer, a report's argument) is taken up to its first ",", and tried in
 // this order, the first name that is an existing regular file winning:
 //   1. the text itself, when it ends in ".plt" in any letter case ("fan_7.1.plt", "Yagi.PLT");
-//   then the text itself, when it names a file of the kind the finder converts (ConvertedInput: nec2c output, told
-//      by its content, never by its name; a ".plt" name is always a plot file), which the loader converts in memory
-//      ("yagi.out");
+//   then the text itself, when it names a file of the kind the finder converts (ConvertedInput: nec2c output or a
+//      NEC input deck, told by its content, never by its name; a ".plt" name is always a plot file), which the
+//      loader converts in memory ("yagi.out", "dipole.nec");
 //   2. the text with ".plt" appended ("fan_7.1" opens "fan_7.1.plt");
 //   3. the old rule: the base name up to the first "." of the last path component, plus ".plt" ("yagi.dat" opens
-//      "yagi.plt"), and when that name does not exist, the same name in any letter case.
+//      "yagi.plt"), and when that name does not exist, the same name in any letter case;
+//   4. when none of those exists, the text with ".out" appended, when that is a file of the converted kind ("yagi"
+//      opens nec2c's "yagi.out").
 // A comma asks for the quiet exit as it always did (derivePlotFileName), whichever step opens the file.
 #pragma once
 

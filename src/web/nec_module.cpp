@@ -11,12 +11,21 @@
 #include <string_view>
 
 #include "import/nec_import.h"
+#include "import/nec_recognition.h"
 #include "web/nec_result.h"
 
 namespace {
 
 // The last result, kept until the next conversion; the page copies it out at once.
 std::string lastResult;
+
+// The last result after its length (4 bytes, little-endian).
+const char* sized() {
+  const auto size = static_cast<std::uint32_t>(lastResult.size());
+  lastResult.insert(0, std::string{char(size & 0xff), char((size >> 8) & 0xff), char((size >> 16) & 0xff),
+                                   char((size >> 24) & 0xff)});
+  return lastResult.data();
+}
 
 }  // namespace
 
@@ -28,7 +37,17 @@ EMSCRIPTEN_KEEPALIVE const char* lobeview_nec_convert(const char* text, std::siz
   using namespace lobeview;
   NecResult result;
   try {
-    NecConversion conversion = convertNecText(std::string_view(text, length), {});
+    const std::string_view contents(text, length);
+    if (!isNecOutput(contents) && isNecInputDeck(contents)) {
+      // A browser cannot start a program: the deck has to be run where nec2c is.
+      result.outcome = NecResult::Outcome::refused;
+      result.text =
+          "a NEC input deck: the web page cannot run nec2c; run nec2c -i DECK -o DECK.out on your "
+          "computer and open DECK.out here";
+      lastResult = packNecResult(result);
+      return sized();
+    }
+    NecConversion conversion = convertNecText(contents, {});
     result.outcome = conversion.converted ? NecResult::Outcome::converted : NecResult::Outcome::refused;
     result.text = std::move(conversion.converted ? conversion.plotText : conversion.error);
     for (NecNote& note : conversion.notes) result.notes.push_back(std::move(note.text));
@@ -38,10 +57,7 @@ EMSCRIPTEN_KEEPALIVE const char* lobeview_nec_convert(const char* text, std::siz
     result = {NecResult::Outcome::outOfMemory, {}, {}};
     lastResult = packNecResult(result);
   }
-  const auto size = static_cast<std::uint32_t>(lastResult.size());
-  lastResult.insert(0, std::string{char(size & 0xff), char((size >> 8) & 0xff), char((size >> 16) & 0xff),
-                                   char((size >> 24) & 0xff)});
-  return lastResult.data();
+  return sized();
 }
 
 }  // extern "C"

@@ -68,7 +68,7 @@ NecResult convertInNecModule(std::string_view contents) {
 ConvertedInput necOnDemandInput(std::function<void(const std::string&)> notes) {
   ConvertedInput kind;
   kind.headBytes = kNecBannerLookBytes;
-  kind.recognise = [](std::string_view head) { return isNecOutput(head); };
+  kind.recognise = [](std::string_view head) { return isForeignInput(head); };
   kind.convert = [notes = std::move(notes)](const std::string& fileName, std::string_view contents,
                                             std::string& why) -> std::optional<std::string> {
     NecResult conversion = convertInNecModule(contents);
