@@ -213,7 +213,7 @@ int runMode(const CommandLineOptions& options) {
   switch (options.mode) {
     case ProgramMode::report: {
       StdioStream out(stdout), err(stderr);
-      return runReport(options.words, options.reportFormat, out, err, options.fromNec.cuts);
+      return runReport(options.words, options.reportFormat, out, err, options.fromNec.cuts, options.reportFigures);
     }
     case ProgramMode::fromNec: {
       StdioStream out(stdout), err(stderr);
@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
   std::string error;
   switch (parseCommandLine(args, options, error)) {
     case CommandLineAction::help:
-      std::fputs(usageText().c_str(), stdout);
+      std::fputs((options.mode == ProgramMode::report ? reportHelpText() : usageText()).c_str(), stdout);
       return finishStandardOutput(0);
     case CommandLineAction::version:
       std::printf("lobeview %s\n", LOBEVIEW_VERSION);

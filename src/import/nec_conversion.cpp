@@ -389,6 +389,8 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
   pattern.frequencyMHz = set->frequencyMHz;
   pattern.environmentLine = header.line2;
   pattern.frequencyLine = line3;
+  if (set->impedance)
+    pattern.feedImpedanceOhm = std::complex<double>(set->impedance->resistanceOhms, set->impedance->reactanceOhms);
   if (otherHalf) {
     std::vector<std::string> circle = *azimuth;
     circle.insert(circle.end(), otherHalf->begin(), otherHalf->end());

@@ -5,7 +5,8 @@
 // environment (free space or a ground) and the total gain of every direction its radiation-pattern tables hold.
 // The tables themselves have a fixed layout: theta, phi, two polarisation gains, the total gain, then axial ratio,
 // tilt, the polarisation sense (blank where the field is an exact null, so such rows have one field fewer) and the
-// field components. Only the first five fields are read, so the blank sense does not matter.
+// field components. Only the first five fields are read, so the blank sense does not matter. The antenna input
+// parameters before the tables give the feed point's impedance (the first source's row).
 //
 // The reader takes the output a line at a time and looks at each line once, so its time is linear in the
 // output's size. It keeps one line, the sets it is asked to keep and the distinct frequencies; a section's lines are
@@ -58,6 +59,18 @@ bool readPatternRow(std::string_view line, NecDirection& direction, std::string&
   if (std::fabs(*theta) > 1e6 || std::fabs(*phi) > 1e6) return false;
   direction = canonicalDirection(std::lround(*theta * 100.0), std::lround(*phi * 100.0));
   total = std::string(f[4]);
+  return true;
+}
+
+// One row of the antenna input parameters: tag, segment, voltage, current, impedance (real, imaginary), admittance
+// and power. False for anything else (the end of the table).
+bool readInputRow(std::string_view line, NecImpedance& impedance) {
+  const std::vector<std::string_view> f = necFields(line);
+  if (f.size() < 8 || !necNumber<double>(f[0]) || !necNumber<double>(f[1])) return false;
+  for (std::size_t i = 2; i < 8; ++i)
+    if (!necNumber<double>(f[i])) return false;
+  impedance.resistanceOhms = *necNumber<double>(f[6]);
+  impedance.reactanceOhms = *necNumber<double>(f[7]);
   return true;
 }
 
@@ -148,6 +161,22 @@ void NecOutputParser::line(std::string_view text) {
       }
       state_ = State::normal;
       break;
+    case State::inputHeading:
+      // Two lines of column names, then a row per source.
+      if (++inputHeadingLines_ == 2) state_ = State::inputRows;
+      return;
+    case State::inputRows: {
+      NecImpedance row;
+      if (readInputRow(text, row)) {
+        if (impedance_)
+          ++impedance_->sources;
+        else
+          impedance_ = row;
+        return;
+      }
+      state_ = State::normal;
+      break;
+    }
     case State::patternHeading:
       // The headings: angles and gains, the column names, the units. Other tables (surface-wave fields) have no
       // gains and are passed over.
@@ -184,6 +213,7 @@ void NecOutputParser::normalLine(std::string_view text) {
   } else if (const std::size_t at = text.find("FREQUENCY :"); at != std::string_view::npos) {
     const std::vector<std::string_view> f = necFields(text.substr(at + std::string_view("FREQUENCY :").size()));
     frequency_ = f.empty() ? std::nullopt : necNumber<double>(f.front());
+    impedance_.reset();
     setOpen_ = false;
   } else if (text.find("ANTENNA ENVIRONMENT") != std::string_view::npos) {
     // A new section: the sets opened so far keep the lines of theirs.
@@ -193,6 +223,9 @@ void NecOutputParser::normalLine(std::string_view text) {
     setOpen_ = false;
   } else if (text.find("ANTENNA INPUT PARAMETERS") != std::string_view::npos) {
     setOpen_ = false;
+    impedance_.reset();
+    inputHeadingLines_ = 0;
+    state_ = State::inputHeading;
   } else if (text.find("RADIATION PATTERNS") != std::string_view::npos) {
     state_ = State::patternHeading;
   }
@@ -215,7 +248,7 @@ void NecOutputParser::patternRow(std::string_view text) {
       }
       output_.frequencies.push_back(*frequency_);
     }
-    NecPatternSet set{frequency_, environment_, {}};
+    NecPatternSet set{frequency_, environment_, {}, impedance_};
     const NecKeep keep = keep_ ? keep_(set) : NecKeep::yes;
     current_ = nullptr;
     if (keep == NecKeep::no) {

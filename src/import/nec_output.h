@@ -32,10 +32,17 @@ NecDirection canonicalDirection(long thetaCenti, long phiCenti);
 // without a new frequency heading.
 // The environment lines are shared by every set of the same section (never null).
 using NecEnvironment = std::shared_ptr<const std::vector<std::string>>;
+// The feed point's impedance in ohms, from the first row of the ANTENNA INPUT PARAMETERS table (the first source).
+struct NecImpedance {
+  double resistanceOhms = 0.0;
+  double reactanceOhms = 0.0;
+  int sources = 1;  // the rows of the table: with more than one source the first is the one given
+};
 struct NecPatternSet {
   std::optional<double> frequencyMHz;             // from the last "FREQUENCY :" heading before the tables
   NecEnvironment environment;                     // the lines of the last ANTENNA ENVIRONMENT section, trimmed
   std::map<NecDirection, std::string> totalGain;  // dB as printed; the first of repeated directions
+  std::optional<NecImpedance> impedance;          // of the solution the tables belong to, when nec2c printed it
 };
 
 struct NecOutput {
@@ -68,7 +75,16 @@ class NecOutputParser {
   NecOutput finish();                 // after the last bytes; the parser is spent
 
  private:
-  enum class State { normal, environment, patternHeading, patternColumns, patternUnits, patternRows };
+  enum class State {
+    normal,
+    environment,
+    inputHeading,
+    inputRows,
+    patternHeading,
+    patternColumns,
+    patternUnits,
+    patternRows
+  };
   void line(std::string_view text);
   void normalLine(std::string_view text);
   void patternRow(std::string_view text);
@@ -81,6 +97,8 @@ class NecOutputParser {
   bool commentSeen_ = false;
   bool commentNext_ = false;  // the line after the comments heading is the first comment
   std::optional<double> frequency_;
+  std::optional<NecImpedance> impedance_;                       // of the solution being read
+  int inputHeadingLines_ = 0;                                   // of the input parameters' column headings, passed over
   std::shared_ptr<std::vector<std::string>> environmentLines_;  // the section being read
   NecEnvironment environment_;
   std::set<double> frequencySeen_;

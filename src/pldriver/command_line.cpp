@@ -152,6 +152,11 @@ CommandLineAction parseCommandLine(std::span<const std::string_view> args, Comma
       bool tookNext = false;
       const std::string_view* next = i + 1 < args.size() ? &args[i + 1] : nullptr;
       if (!applyOption(arg, next, options, action, tookNext, error)) return CommandLineAction::usageError;
+      if (action == CommandLineAction::help) {
+        // --report --help, in either order, is the report's own help.
+        for (const std::string_view other : args)
+          if (other == "--report") options.mode = ProgramMode::report;
+      }
       if (action != CommandLineAction::run) return action;
       if (tookNext) ++i;
     } else {
@@ -181,7 +186,7 @@ CommandLineAction parseCommandLine(std::span<const std::string_view> args, Comma
 
 std::string usageText() {
   return "Usage: lobeview [OPTIONS] [PLOTFILE ...]\n"
-         "       lobeview --report [--format=text|csv|json] PLOTFILE...\n"
+         "       lobeview --report [--format=text|csv|json] [--at-elevation=DEG,...] [--z0=OHMS] PLOTFILE...\n"
          "       lobeview --from-nec NEC_OUTPUT [--elevation=DEG] [--frequency=MHz|--all-frequencies]\n"
          "                [--forward=DEG] [--output=FILE.plt|-] [--force]\n"
          "Shows the antenna radiation pattern of a plot file (.plt). The PLOTFILE words, joined with blanks, name\n"

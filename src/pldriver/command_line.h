@@ -33,6 +33,7 @@ struct CommandLineOptions {
   ProgramMode mode = ProgramMode::view;
   std::vector<std::string> words;  // the words that are not options (the report's files, the nec2c output)
   ReportFormat reportFormat = ReportFormat::text;
+  ReportFigureOptions reportFigures;  // --at-elevation, --z0
   FromNecOptions fromNec;
 };
 

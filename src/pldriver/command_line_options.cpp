@@ -194,7 +194,9 @@ constexpr CommandLineOption kOptions[] = {
      }},
     {"--report", "",
      "print peak gain, beamwidth, front-to-back and take-off angle of each\n"
-     "PLOTFILE and cut instead of showing them (--format=text|csv|json)",
+     "PLOTFILE and cut instead of showing them (--format=text|csv|json;\n"
+     "--at-elevation=5,10,15,20 adds the gains there, --z0=OHMS the SWR's\n"
+     "reference, 50 by default; --report --help defines every figure)",
      [](std::string_view, Options& options, Action&, std::string& error) {
        return chooseMode(ProgramMode::report, options, error);
      }},
@@ -210,6 +212,39 @@ constexpr CommandLineOption kOptions[] = {
          error = "unknown format '" + std::string(value) + "': --format=" + std::string(kFormatShape);
          return false;
        }
+       return true;
+     }},
+    {"--at-elevation", "DEG,...", "",
+     [](std::string_view value, Options& options, Action&, std::string& error) {
+       std::vector<float>& angles = options.reportFigures.atElevationDeg;
+       angles.clear();
+       for (std::string_view rest = value;;) {
+         const std::string_view item = rest.substr(0, rest.find(','));
+         float deg = 0.0f;
+         const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), deg);
+         if (item.empty() || ec != std::errc{} || end != item.data() + item.size() ||
+             !(deg >= -90.0f && deg <= 90.0f)) {
+           error = "--at-elevation takes elevations from -90 to 90 deg, separated by commas: --at-elevation=DEG,...";
+           return false;
+         }
+         if (angles.size() == kMostElevationAngles) {
+           error = "--at-elevation takes at most " + std::to_string(kMostElevationAngles) + " elevations";
+           return false;
+         }
+         angles.push_back(deg);
+         if (item.size() == rest.size()) return true;
+         rest.remove_prefix(item.size() + 1);
+       }
+     }},
+    {"--z0", "OHMS", "",
+     [](std::string_view value, Options& options, Action&, std::string& error) {
+       double ohms = 0.0;
+       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ohms);
+       if (value.empty() || ec != std::errc{} || end != value.data() + value.size() || !(ohms > 0.0 && ohms < 1e9)) {
+         error = "--z0 takes a reference impedance in ohms above 0: --z0=OHMS";
+         return false;
+       }
+       options.reportFigures.z0Ohms = ohms;
        return true;
      }},
     {"--from-nec", "",

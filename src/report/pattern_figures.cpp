@@ -8,6 +8,7 @@
 #include "report/pattern_figures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace lobeview {
@@ -93,6 +94,161 @@ double frontToRearDb(const GainCut& gain, int peakIndex) {
     found = true;
   }
   return double(gain[peakIndex]) - rear;
+}
+
+}  // namespace lobeview
+
+namespace lobeview {
+
+namespace {
+
+constexpr double kSpeedOfLightMmPerUs = 299.792458;  // metres per microsecond: lambda in m is this over MHz
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kMostLobeRiseDb = 1.0;  // of a lobe's top above its largest sample
+
+// The samples of a cut, with the circle's indices taken round it and the ends of any other cut kept.
+class Samples {
+ public:
+  explicit Samples(const SampledCut& cut) : cut_(cut), gain_(cut.gainDbi.data()), n_(int(cut.gainDbi.size())) {}
+  bool has(int i) const { return cut_.circle || (i >= 0 && i < n_); }
+  double operator[](int i) const {
+    if (cut_.circle) {
+      // The walks stay within one turn either side, where a wrap is one addition or subtraction.
+      i = i < 0 ? i + n_ : i >= n_ ? i - n_ : i;
+      if (i < 0 || i >= n_) i = ((i % n_) + n_) % n_;
+    }
+    return gain_[i];
+  }
+  int size() const { return n_; }
+
+ private:
+  const SampledCut& cut_;
+  const double* gain_;
+  int n_;
+};
+
+// Where, between samples a (above threshold) and b = a + step (at or below it), the gain reaches threshold, as a
+// fraction 0..1 of the step: on the parabola through the sample before a, a and b, or on the line from a to b
+// where there is no sample before a or the parabola does not cross once between a and b.
+double crossingFraction(const Samples& g, int a, int step, double threshold) {
+  const double y1 = g[a];
+  const double y2 = g[a + step];
+  const double linear = (y1 - threshold) / (y1 - y2);
+  if (!g.has(a - step)) return linear;
+  const double y0 = g[a - step];
+  // y(u) = y1 + b u + c u^2 through u = -1, 0, 1.
+  const double b = (y2 - y0) / 2.0;
+  const double c = (y0 - 2.0 * y1 + y2) / 2.0;
+  if (std::fabs(c) < 1e-12) return linear;
+  const double disc = b * b - 4.0 * c * (y1 - threshold);
+  if (disc < 0.0) return linear;
+  const double root = std::sqrt(disc);
+  int inside = 0;
+  double u = linear;
+  for (const double r : {(-b + root) / (2.0 * c), (-b - root) / (2.0 * c)}) {
+    if (r >= 0.0 && r <= 1.0) {
+      u = r;
+      ++inside;
+    }
+  }
+  return inside == 1 ? u : linear;
+}
+
+// The offset in degrees from peak where the gain first falls to threshold walking in direction step, or nothing.
+std::optional<double> sampledEdge(const Samples& g, int peak, int step, double stepDeg, double threshold) {
+  for (int s = 0; s < g.size(); ++s) {
+    const int here = peak + s * step;
+    if (!g.has(here + step)) return std::nullopt;
+    if (g[here + step] <= threshold) return (s + crossingFraction(g, here, step, threshold)) * stepDeg * step;
+  }
+  return std::nullopt;
+}
+
+// The top of the parabola through sample i and its neighbours, where i is a local maximum with both; else g[i].
+// The half-power level and the side-lobe level are taken from the tops, so that they do not depend on where the
+// samples fall on the lobes.
+double lobeTop(const Samples& g, int i) {
+  if (!g.has(i - 1) || !g.has(i + 1)) return g[i];
+  const double y0 = g[i - 1], y1 = g[i], y2 = g[i + 1];
+  const double c = y0 - 2.0 * y1 + y2;
+  if (!(c < 0.0) || y1 < y0 || y1 < y2) return y1;
+  const double offset = (y0 - y2) / (2.0 * c);
+  const double top = y1 - (y0 - y2) * offset / 4.0;
+  // A top far above the sample is a lobe the sampling does not resolve: the sample is all that is known.
+  return top - y1 <= kMostLobeRiseDb ? top : y1;
+}
+
+}  // namespace
+
+SampledFigures sampledFigures(const SampledCut& cut) {
+  const Samples g(cut);
+  SampledFigures figures;
+  int peak = 0;
+  double lowest = cut.gainDbi[0];
+  for (int i = 1; i < g.size(); ++i) {
+    const double here = cut.gainDbi[std::size_t(i)];
+    if (here > cut.gainDbi[std::size_t(peak)]) peak = i;
+    lowest = std::min(lowest, here);
+  }
+  figures.peakDbi = g[peak];
+  figures.peakDeg = cut.startDeg + peak * cut.stepDeg;
+
+  // 3 dB below the top of the lobe, not below its largest sample, which lies lower the coarser the sampling.
+  const double threshold = lobeTop(g, peak) - kHalfPowerDb;
+  // A cut that never falls 3 dB below its peak is one lobe, whatever its ripple, and has no edges.
+  if (lowest > threshold) return figures;
+  const std::optional<double> low = sampledEdge(g, peak, -1, cut.stepDeg, threshold);
+  const std::optional<double> high = sampledEdge(g, peak, +1, cut.stepDeg, threshold);
+  if (low && high && *high - *low < 360.0)
+    figures.halfPower = HalfPowerEdges{figures.peakDeg + *low, figures.peakDeg + *high};
+  // The main lobe: from the peak each way past the -3 dB point (a dip above it is within the beam), then down while
+  // the gain does not rise.
+  auto lobeEnd = [&](int step) {
+    int i = peak;
+    int s = 0;
+    for (; s < g.size() && g.has(i + step) && g[i] > threshold; ++s) i += step;
+    for (; s < g.size() && g.has(i + step) && g[i + step] <= g[i]; ++s) i += step;
+    return i;
+  };
+  const int first = lobeEnd(-1);
+  const int last = lobeEnd(+1);
+  if (last - first + 1 >= g.size()) return figures;  // one lobe all the way round
+  std::optional<int> side;
+  for (int i = last + 1; cut.circle ? i < first + g.size() : i < g.size(); ++i)
+    if (!side || g[i] > g[*side]) side = i;
+  if (!cut.circle)
+    for (int i = 0; i < first; ++i)
+      if (!side || g[i] > g[*side]) side = i;
+  if (side) figures.sideLobeDb = lobeTop(g, peak) - lobeTop(g, *side);
+  return figures;
+}
+
+std::optional<double> gainAtDeg(const SampledCut& cut, double deg) {
+  const Samples g(cut);
+  const double at = (deg - cut.startDeg) / cut.stepDeg;
+  int nearest = int(std::lround(at));
+  if (!cut.circle) {
+    if (at < -1e-9 || at > g.size() - 1 + 1e-9) return std::nullopt;
+    nearest = std::clamp(nearest, 1, g.size() - 2);
+  }
+  const double u = at - nearest;
+  const double y0 = g[nearest - 1], y1 = g[nearest], y2 = g[nearest + 1];
+  return y1 + u * (y2 - y0) / 2.0 + u * u * (y0 - 2.0 * y1 + y2) / 2.0;
+}
+
+SampledCut sampledCutOf(const GainCut& gain, float peakDb, CutShape shape) {
+  SampledCut cut;
+  cut.stepDeg = kStepDeg;
+  cut.circle = shape == CutShape::mirrored;
+  const int samples = cut.circle ? kCircleSamples : kCutPoints;
+  cut.gainDbi.reserve(std::size_t(samples));
+  for (int k = 0; k < samples; ++k) cut.gainDbi.push_back(double(circleGain(gain, k)) + double(peakDb));
+  return cut;
+}
+
+std::optional<double> stackingDistanceM(double beamwidthDeg, double frequencyMHz) {
+  if (!(beamwidthDeg > 0.0 && beamwidthDeg < 180.0) || !(frequencyMHz > 0.0)) return std::nullopt;
+  return kSpeedOfLightMmPerUs / frequencyMHz / (2.0 * std::sin(beamwidthDeg / 2.0 * kPi / 180.0));
 }
 
 }  // namespace lobeview

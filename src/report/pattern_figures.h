@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "plotfile/antenna_plot.h"
 
@@ -41,7 +42,43 @@ CutFigures cutFigures(const GainCut& gain, float peakDb, const std::string& labe
 // The gain at 0 degrees minus the gain at 180 degrees.
 double frontToBackDb(const GainCut& gain);
 
-// The peak minus the largest gain more than 90 degrees away from the peak's direction, over the mirrored circle.
+// The peak minus the largest gain more than 90 degrees away from the peak's direction, over the mirrored circle:
+// the worst case over the rear half.
 double frontToRearDb(const GainCut& gain, int peakIndex);
+
+// A cut at the sampling of its source: gain i (dBi) at startDeg + i * stepDeg. A circle's samples go all the way
+// round (size * stepDeg is 360); any other cut ends at its first and last sample (over ground: the horizons).
+struct SampledCut {
+  double startDeg = 0.0;
+  double stepDeg = 2.0;
+  bool circle = false;
+  std::vector<double> gainDbi;
+};
+
+// The figures that hold whatever the sampling: each is interpolated between samples, in dB, by the parabola
+// through three neighbouring samples, which a beam's main lobe follows closely (exactly for a Gaussian beam).
+struct SampledFigures {
+  double peakDbi = 0.0;  // the largest sample
+  double peakDeg = 0.0;  // where it lies
+  std::optional<HalfPowerEdges> halfPower;
+  // The largest lobe outside the main lobe, in dB below the peak; the main lobe runs from the peak past the -3 dB
+  // point either side to the first sample beyond which the gain rises again. Empty: the cut has no other lobe, or
+  // never falls 3 dB below its peak (an omnidirectional cut's ripple is no lobe).
+  std::optional<double> sideLobeDb;
+};
+
+// Precondition: cut.gainDbi holds at least 3 samples; a circle's step divides 360.
+SampledFigures sampledFigures(const SampledCut& cut);
+
+// The gain at deg (in the cut's angles), interpolated by the parabola through the three samples nearest it; empty
+// when deg lies beyond a cut that is not a circle.
+std::optional<double> gainAtDeg(const SampledCut& cut, double deg);
+
+// A plot file's cut (91 gains relative to peakDb) as a sampled cut: mirrored into the full circle, or as it is.
+SampledCut sampledCutOf(const GainCut& gain, float peakDb, CutShape shape);
+
+// The distance in metres between two antennas stacked in the plane whose -3 dB beamwidth is beamwidthDeg, so that
+// each one's main lobe fills the other's: D = lambda / (2 sin(B / 2)) (DL6WU). Empty for a beamwidth of 180 or more.
+std::optional<double> stackingDistanceM(double beamwidthDeg, double frequencyMHz);
 
 }  // namespace lobeview

@@ -35,105 +35,12 @@
 #include "plotfile/text_reader.h"
 #include "report/decimal_text.h"
 #include "report/pattern_figures.h"
+#include "report/report_rows.h"
+#include "report/table_cuts.h"
 
 namespace lobeview {
 
 namespace {
-
-// The header lines are views of the loaded record, which outlives its rows: a title may be as long as its file.
-struct CutRow {
-  std::string fileName;
-  std::string_view title;
-  std::string_view line2;  // header line 2: free space or the ground
-  std::string_view line3;  // header line 3: usually the frequency
-  std::string frequency;   // MHz, for NEC output; empty for a plot file
-  bool azimuth = true;
-  bool halfPlot = false;  // an elevation cut over ground
-  std::string_view caption;
-  CutFigures figures;
-  double frontToBack = 0.0;  // azimuth only
-  double frontToRear = 0.0;  // azimuth only
-};
-
-// A header line as UTF-8: a line the file has in UTF-8 stays as it is, any other is code page 437.
-std::string headerText(std::string_view line) { return isUtf8Text(line) ? std::string(line) : cp437TextToUtf8(line); }
-
-// Every control character escaped, the C1 ones (U+0080..U+009F, two bytes in UTF-8) too: a terminal that shows the
-// json must not obey them, and a json reader reads them back as they were.
-std::string jsonString(std::string_view utf8) {
-  std::string json = "\"";
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const char c = utf8[i];
-    const auto code = static_cast<unsigned char>(c);
-    const bool c1 = code == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
-    if (c == '"' || c == '\\') {
-      json += '\\';
-      json += c;
-    } else if (code < 0x20 || code == 0x7F || c1) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c1 ? static_cast<unsigned char>(utf8[++i]) : unsigned(code));
-      json += escape;
-    } else {
-      json += c;
-    }
-  }
-  return json + "\"";
-}
-
-// A field quoted when it holds a comma, a quote or a line break; quotes inside are doubled. Its control characters
-// (but the tab) are written escaped, and its backslashes doubled, so that nothing in it reaches a terminal as a
-// control and the field unescaped is the original.
-std::string csvField(std::string_view utf8) {
-  const std::string text = csvEscapedText(utf8);
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return text;
-  std::string field = "\"";
-  for (const char c : text) {
-    if (c == '"') field += '"';
-    field += c;
-  }
-  return field + "\"";
-}
-
-// What stands where the gain does not fall by 3 dB within the cut: on a full circle the pattern is
-// omnidirectional; over ground the lobe reaches a horizon first.
-std::string_view noBeamwidth(const CutRow& row) { return row.halfPlot ? "none" : "omni"; }
-
-std::string beamwidthText(const CutRow& row) {
-  return row.figures.halfPower ? twoDecimals(row.figures.halfPower->widthDeg()) : std::string(noBeamwidth(row));
-}
-
-// An angle of the elevation cut (0 at the forward horizon, 90 overhead, 180 at the rear horizon) as hams state it:
-// the elevation above the horizon, 0..90, and the side it lies on.
-struct Elevation {
-  std::string deg;
-  std::string_view direction;
-};
-Elevation aboveHorizon(double cutDeg) {
-  if (cutDeg < 90.0) return {twoDecimals(cutDeg), "forward"};
-  if (cutDeg > 90.0) return {twoDecimals(180.0 - cutDeg), "rear"};
-  return {twoDecimals(90.0), "overhead"};
-}
-
-std::string elevationText(double cutDeg) {
-  const Elevation e = aboveHorizon(cutDeg);
-  return e.deg + " " + std::string(e.direction);
-}
-
-// The -3 dB limits of an elevation lobe over ground, the lower elevation first where both lie on one side.
-std::pair<Elevation, Elevation> elevationLimits(const HalfPowerEdges& edges) {
-  const Elevation low = aboveHorizon(edges.lowDeg);
-  const Elevation high = aboveHorizon(edges.highDeg);
-  if (low.direction == "rear" && high.direction == "rear") return {high, low};
-  return {low, high};
-}
-
-// "14.00..44.00 forward", or with a side for each limit when the lobe passes overhead.
-std::string elevationRangeText(const HalfPowerEdges& edges) {
-  const auto [low, high] = elevationLimits(edges);
-  if (low.direction == high.direction) return low.deg + ".." + high.deg + " " + std::string(low.direction);
-  return low.deg + " " + std::string(low.direction) + ".." + high.deg + " " + std::string(high.direction);
-}
 
 // The processors this process may run on, at least 1.
 unsigned usableProcessors() {
@@ -240,82 +147,22 @@ class WorkerPool {
   std::vector<std::thread> threads_;
 };
 
-// The text table lines its columns up over every file, so each row's cells (the file's name and short figures,
-// never its titles or gains) are kept until the last file has been read: one after the other in one string.
-constexpr std::size_t kTextCells = 11;  // the file's name (escaped for the terminal), then the figures
-struct TextRow {
-  std::string frequency;  // empty for a plot file
-  std::string cells;
-  std::array<std::uint32_t, kTextCells> ends{};  // where each cell ends in cells
-  std::string_view cell(std::size_t c) const {
-    const std::uint32_t begin = c == 0 ? 0 : ends[c - 1];
-    return std::string_view(cells).substr(begin, ends[c] - begin);
-  }
-};
-
-TextRow textRowOf(const CutRow& row) {
-  const CutFigures& f = row.figures;
-  std::array<std::string, kTextCells> cells = {terminalText(row.fileName),
-                                               row.azimuth ? "azimuth" : "elevation",
-                                               twoDecimals(f.peakDbi),
-                                               twoDecimals(f.peakDbd),
-                                               "-",
-                                               f.peakLabel,
-                                               beamwidthText(row),
-                                               "-",
-                                               "-",
-                                               "-",
-                                               "-"};
-  std::string* cell = cells.data() + 1;
-  if (row.azimuth) {
-    cell[3] = twoDecimals(f.peakAngleDeg);
-    cell[6] = twoDecimals(row.frontToBack);
-    cell[7] = twoDecimals(row.frontToRear);
-  } else {
-    cell[8] = elevationText(f.peakAngleDeg);
-    if (row.halfPlot) cell[9] = f.halfPower ? elevationRangeText(*f.halfPower) : std::string(noBeamwidth(row));
-  }
-  TextRow text;
-  text.frequency = row.frequency;
-  std::size_t size = 0;
-  for (const std::string& c : cells) size += c.size();
-  text.cells.reserve(size);
-  for (std::size_t c = 0; c < kTextCells; ++c) {
-    text.cells += cells[c];
-    text.ends[c] = std::uint32_t(text.cells.size());
-  }
-  return text;
-}
-
 // Few enough rows that the workers' buffers for their lines stay small and are used again, round after round.
 constexpr std::size_t kRowsWrittenAtOnce = 2048;
 
-void writeText(const std::vector<TextRow>& table, WorkerPool& pool, std::ostream& out) {
-  struct Column {
-    std::string_view heading;
-    bool rightAligned;
-  };
-  // The frequency column appears when a row comes from NEC output.
-  const bool withFrequency =
-      std::any_of(table.begin(), table.end(), [](const TextRow& row) { return !row.frequency.empty(); });
-  std::vector<Column> columns = {{"File", false}};
-  if (withFrequency) columns.push_back({"MHz", true});
-  columns.insert(columns.end(), {{"Cut", false},
-                                 {"Peak dBi", true},
-                                 {"Peak dBd", true},
-                                 {"Peak deg", true},
-                                 {"Label", false},
-                                 {"-3 dB deg", true},
-                                 {"F/B dB", true},
-                                 {"F/R dB", true},
-                                 {"Take-off deg", true},
-                                 {"-3 dB elevation deg", true}});
+void writeText(const std::vector<TextRow>& table, const ReportFigureOptions& options, WorkerPool& pool,
+               std::ostream& out) {
+  // An optional column (the frequency of NEC output, the impedance) appears when a row has a value in it.
+  const std::vector<TextColumn> all = textColumns(options);
+  std::vector<std::size_t> shown;
+  for (std::size_t c = 0; c < all.size(); ++c)
+    if (!all[c].optional ||
+        std::any_of(table.begin(), table.end(), [&](const TextRow& row) { return row.cell(c) != "-"; }))
+      shown.push_back(c);
+  std::vector<TextColumn> columns;
+  for (const std::size_t c : shown) columns.push_back(all[c]);
   const std::size_t count = columns.size();
-  auto cellOf = [&](const TextRow& row, std::size_t c) -> std::string_view {
-    if (!withFrequency || c == 0) return row.cell(c);
-    if (c == 1) return row.frequency.empty() ? std::string_view("-") : std::string_view(row.frequency);
-    return row.cell(c - 1);
-  };
+  auto cellOf = [&](const TextRow& row, std::size_t c) -> std::string_view { return row.cell(shown[c]); };
   if (table.empty()) return;
   std::vector<std::size_t> width(count);
   for (std::size_t c = 0; c < count; ++c) {
@@ -343,7 +190,7 @@ void writeText(const std::vector<TextRow>& table, WorkerPool& pool, std::ostream
     text.resize(std::size_t(p - text.data()));
   };
   std::string heading;
-  writeLine(heading, [&](std::size_t c) { return columns[c].heading; });
+  writeLine(heading, [&](std::size_t c) { return std::string_view(columns[c].heading); });
   out << heading;
   // The lines of a few thousand rows at a time are made on the workers, a slice of rows each, and written in order.
   std::vector<std::string> texts(pool.size());
@@ -365,117 +212,12 @@ void writeText(const std::vector<TextRow>& table, WorkerPool& pool, std::ostream
   }
 }
 
-// Every numeric column holds a number or nothing, so that a spreadsheet reads it as numbers; the words go into
-// columns of their own.
-void writeCsvHeader(std::ostream& out) {
-  out << "file,title,line2,line3,frequency_mhz,cut,caption,peak_dbi,peak_dbd,peak_deg,peak_label,beamwidth_deg,"
-         "beamwidth_note,front_to_back_db,front_to_rear_db,take_off_deg,take_off_direction,elevation_low_deg,"
-         "elevation_low_direction,elevation_high_deg,elevation_high_direction\n";
-}
-
-void writeCsvRows(const std::vector<CutRow>& rows, std::ostream& out) {
-  for (const CutRow& row : rows) {
-    const CutFigures& f = row.figures;
-    out << csvField(utf8WithReplacements(row.fileName)) << ',' << csvField(headerText(row.title)) << ','
-        << csvField(headerText(row.line2)) << ',' << csvField(headerText(row.line3)) << ',' << row.frequency << ','
-        << (row.azimuth ? "azimuth" : "elevation") << ',' << csvField(headerText(row.caption)) << ','
-        << twoDecimals(f.peakDbi) << ',' << twoDecimals(f.peakDbd) << ','
-        << (row.azimuth ? twoDecimals(f.peakAngleDeg) : std::string()) << ',' << f.peakLabel << ',';
-    if (f.halfPower)
-      out << twoDecimals(f.halfPower->widthDeg()) << ',' << ',';
-    else
-      out << ',' << noBeamwidth(row) << ',';
-    if (row.azimuth) {
-      out << twoDecimals(row.frontToBack) << ',' << twoDecimals(row.frontToRear) << ",,,,,,";
-    } else {
-      const Elevation takeOff = aboveHorizon(f.peakAngleDeg);
-      out << ",," << takeOff.deg << ',' << takeOff.direction << ',';
-      if (row.halfPlot && f.halfPower) {
-        const auto [low, high] = elevationLimits(*f.halfPower);
-        out << low.deg << ',' << low.direction << ',' << high.deg << ',' << high.direction;
-      } else {
-        out << ",,,";
-      }
-    }
-    out << '\n';
-  }
-}
-
-// The objects of the json array for some files; first: they open the array.
-void writeJsonObjects(const std::vector<CutRow>& rows, bool first, std::ostream& out) {
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const CutRow& row = rows[i];
-    const CutFigures& f = row.figures;
-    // A file's azimuth row opens its object; its elevation row follows in the same list of cuts.
-    if (row.azimuth) {
-      out << (first && i == 0 ? "\n" : "]},\n") << "  {\"file\": " << jsonString(utf8WithReplacements(row.fileName))
-          << ", \"title\": " << jsonString(headerText(row.title))
-          << ", \"line2\": " << jsonString(headerText(row.line2))
-          << ", \"line3\": " << jsonString(headerText(row.line3));
-      if (!row.frequency.empty()) out << ", \"frequencyMhz\": " << row.frequency;
-      out << ", \"cuts\": [\n";
-    } else {
-      out << ",\n";
-    }
-    out << "    {\"cut\": " << (row.azimuth ? "\"azimuth\"" : "\"elevation\"")
-        << ", \"caption\": " << jsonString(headerText(row.caption)) << ", \"peakDbi\": " << twoDecimals(f.peakDbi)
-        << ", \"peakDbd\": " << twoDecimals(f.peakDbd);
-    if (row.azimuth) out << ", \"peakDeg\": " << twoDecimals(f.peakAngleDeg);
-    out << ", \"peakLabel\": " << jsonString(f.peakLabel)
-        << ", \"beamwidthDeg\": " << (f.halfPower ? twoDecimals(f.halfPower->widthDeg()) : "null");
-    if (!f.halfPower) out << ", \"beamwidthNote\": \"" << noBeamwidth(row) << '"';
-    if (row.azimuth) {
-      out << ", \"frontToBackDb\": " << twoDecimals(row.frontToBack)
-          << ", \"frontToRearDb\": " << twoDecimals(row.frontToRear);
-    } else {
-      const Elevation takeOff = aboveHorizon(f.peakAngleDeg);
-      out << ", \"takeOffDeg\": " << takeOff.deg << ", \"takeOffDirection\": \"" << takeOff.direction << '"';
-      if (row.halfPlot) {
-        if (f.halfPower) {
-          const auto [low, high] = elevationLimits(*f.halfPower);
-          out << ", \"elevationLowDeg\": " << low.deg << ", \"elevationLowDirection\": \"" << low.direction
-              << "\", \"elevationHighDeg\": " << high.deg << ", \"elevationHighDirection\": \"" << high.direction
-              << '"';
-        } else {
-          out << ", \"elevationLowDeg\": null, \"elevationHighDeg\": null";
-        }
-      }
-    }
-    out << '}';
-  }
-}
-
-void addRows(const std::string& fileName, const AntennaPlot& plot, std::vector<CutRow>& rows,
-             const std::string& frequency = {}) {
-  CutRow azimuth;
-  azimuth.fileName = fileName;
-  azimuth.frequency = frequency;
-  azimuth.title = plot.headerLine1;
-  azimuth.line2 = plot.headerLine2;
-  azimuth.line3 = plot.headerLine3;
-  azimuth.caption = plot.headerLine4;
-  azimuth.figures = cutFigures(plot.azimuthGain, plot.azimuthPeakDb, plot.azimuthPeakLabel, CutShape::mirrored);
-  azimuth.frontToBack = frontToBackDb(plot.azimuthGain);
-  azimuth.frontToRear = frontToRearDb(plot.azimuthGain, azimuth.figures.peakIndex);
-  rows.push_back(azimuth);
-  // An empty elevation header means the viewer has no elevation cut to show.
-  if (plot.elevationHeader.empty()) return;
-  CutRow elevation = azimuth;
-  elevation.azimuth = false;
-  elevation.caption = plot.elevationHeader;
-  // The viewer draws a full circle exactly when header line 2 starts with "F": the plot is in free space.
-  const bool fullCircle = !plot.headerLine2.empty() && (plot.headerLine2[0] == 'F' || plot.headerLine2[0] == 'f');
-  elevation.halfPlot = !fullCircle;
-  elevation.figures = cutFigures(plot.elevationGain, plot.elevationPeakDb, plot.elevationPeakLabel,
-                                 fullCircle ? CutShape::mirrored : CutShape::half);
-  rows.push_back(elevation);
-}
-
 // The rows of nec2c output: every frequency's plot file, as --from-nec writes it, or the one frequency asked for.
 // Result: false when a frequency could not be converted (said on err).
 // plots: the records the rows' header lines are in.
 bool addNecRows(const std::string& fileName, const NecOutput& output, std::string_view head, const NecCutOptions& cuts,
-                std::vector<CutRow>& rows, std::vector<std::unique_ptr<AntennaPlot>>& plots, std::ostream& err) {
+                const ReportFigureOptions& options, std::vector<CutRow>& rows,
+                std::vector<std::unique_ptr<AntennaPlot>>& plots, std::ostream& err) {
   if (const std::optional<std::string> stopped = necStoppedEarly(output, head)) {
     err << terminalText(fileName) << ": " << terminalText(*stopped) << '\n';
     return false;
@@ -484,6 +226,24 @@ bool addNecRows(const std::string& fileName, const NecOutput& output, std::strin
   // asked: the frequency the conversion was asked for (none: as given).
   const auto addConversion = [&](std::optional<double> asked, const NecConversion& conversion) {
     const std::string at = terminalText(fileName) + (asked ? " at " + frequencyText(*asked) : "") + ": ";
+    // The set converted, whose table gives the figures at its own sampling.
+    const std::optional<double> mhz = conversion.converted ? conversion.frequencyMHz : asked;
+    const NecPatternSet* set = output.sets.empty() ? nullptr : &output.sets.front();
+    if (mhz)
+      for (const NecPatternSet& s : output.sets)
+        if (s.frequencyMHz == mhz) {
+          set = &s;
+          break;
+        }
+    const TableCuts table = set ? tableCuts(*set, cuts) : TableCuts{};
+    if (!conversion.converted && set && table.azimuth && table.azimuth->stepDeg != 2.0) {
+      // A table at another step than the plot file's 2 degrees: its rows come from its own samples.
+      err << at << "the pattern is sampled every " << twoDecimals(table.azimuth->stepDeg)
+          << " deg, not the plot file's 2: the figures are the table's\n";
+      addTableRows(fileName, output, *set, *table.azimuth, table.elevation, table.azimuthThetaCenti, cuts, options,
+                   *plots.emplace_back(std::make_unique<AntennaPlot>()), rows);
+      return;
+    }
     // The report takes every frequency, and a missing elevation cut is just a missing row: of the notes, only what
     // the figures cannot show (a lopsided azimuth pattern) is said.
     for (const NecNote& note : conversion.notes)
@@ -496,8 +256,10 @@ bool addNecRows(const std::string& fileName, const NecOutput& output, std::strin
     }
     AntennaPlot& plot = *plots.emplace_back(std::make_unique<AntennaPlot>());
     parsePlotFile(conversion.plotText, plot);
-    const std::string mhz = conversion.frequencyMHz ? frequencyText(*conversion.frequencyMHz) : std::string();
-    addRows(fileName, plot, rows, mhz.substr(0, mhz.find(' ')));
+    const std::string text = conversion.frequencyMHz ? frequencyText(*conversion.frequencyMHz) : std::string();
+    // The table's cuts lie on the cone and in the plane the conversion takes, by the same rule.
+    addRows(fileName, plot, rows, options, text.substr(0, text.find(' ')), table.azimuth,
+            plot.elevationHeader.empty() ? std::nullopt : table.elevation, set ? set->impedance : std::nullopt);
   };
   if (cuts.frequencyMHz || output.frequencies.size() <= 1)
     addConversion(std::nullopt, convertNecOutput(output, cuts));
@@ -532,24 +294,26 @@ struct FileOutcome {
 };
 
 // The file's rows in the report's format, so that neither the record nor its header lines are kept.
-void keepRows(const std::vector<CutRow>& rows, ReportFormat format, ReportWorker& worker, FileOutcome& outcome) {
+void keepRows(const std::vector<CutRow>& rows, ReportFormat format, const ReportFigureOptions& options,
+              ReportWorker& worker, FileOutcome& outcome) {
   if (format == ReportFormat::text) {
     outcome.textRows.reserve(rows.size());
-    for (const CutRow& row : rows) outcome.textRows.push_back(textRowOf(row));
+    for (const CutRow& row : rows) outcome.textRows.push_back(textRowOf(row, options));
     return;
   }
   std::ostringstream& text = worker.rowsText;
   text.str({});
   if (format == ReportFormat::csv)
-    writeCsvRows(rows, text);
+    writeCsvRows(rows, options, text);
   else
-    writeJsonObjects(rows, false, text);
+    writeJsonObjects(rows, false, options, text);
   outcome.rowsText = std::move(text).str();
 }
 
 // keepRecords: the csv and json rows stay rows, to be written from the records, rather than a copy of their text.
 void readReportFile(ReportWorker& worker, PlotFileFinder::Result found, const std::string& reply, ReportFormat format,
-                    const NecCutOptions& necCuts, bool keepRecords, FileOutcome& outcome) {
+                    const NecCutOptions& necCuts, const ReportFigureOptions& figures, bool keepRecords,
+                    FileOutcome& outcome) {
   keepRecords = keepRecords && format != ReportFormat::text;
   std::vector<CutRow> rows;
   // nec2c output gives the rows of every frequency it holds; anything else is loaded as the viewer loads it.
@@ -566,14 +330,14 @@ void readReportFile(ReportWorker& worker, PlotFileFinder::Result found, const st
     }
     std::ostringstream said;
     std::vector<std::unique_ptr<AntennaPlot>> plots;  // where the rows' header lines are
-    outcome.necFailed = !addNecRows(outcome.load.fileName, parser.finish(), head, necCuts, rows, plots, said);
+    outcome.necFailed = !addNecRows(outcome.load.fileName, parser.finish(), head, necCuts, figures, rows, plots, said);
     outcome.said = said.str();
     outcome.load.outcome = LoadOutcome::loaded;
     if (keepRecords) {
       outcome.plots = std::move(plots);
       outcome.rows = std::move(rows);
     } else {
-      keepRows(rows, format, worker, outcome);
+      keepRows(rows, format, figures, worker, outcome);
     }
     return;
   }
@@ -582,18 +346,19 @@ void readReportFile(ReportWorker& worker, PlotFileFinder::Result found, const st
     outcome.notFoundName = derivePlotFileName(reply).fileName;
   } else if (outcome.load.outcome == LoadOutcome::loaded && keepRecords) {
     const AntennaPlot& plot = *outcome.plots.emplace_back(std::make_unique<AntennaPlot>(std::move(worker.load.plot)));
-    addRows(outcome.load.fileName, plot, outcome.rows);
+    addRows(outcome.load.fileName, plot, outcome.rows, figures);
   } else if (outcome.load.outcome == LoadOutcome::loaded) {
-    addRows(outcome.load.fileName, worker.load.plot, rows);
-    keepRows(rows, format, worker, outcome);
+    addRows(outcome.load.fileName, worker.load.plot, rows, figures);
+    keepRows(rows, format, figures, worker, outcome);
   }
 }
 
 // Not enough memory for one file is that file's message; the others are still reported.
 void reportFile(ReportWorker& worker, PlotFileFinder::Result found, const std::string& reply, ReportFormat format,
-                const NecCutOptions& necCuts, bool keepRecords, FileOutcome& outcome) {
+                const NecCutOptions& necCuts, const ReportFigureOptions& figures, bool keepRecords,
+                FileOutcome& outcome) {
   try {
-    readReportFile(worker, std::move(found), reply, format, necCuts, keepRecords, outcome);
+    readReportFile(worker, std::move(found), reply, format, necCuts, figures, keepRecords, outcome);
   } catch (const std::bad_alloc&) {
     outcome = FileOutcome{};
     outcome.notFoundName = derivePlotFileName(reply).fileName;
@@ -628,8 +393,8 @@ constexpr off_t kLargeFileBytes = off_t(1) << 20;
 // kBatchBytes, or that is larger than kLargeFileBytes (unless it is the first), which is left for the next batch,
 // as are the files after it that another worker had already taken. Result: where the batch ends.
 std::size_t reportBatch(const std::vector<std::string>& files, std::size_t start, ReportFormat format,
-                        const NecCutOptions& necCuts, WorkerPool& pool, std::vector<ReportWorker>& workers,
-                        std::vector<FileOutcome>& outcomes) {
+                        const NecCutOptions& necCuts, const ReportFigureOptions& figures, WorkerPool& pool,
+                        std::vector<ReportWorker>& workers, std::vector<FileOutcome>& outcomes) {
   const std::size_t names = std::min(files.size() - start, kBatchNames);
   outcomes.clear();
   outcomes.resize(names);
@@ -660,19 +425,19 @@ std::size_t reportBatch(const std::vector<std::string>& files, std::size_t start
             largeFirst = std::move(found);  // only the worker that took the first file touches it
             continue;
           }
-          reportFile(workers[w], std::move(found), files[i], format, necCuts, false, outcomes[i - start]);
+          reportFile(workers[w], std::move(found), files[i], format, necCuts, figures, false, outcomes[i - start]);
         }
       },
       [&] { endAt(start + 1); });
   if (largeFirst.file.isOpen())
-    reportFile(workers[0], std::move(largeFirst), files[start], format, necCuts, true, outcomes[0]);
+    reportFile(workers[0], std::move(largeFirst), files[start], format, necCuts, figures, true, outcomes[0]);
   return end.load();
 }
 
 }  // namespace
 
 int runReport(const std::vector<std::string>& files, ReportFormat format, std::ostream& out, std::ostream& err,
-              const NecCutOptions& necCuts) {
+              const NecCutOptions& necCuts, const ReportFigureOptions& figures) {
   int status = 0;
   WorkerPool pool(workersFor(std::min(files.size(), kBatchNames)));
   std::vector<ReportWorker> workers(pool.size());
@@ -682,11 +447,11 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
   // A plot file gives at most two rows; nec2c output more, and the table then grows as it must.
   if (format == ReportFormat::text) table.reserve(2 * files.size());
   bool firstObject = true;
-  if (format == ReportFormat::csv) writeCsvHeader(out);
+  if (format == ReportFormat::csv) writeCsvHeader(figures, out);
   if (format == ReportFormat::json) out << '[';
   std::vector<FileOutcome> outcomes;
   for (std::size_t start = 0; start < files.size() && out;) {
-    const std::size_t end = reportBatch(files, start, format, necCuts, pool, workers, outcomes);
+    const std::size_t end = reportBatch(files, start, format, necCuts, figures, pool, workers, outcomes);
     for (std::size_t i = 0; i < end - start; ++i) {
       const FileOutcome& outcome = outcomes[i];
       err << outcome.said;
@@ -718,13 +483,13 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
           for (TextRow& row : outcome.textRows) table.push_back(std::move(row));
           break;
         case ReportFormat::csv:
-          if (!outcome.rows.empty()) writeCsvRows(outcome.rows, out);
+          if (!outcome.rows.empty()) writeCsvRows(outcome.rows, figures, out);
           out << outcome.rowsText;
           break;
         case ReportFormat::json:
           // The first object opens the array instead of closing the one before it.
           if (!outcome.rows.empty()) {
-            writeJsonObjects(outcome.rows, firstObject, out);
+            writeJsonObjects(outcome.rows, firstObject, figures, out);
             firstObject = false;
           } else if (firstObject && !outcome.rowsText.empty()) {
             out << std::string_view(outcome.rowsText).substr(std::string_view("]},").size());
@@ -739,7 +504,7 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
   }
   switch (format) {
     case ReportFormat::text:
-      writeText(table, pool, out);
+      writeText(table, figures, pool, out);
       break;
     case ReportFormat::csv:
       break;

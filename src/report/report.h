@@ -15,6 +15,13 @@ namespace lobeview {
 
 enum class ReportFormat { text, csv, json };
 
+// The figures the report adds to each row beyond the cut's own.
+constexpr std::size_t kMostElevationAngles = 8;
+struct ReportFigureOptions {
+  std::vector<float> atElevationDeg;  // --at-elevation: the elevation cut's gain there (at most 8 angles)
+  double z0Ohms = 50.0;               // --z0: the reference impedance of the SWR
+};
+
 // Prints one row (text, csv) or one object (json) per plot file and cut on out. Each name is read as the viewer
 // reads a reply (base name plus ".plt"). A file that cannot be opened or read is reported on err with the viewer's
 // message and its name; the other files are still reported. The rows are written a batch of files at a time (the
@@ -23,7 +30,10 @@ enum class ReportFormat { text, csv, json };
 // A name that is nec2c output gives the rows of every frequency (only necCuts.frequencyMHz's when that is set), each
 // converted as --from-nec converts it, with the frequency in a column of its own.
 int runReport(const std::vector<std::string>& files, ReportFormat format, std::ostream& out, std::ostream& err,
-              const NecCutOptions& necCuts = {});
+              const NecCutOptions& necCuts = {}, const ReportFigureOptions& figures = {});
+
+// What --report --help prints: the columns and how each figure is defined.
+std::string reportHelpText();
 
 struct FromNecOptions {
   std::string necOutput;        // the nec2c output file

@@ -153,6 +153,17 @@ TEST(CommandLine, ReportAndFromNecModesTakeTheirWordsAndOptions) {
   EXPECT_EQ(report.mode, ProgramMode::report);
   EXPECT_EQ(report.reportFormat, ReportFormat::json);
   EXPECT_EQ(report.words, (std::vector<std::string>{"a", "b.plt"}));
+  EXPECT_EQ(report.reportFigures.z0Ohms, 50.0);
+  ASSERT_EQ(parse({"--report", "--at-elevation=5,10,17.5", "--z0", "75", "a"}, report, error), CommandLineAction::run)
+      << error;
+  EXPECT_EQ(report.reportFigures.atElevationDeg, (std::vector<float>{5.0f, 10.0f, 17.5f}));
+  EXPECT_EQ(report.reportFigures.z0Ohms, 75.0);
+  // --report --help, in either order, is the report's help.
+  for (const auto& args : {std::vector<std::string_view>{"--report", "--help"}, {"--help", "--report"}}) {
+    CommandLineOptions help;
+    EXPECT_EQ(parse(args, help, error), CommandLineAction::help);
+    EXPECT_EQ(help.mode, ProgramMode::report);
+  }
 
   CommandLineOptions nec;
   ASSERT_EQ(
@@ -235,6 +246,12 @@ TEST(CommandLine, BadOptionsAreUsageErrors) {
       {"--each", "--report", "a"},
       {"--each", "--snapshot=out.png", "a", "b"},
       {"--each", "--dump={}.bin", "a.plt", "x/a.out"},
+      {"--report", "--at-elevation=", "a"},
+      {"--report", "--at-elevation=5,,10", "a"},
+      {"--report", "--at-elevation=5,95", "a"},
+      {"--report", "--at-elevation=1,2,3,4,5,6,7,8,9", "a"},
+      {"--report", "--z0=0", "a"},
+      {"--report", "--z0=fifty", "a"},
   };
   for (const auto& args : cases) {
     CommandLineOptions options;

@@ -23,7 +23,7 @@ using testing::writeFile;
 
 class NecRoads : public testing::ReportDirTest {};
 
-// The csv rows without the columns that name where a row came from (file, frequency_mhz).
+// The csv rows without the columns that name where a row came from (file, frequency_mhz) and the impedance.
 std::vector<std::string> figureRows(const std::string& csv) {
   std::vector<std::string> rows;
   for (const std::string& line : splitLines(csv)) {
@@ -40,6 +40,9 @@ std::vector<std::string> figureRows(const std::string& csv) {
       else
         fields.back() += c;
     }
+    // The feed-point impedance (resistance_ohms, reactance_ohms, swr, z0_ohms: the 24th to 27th column) is nec2c
+    // output's own; a plot file has none.
+    fields.erase(fields.begin() + 23, fields.begin() + 27);
     fields.erase(fields.begin() + 3);  // frequency_mhz
     std::string row;
     for (const std::string& f : fields) row += f + "|";

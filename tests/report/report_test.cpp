@@ -120,7 +120,7 @@ TEST(ReportOfTheExamples, FiguresAgreeWithTheFilesNumbers) {
   std::map<std::string, std::vector<std::string>> rows;  // by file and cut
   for (const std::string& line : splitLines(r.out)) {
     const std::vector<std::string> f = csvFields(line);
-    ASSERT_EQ(f.size(), 21u) << line;
+    ASSERT_EQ(f.size(), 28u) << line;
     rows[f[0] + " " + f[5]] = f;
   }
   // An angle of the elevation cut as the elevation above the horizon and its side.
@@ -213,22 +213,22 @@ TEST_F(ReportFiles, TextIsAlignedColumns) {
   const Report r = report({"beam", "vert.xyz", "rear", "up"}, ReportFormat::text);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
-            "File      Cut        Peak dBi  Peak dBd  Peak deg  Label    -3 dB deg  F/B dB  F/R dB    Take-off deg"
-            "        -3 dB elevation deg\n"
-            "beam.plt  azimuth       10.13      7.98      0.00  Forward       6.00  100.00   12.50               -"
-            "                          -\n"
-            "vert.plt  azimuth        1.00     -1.14      0.00  Forward       omni    0.00    0.00               -"
-            "                          -\n"
-            "vert.plt  elevation      1.00     -1.14         -  Maximum      30.00       -       -   20.00 forward"
-            "       14.00..44.00 forward\n"
-            "rear.plt  azimuth        1.00     -1.14      0.00  Forward       omni    0.00    0.00               -"
-            "                          -\n"
-            "rear.plt  elevation      5.00      2.86         -  Maximum      16.00       -       -      30.00 rear"
-            "          22.00..38.00 rear\n"
-            "up.plt    azimuth        1.00     -1.14      0.00  Forward       omni    0.00    0.00               -"
-            "                          -\n"
-            "up.plt    elevation      3.00      0.86         -  Maximum      20.10       -       -  90.00 overhead"
-            "  79.95 forward..79.95 rear\n");
+            "File      Cut        Peak dBi  Peak dBd  Peak deg  Label    -3 dB deg  F/B dB  F/R dB    Take-off deg   "
+            "     -3 dB elevation deg  HPBW deg  SLL dB  Stack m\n"
+            "beam.plt  azimuth       10.13      7.98      0.00  Forward       6.00  100.00   12.50               -   "
+            "                       -      6.00   12.50   102.29\n"
+            "vert.plt  azimuth        1.00     -1.14      0.00  Forward       omni    0.00    0.00               -   "
+            "                       -      omni       -        -\n"
+            "vert.plt  elevation      1.00     -1.14         -  Maximum      30.00       -       -   20.00 forward   "
+            "    14.00..44.00 forward     29.44       -    84.28\n"
+            "rear.plt  azimuth        1.00     -1.14      0.00  Forward       omni    0.00    0.00               -   "
+            "                       -      omni       -        -\n"
+            "rear.plt  elevation      5.00      2.86         -  Maximum      16.00       -       -      30.00 rear   "
+            "       22.00..38.00 rear     16.00       -    51.29\n"
+            "up.plt    azimuth        1.00     -1.14      0.00  Forward       omni    0.00    0.00               -   "
+            "                       -      omni       -        -\n"
+            "up.plt    elevation      3.00      0.86         -  Maximum      20.10       -       -  90.00 overhead  7"
+            "9.95 forward..79.95 rear     20.18       -   237.64\n");
 }
 
 // Large batches are read on several processors: the rows and the complaints still come in the order of the names,
@@ -299,17 +299,19 @@ TEST_F(ReportFiles, CsvHoldsNumbersOrNothingInItsNumericColumns) {
   const Report r = report({"beam", "vert", "rear"}, ReportFormat::csv);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
-            "file,title,line2,line3,frequency_mhz,cut,caption,peak_dbi,peak_dbd,peak_deg,peak_label,beamwidth_deg,"
-            "beamwidth_note,front_to_back_db,front_to_rear_db,take_off_deg,take_off_direction,elevation_low_deg,"
-            "elevation_low_direction,elevation_high_deg,elevation_high_direction\n"
-            "beam.plt,Beam,Free space,28 MHz,,azimuth,Azimuth,10.13,7.98,0.00,Forward,6.00,,100.00,12.50,,,,,,\n"
-            "vert.plt,\"Vertical, \"\"short\"\"\",Over ground,7 MHz,,azimuth,Azimuth at 20,1.00,-1.14,0.00,Forward,,"
-            "omni,0.00,0.00,,,,,,\n"
+            "file,title,line2,line3,frequency_mhz,cut,caption,peak_dbi,peak_dbd,peak_deg,peak_label,beamwidth_deg,bea"
+            "mwidth_note,front_to_back_db,front_to_rear_db,take_off_deg,take_off_direction,elevation_low_deg,elevatio"
+            "n_low_direction,elevation_high_deg,elevation_high_direction,hpbw_deg,side_lobe_db,stacking_m,resistance_"
+            "ohms,reactance_ohms,swr,z0_ohms\n"
+            "beam.plt,Beam,Free space,28 MHz,,azimuth,Azimuth,10.13,7.98,0.00,Forward,6.00,,100.00,12.50,,,,,,,6.00,1"
+            "2.50,102.29,,,,\n"
+            "vert.plt,\"Vertical, \"\"short\"\"\",Over ground,7 MHz,,azimuth,Azimuth at 20,1.00,-1.14,0.00,Forward,,o"
+            "mni,0.00,0.00,,,,,,,,,,,,,\n"
             "vert.plt,\"Vertical, \"\"short\"\"\",Over ground,7 MHz,,elevation,Elevation °,1.00,-1.14,,Maximum,30.00,"
-            ",,,20.00,forward,14.00,forward,44.00,forward\n"
-            "rear.plt,Rear,Real ground,21 MHz,,azimuth,Az,1.00,-1.14,0.00,Forward,,omni,0.00,0.00,,,,,,\n"
-            "rear.plt,Rear,Real ground,21 MHz,,elevation,El,5.00,2.86,,Maximum,16.00,,,,30.00,rear,22.00,rear,38.00,"
-            "rear\n");
+            ",,,20.00,forward,14.00,forward,44.00,forward,29.44,,84.28,,,,\n"
+            "rear.plt,Rear,Real ground,21 MHz,,azimuth,Az,1.00,-1.14,0.00,Forward,,omni,0.00,0.00,,,,,,,,,,,,,\n"
+            "rear.plt,Rear,Real ground,21 MHz,,elevation,El,5.00,2.86,,Maximum,16.00,,,,30.00,rear,22.00,rear,38.00,r"
+            "ear,16.00,,51.29,,,,\n");
 }
 
 TEST_F(ReportFiles, CsvReadsBackIntoNumbers) {
@@ -338,29 +340,29 @@ TEST_F(ReportFiles, JsonHoldsOneObjectPerFile) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
             "[\n"
-            "  {\"file\": \"beam.plt\", \"title\": \"Beam\", \"line2\": \"Free space\", \"line3\": \"28 MHz\", "
-            "\"cuts\": [\n"
-            "    {\"cut\": \"azimuth\", \"caption\": \"Azimuth\", \"peakDbi\": 10.13, \"peakDbd\": 7.98, "
-            "\"peakDeg\": 0.00, \"peakLabel\": \"Forward\", \"beamwidthDeg\": 6.00, \"frontToBackDb\": 100.00, "
-            "\"frontToRearDb\": 12.50}]},\n"
-            "  {\"file\": \"vert.plt\", \"title\": \"Vertical, \\\"short\\\"\", \"line2\": \"Over ground\", "
-            "\"line3\": \"7 MHz\", \"cuts\": [\n"
-            "    {\"cut\": \"azimuth\", \"caption\": \"Azimuth at 20\", \"peakDbi\": 1.00, \"peakDbd\": -1.14, "
-            "\"peakDeg\": 0.00, \"peakLabel\": \"Forward\", \"beamwidthDeg\": null, \"beamwidthNote\": \"omni\", "
-            "\"frontToBackDb\": 0.00, \"frontToRearDb\": 0.00},\n"
-            "    {\"cut\": \"elevation\", \"caption\": \"Elevation °\", \"peakDbi\": 1.00, \"peakDbd\": -1.14, "
-            "\"peakLabel\": \"Maximum\", \"beamwidthDeg\": 30.00, \"takeOffDeg\": 20.00, \"takeOffDirection\": "
-            "\"forward\", \"elevationLowDeg\": 14.00, \"elevationLowDirection\": \"forward\", \"elevationHighDeg\": "
-            "44.00, \"elevationHighDirection\": \"forward\"}]},\n"
-            "  {\"file\": \"up.plt\", \"title\": \"Up\", \"line2\": \"Real ground\", \"line3\": \"3.6 MHz\", "
-            "\"cuts\": [\n"
-            "    {\"cut\": \"azimuth\", \"caption\": \"Az\", \"peakDbi\": 1.00, \"peakDbd\": -1.14, "
-            "\"peakDeg\": 0.00, \"peakLabel\": \"Forward\", \"beamwidthDeg\": null, \"beamwidthNote\": \"omni\", "
-            "\"frontToBackDb\": 0.00, \"frontToRearDb\": 0.00},\n"
-            "    {\"cut\": \"elevation\", \"caption\": \"El\", \"peakDbi\": 3.00, \"peakDbd\": 0.86, "
-            "\"peakLabel\": \"Maximum\", \"beamwidthDeg\": 20.10, \"takeOffDeg\": 90.00, \"takeOffDirection\": "
-            "\"overhead\", \"elevationLowDeg\": 79.95, \"elevationLowDirection\": \"forward\", \"elevationHighDeg\": "
-            "79.95, \"elevationHighDirection\": \"rear\"}]}\n"
+            "  {\"file\": \"beam.plt\", \"title\": \"Beam\", \"line2\": \"Free space\", \"line3\": \"28 MHz\", \"cuts"
+            "\": [\n"
+            "    {\"cut\": \"azimuth\", \"caption\": \"Azimuth\", \"peakDbi\": 10.13, \"peakDbd\": 7.98, \"peakDeg\":"
+            " 0.00, \"peakLabel\": \"Forward\", \"beamwidthDeg\": 6.00, \"frontToBackDb\": 100.00, \"frontToRearDb\":"
+            " 12.50, \"hpbwDeg\": 6.00, \"sideLobeDb\": 12.50, \"stackingM\": 102.29}]},\n"
+            "  {\"file\": \"vert.plt\", \"title\": \"Vertical, \\\"short\\\"\", \"line2\": \"Over ground\", \"line3\""
+            ": \"7 MHz\", \"cuts\": [\n"
+            "    {\"cut\": \"azimuth\", \"caption\": \"Azimuth at 20\", \"peakDbi\": 1.00, \"peakDbd\": -1.14, \"peak"
+            "Deg\": 0.00, \"peakLabel\": \"Forward\", \"beamwidthDeg\": null, \"beamwidthNote\": \"omni\", \"frontToB"
+            "ackDb\": 0.00, \"frontToRearDb\": 0.00, \"hpbwDeg\": null, \"sideLobeDb\": null},\n"
+            "    {\"cut\": \"elevation\", \"caption\": \"Elevation °\", \"peakDbi\": 1.00, \"peakDbd\": -1.14, \"peak"
+            "Label\": \"Maximum\", \"beamwidthDeg\": 30.00, \"takeOffDeg\": 20.00, \"takeOffDirection\": \"forward\","
+            " \"elevationLowDeg\": 14.00, \"elevationLowDirection\": \"forward\", \"elevationHighDeg\": 44.00, \"elev"
+            "ationHighDirection\": \"forward\", \"hpbwDeg\": 29.44, \"sideLobeDb\": null, \"stackingM\": 84.28}]},\n"
+            "  {\"file\": \"up.plt\", \"title\": \"Up\", \"line2\": \"Real ground\", \"line3\": \"3.6 MHz\", \"cuts\""
+            ": [\n"
+            "    {\"cut\": \"azimuth\", \"caption\": \"Az\", \"peakDbi\": 1.00, \"peakDbd\": -1.14, \"peakDeg\": 0.00"
+            ", \"peakLabel\": \"Forward\", \"beamwidthDeg\": null, \"beamwidthNote\": \"omni\", \"frontToBackDb\": 0."
+            "00, \"frontToRearDb\": 0.00, \"hpbwDeg\": null, \"sideLobeDb\": null},\n"
+            "    {\"cut\": \"elevation\", \"caption\": \"El\", \"peakDbi\": 3.00, \"peakDbd\": 0.86, \"peakLabel\": "
+            "\"Maximum\", \"beamwidthDeg\": 20.10, \"takeOffDeg\": 90.00, \"takeOffDirection\": \"overhead\", \"eleva"
+            "tionLowDeg\": 79.95, \"elevationLowDirection\": \"forward\", \"elevationHighDeg\": 79.95, \"elevationHig"
+            "hDirection\": \"rear\", \"hpbwDeg\": 20.18, \"sideLobeDb\": null, \"stackingM\": 237.64}]}\n"
             "]\n");
   EXPECT_EQ(report({}, ReportFormat::json).out, "[]\n");
 }
