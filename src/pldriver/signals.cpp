@@ -5,9 +5,11 @@
 #include "pldriver/signals.h"
 
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -29,6 +31,10 @@ struct TerminalToRestore {
 TerminalToRestore gTerminal;
 // Set once gTerminal is complete, cleared before it changes: a handler never sees half of it.
 volatile sig_atomic_t gTerminalNoted = 0;
+// The modes and bytes that take the terminal again after a stop (the graphics driver's raw mode and screen).
+TerminalToRestore gTakeBack;
+volatile sig_atomic_t gTakeBackNoted = 0;
+volatile sig_atomic_t gContinued = 0;
 
 void writeAll(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -50,6 +56,48 @@ extern "C" void endOnSignal(int signalNumber) {
   _exit(128 + signalNumber);
 }
 
+// The other signals that end a process (SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, ...): the terminal is given back and
+// the temporary file removed, and the signal then takes its default course, a core or a silent end as before.
+extern "C" void restoreThenDefault(int signalNumber) {
+  removeTemporaryFileInProgress();
+  restoreTerminal();
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);  // delivered as the handler returns
+}
+
+void putTerminal(const TerminalToRestore& t) {
+  // A picture still queued for a terminal that reads slowly would hold the bytes up: it is dropped (the bytes end a
+  // picture cut off in the middle).
+  if (t.length > 0) tcflush(t.fd, TCOFLUSH);
+  writeAll(t.fd, t.sequence, t.length);
+  tcsetattr(t.fd, TCSANOW, &t.modes);
+}
+
+// A stop (kill -TSTP; Ctrl-Z is off in raw mode): the terminal as it was found for the shell, then the stop itself.
+extern "C" void stopWithTerminalGivenBack(int signalNumber) {
+  const int saved = errno;
+  if (gTerminalNoted) putTerminal(gTerminal);
+  signal(signalNumber, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, signalNumber);
+  raise(signalNumber);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stops here until SIGCONT
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  signal(signalNumber, stopWithTerminalGivenBack);
+  errno = saved;
+}
+
+// Continued (fg): the driver's raw mode and screen again, and a note for it to draw the page again.
+extern "C" void takeTerminalBack(int) {
+  const int saved = errno;
+  if (gTerminalNoted && gTakeBackNoted) {
+    putTerminal(gTakeBack);
+    gContinued = 1;
+  }
+  errno = saved;
+}
+
 extern "C" void restoreOnAbort(int signalNumber) {
   restoreTerminal();
   signal(signalNumber, SIG_DFL);
@@ -67,6 +115,17 @@ void endRunOnSignals() {
   action.sa_handler = endOnSignal;
   sigemptyset(&action.sa_mask);
   for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+  action.sa_handler = restoreThenDefault;
+  for (int s : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF}) {
+    struct sigaction found {};
+    // A signal ignored by whoever started the run stays ignored (nohup, a shell's trap '' PIPE).
+    if (sigaction(s, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
+    sigaction(s, &action, nullptr);
+  }
+  action.sa_handler = stopWithTerminalGivenBack;
+  sigaction(SIGTSTP, &action, nullptr);
+  action.sa_handler = takeTerminalBack;
+  sigaction(SIGCONT, &action, nullptr);
   // Past a file size limit (ulimit -f) a write fails with EFBIG, which the writer reports, instead of the signal
   // that would kill the run and leave its temporary file behind.
   signal(SIGXFSZ, SIG_IGN);
@@ -90,13 +149,31 @@ void noteTerminalModes(int fd, const termios& modes, std::string_view sequence) 
   gTerminalNoted = 1;
 }
 
-void forgetTerminalModes() { gTerminalNoted = 0; }
+void noteTerminalTakeBack(const termios& modes, std::string_view sequence) {
+  gTakeBackNoted = 0;
+  gTakeBack.fd = gTerminal.fd;
+  gTakeBack.modes = modes;
+  gTakeBack.length = std::min(sequence.size(), sizeof gTakeBack.sequence - 1);
+  std::copy_n(sequence.data(), gTakeBack.length, gTakeBack.sequence);
+  gTakeBackNoted = 1;
+}
+
+bool terminalTakenBack() {
+  if (!gContinued) return false;
+  gContinued = 0;
+  return true;
+}
+
+void forgetTerminalModes() {
+  gTerminalNoted = 0;
+  gTakeBackNoted = 0;
+}
 
 void restoreTerminal() {
   if (!gTerminalNoted) return;
   gTerminalNoted = 0;
-  writeAll(gTerminal.fd, gTerminal.sequence, gTerminal.length);
-  tcsetattr(gTerminal.fd, TCSANOW, &gTerminal.modes);
+  gTakeBackNoted = 0;
+  putTerminal(gTerminal);
 }
 
 }  // namespace lobeview

@@ -3,7 +3,13 @@
 // cursor hidden, and the shown page is drawn at the top left whenever the display surface presents it, which it does
 // only when the page changed. Leaving the graphics mode takes the picture away, shows the cursor, goes back to the
 // main screen with its text as it was, and puts the terminal's modes back; signals, an abort and exit do the same
-// through signals.cpp, which is told what to undo the moment there is something to undo.
+// through signals.cpp, which is told what to undo the moment there is something to undo. A stop gives the terminal
+// back too, and the run continued takes it again and draws the page.
+//
+// What is sent is only what the terminal does not show already: a page is sent once no key waits to be read (keys
+// that come together are drawn once), an unchanged page not at all, and with sixel only the text rows that changed.
+// What a terminal says of its size is believed only up to an 8K screen, and an Esc typed while a picture goes out
+// is heard at once.
 //
 // When the terminal changes its size (SIGWINCH), the page is drawn again at the scale that fits the new size; Ctrl-L
 // draws it again as it is.
@@ -24,9 +30,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "display/key_codes.h"
 #include "pldriver/signals.h"
 #include "pldriver/terminal_keys.h"
 #include "pldriver/terminal_picture.h"
@@ -51,24 +59,47 @@ constexpr std::string_view kSizeQuestions = "\x1b[14t\x1b[16t";
 constexpr std::string_view kSixelSizeQuestion = "\x1b[?2;1S";
 constexpr int kAssumedSixelMax = 1000;
 constexpr std::string_view kDeviceAttributes = "\x1b[c";
+// The alternate screen, the cursor hidden, the screen cleared.
+constexpr std::string_view kTakeScreen = "\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J";
+// What a terminal says of its size is believed up to these: a text area wider or taller than an 8K screen, or a
+// cell beyond 512 pixels, is no terminal's (a hostile one says INT_MAX, for an encode of gigabytes).
+constexpr int kLargestTextAreaPixels = 8192;
+constexpr int kLargestCellPixels = 512;
+// A write to the terminal that makes no progress for this long is given up: the terminal no longer reads.
+constexpr int kStalledWriteMilliseconds = 5000;
 
-// Writes all of it, waiting while the terminal is slow to take it. False when the terminal is gone.
-bool writeAll(std::string_view bytes) {
+int believable(int pixels, int largest) { return std::clamp(pixels, 0, largest); }
+
+// Writes all of it, waiting while the terminal is slow to take it, a piece at a time after the terminal says it
+// takes more, so that no write blocks for long. When stopWhen is given, it is asked whenever the terminal is slow
+// and input is waiting (it reads that input), and the write ends unfinished when it says so. False when the terminal
+// is gone, has taken nothing for kStalledWriteMilliseconds, or the write was stopped.
+bool writeAllUnless(std::string_view bytes, const std::function<bool()>& stopWhen) {
+  constexpr std::size_t kPiece = 1024;
+  auto stalledSince = Clock::now();
   while (!bytes.empty()) {
-    const ssize_t written = write(kOutput, bytes.data(), bytes.size());
+    pollfd p[2] = {{kOutput, POLLOUT, 0}, {kInput, POLLIN, 0}};
+    const int ready = poll(p, stopWhen ? 2 : 1, 100);
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready > 0 && stopWhen && (p[1].revents & POLLIN) && stopWhen()) return false;
+    if (ready <= 0 || !(p[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      if (Clock::now() - stalledSince > std::chrono::milliseconds(kStalledWriteMilliseconds)) return false;
+      continue;
+    }
+    const ssize_t written = write(kOutput, bytes.data(), std::min(bytes.size(), kPiece));
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && (errno == EINTR)) {
+      stalledSince = Clock::now();
+    } else if (written < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
       continue;
-    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{kOutput, POLLOUT, 0};
-      poll(&p, 1, 1000);
     } else {
       return false;
     }
   }
   return true;
 }
+
+bool writeAll(std::string_view bytes) { return writeAllUnless(bytes, nullptr); }
 
 termios rawModes(const termios& found) {
   termios raw = found;
@@ -126,15 +157,18 @@ class TerminalGraphicsDriver : public PlotDriver {
       forgetTerminalModes();
       return false;
     }
+    noteTerminalTakeBack(raw, kTakeScreen);
     open_ = true;
     shownImage_ = 0;
     shown_.reset();
+    sent_.reset();
+    pending_ = false;
     gResized = 0;
     struct sigaction resize {};
     resize.sa_handler = noteResize;
     sigemptyset(&resize.sa_mask);
     sigaction(SIGWINCH, &resize, &previousResize_);
-    writeAll("\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J");
+    writeAll(kTakeScreen);
     return true;
   }
 
@@ -147,46 +181,32 @@ class TerminalGraphicsDriver : public PlotDriver {
     tcsetattr(kInput, TCSADRAIN, &found_);
   }
 
+  // The page is sent when no key waits to be read: keys that come together (a paste, a held key) change the page
+  // many times and the terminal is shown the last of them once.
   void present(const PageBytes& page) override {
     if (!open_) return;
     shown_ = page;
-    std::string bytes = "\x1b[H";
-    if (graphics_.pictures == TerminalPictures::kitty) {
-      // The new picture goes over the old one before the old one is deleted, so nothing blinks.
-      const int image = shownImage_ == 1 ? 2 : 1;
-      const std::string commands = encodeKittyPicture(page, scale_, phosphor_, image);
-      if (graphics_.tmux) {
-        for (std::size_t at = 0; at < commands.size();) {
-          const std::size_t end = commands.find("\x1b\\", at) + 2;
-          bytes += wrapForTmux(std::string_view(commands).substr(at, end - at));
-          at = end;
-        }
-      } else {
-        bytes += commands;
-      }
-      if (shownImage_ != 0) bytes += forTerminal(graphics_, kittyDeleteImage(shownImage_));
-      shownImage_ = image;
-    } else {
-      bytes += forTerminal(graphics_, encodeSixelPicture(page, scale_, phosphor_));
-    }
-    if (!writeAll(bytes)) hungUp_ = true;
+    pending_ = true;
+    if (!inputWaiting()) sendPicture();
   }
 
   DriverKey pollKey() override {
+    if (terminalTakenBack()) redraw();  // continued after a stop: the shell had the screen
     if (gResized) redrawAtNewSize();
     readWaiting();
-    if (decoder_.holdingBack() && Clock::now() - heldSince_ >= std::chrono::milliseconds(kEscapeWaitMilliseconds))
-      decoder_.flush();
+    flushHeldEscape();
     while (decoder_.hasKey()) {
       std::string key = decoder_.takeKey();
       if (key != kRedraw) return {KeyStatus::key, std::move(key)};
       redraw();
     }
+    if (pending_) sendPicture();
     if (hungUp_) return {KeyStatus::quit, {}};
     return {};
   }
 
   void waitForInput(int maxMilliseconds) override {
+    if (pending_) sendPicture();
     if (!open_ || decoder_.hasKey() || hungUp_ || gResized) return;
     int wait = maxMilliseconds < 0 ? -1 : maxMilliseconds;  // -1: poll waits as long as it takes
     if (decoder_.holdingBack()) {
@@ -205,9 +225,9 @@ class TerminalGraphicsDriver : public PlotDriver {
     gResized = 0;
     winsize size{};
     if (ioctl(kOutput, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0) {
-      graphics_.pixelWidth = size.ws_xpixel;
-      graphics_.pixelHeight = size.ws_ypixel;
-      if (size.ws_row > 0) graphics_.cellHeight = size.ws_ypixel / size.ws_row;
+      graphics_.pixelWidth = believable(size.ws_xpixel, kLargestTextAreaPixels);
+      graphics_.pixelHeight = believable(size.ws_ypixel, kLargestTextAreaPixels);
+      if (size.ws_row > 0) graphics_.cellHeight = believable(size.ws_ypixel / size.ws_row, kLargestCellPixels);
       scale_ = terminalPictureScale(graphics_);
     }
     redraw();
@@ -220,13 +240,93 @@ class TerminalGraphicsDriver : public PlotDriver {
     std::string clear = "\x1b[H\x1b[2J";
     if (graphics_.pictures == TerminalPictures::kitty) clear += forTerminal(graphics_, "\x1b_Ga=d,d=A,q=2\x1b\\");
     shownImage_ = 0;
+    sent_.reset();
     writeAll(clear);
-    present(*shown_);
+    pending_ = true;
+    sendPicture();
   }
 
+  bool inputWaiting() {
+    if (decoder_.hasKey()) return true;
+    pollfd p{kInput, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+  }
+
+  void flushHeldEscape() {
+    if (decoder_.holdingBack() && Clock::now() - heldSince_ >= std::chrono::milliseconds(kEscapeWaitMilliseconds))
+      decoder_.flush();
+  }
+
+  // The picture rows that show page rows which differ between the two pages, as [first, end); empty when none do.
+  std::pair<int, int> changedPictureRows(const PageBytes& before, const PageBytes& after) const {
+    int first = -1, last = -1;
+    for (int y = 0; y < pictureHeight(scale_); ++y) {
+      const std::size_t at = pixel_mapping::rowOffset(static_cast<unsigned>(pageRowOfPictureRow(y, scale_)));
+      if (!std::equal(before.begin() + at, before.begin() + at + pixel_mapping::kRowBytes, after.begin() + at)) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    }
+    return {first < 0 ? 0 : first, last + 1};
+  }
+
+  // Sends the page last presented: nothing when the terminal shows it already; with sixel, where the terminal's cell
+  // height is known and the picture reaches the terminal directly, only the band of text rows that changed (the
+  // "Help F1" hint is a few cells); else the whole picture. An Esc typed while a picture goes out ends the picture
+  // there (the terminal's next picture, or the restore, ends the cut sequence), so that the viewer hears it at once.
+  void sendPicture() {
+    pending_ = false;
+    if (!shown_ || (sent_ && *sent_ == *shown_)) return;
+    const PageBytes& page = *shown_;
+    std::string bytes;
+    if (graphics_.pictures == TerminalPictures::kitty) {
+      bytes = "\x1b[H";
+      // The new picture goes over the old one before the old one is deleted, so nothing blinks.
+      const int image = shownImage_ == 1 ? 2 : 1;
+      const std::string commands = encodeKittyPicture(page, scale_, phosphor_, image);
+      if (graphics_.tmux) {
+        for (std::size_t at = 0; at < commands.size();) {
+          const std::size_t end = commands.find("\x1b\\", at) + 2;
+          bytes += wrapForTmux(std::string_view(commands).substr(at, end - at));
+          at = end;
+        }
+      } else {
+        bytes += commands;
+      }
+      if (shownImage_ != 0) bytes += forTerminal(graphics_, kittyDeleteImage(shownImage_));
+      shownImage_ = image;
+    } else {
+      int first = 0, end = pictureHeight(scale_);
+      const int cell = graphics_.cellHeight;
+      if (sent_ && !graphics_.tmux && cell > 0) {
+        const auto [changedFirst, changedEnd] = changedPictureRows(*sent_, page);
+        if (changedEnd == 0) {  // only bytes the page never shows differ
+          sent_ = page;
+          return;
+        }
+        first = changedFirst / cell * cell;  // a sixel image starts at the top of a text row
+        end = changedEnd;
+      }
+      bytes = "\x1b[" + std::to_string(first / std::max(cell, 1) + 1) + "H";
+      bytes += forTerminal(graphics_, encodeSixelPictureRows(page, scale_, phosphor_, first, end));
+    }
+    sent_ = page;
+    const bool written = writeAllUnless(bytes, [this] {
+      readWaiting();
+      flushHeldEscape();
+      return decoder_.holdsKey(keys::kEscKey);
+    });
+    if (!written) {
+      sent_.reset();  // cut off: the whole picture goes next time
+      shownImage_ = 0;
+      if (!decoder_.holdsKey(keys::kEscKey)) hungUp_ = true;
+    }
+  }
+
+  // Reads what the terminal sent, up to 64 KiB at a time (a paste that keeps coming is read again next time).
   void readWaiting() {
     if (!open_) return;
-    for (;;) {
+    for (std::size_t taken = 0; taken < 65536;) {
       pollfd p{kInput, POLLIN, 0};
       if (poll(&p, 1, 0) <= 0) return;
       if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
@@ -240,6 +340,7 @@ class TerminalGraphicsDriver : public PlotDriver {
         if (count < 0 && errno != EAGAIN) hungUp_ = true;
         return;
       }
+      taken += static_cast<std::size_t>(count);
       const bool wasHolding = decoder_.holdingBack();
       decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)));
       if (decoder_.holdingBack() && !wasHolding) heldSince_ = Clock::now();
@@ -253,8 +354,10 @@ class TerminalGraphicsDriver : public PlotDriver {
   termios found_{};
   bool open_ = false;
   bool hungUp_ = false;
+  bool pending_ = false;            // shown_ is yet to be sent
   int shownImage_ = 0;              // kitty's id of the picture on the screen; 0 none
   std::optional<PageBytes> shown_;  // the page last presented
+  std::optional<PageBytes> sent_;   // the page the terminal shows; none when unknown
   struct sigaction previousResize_ {};
   TerminalKeyDecoder decoder_;
   Clock::time_point heldSince_{};
@@ -287,8 +390,8 @@ TerminalAnswers parseTerminalAnswers(std::string_view bytes) {
     if (final == 'S' && parameters.starts_with("?2;0;")) {
       const std::vector<int> n = numbersOf(parameters.substr(5));
       if (n.size() == 2 && n[0] > 0 && n[1] > 0) {
-        answers.sixelMaxWidth = n[0];
-        answers.sixelMaxHeight = n[1];
+        answers.sixelMaxWidth = believable(n[0], kLargestTextAreaPixels);
+        answers.sixelMaxHeight = believable(n[1], kLargestTextAreaPixels);
       }
     } else if (final == 'c' && parameters.starts_with('?')) {
       for (const int n : numbersOf(parameters.substr(1))) answers.sixel |= n == 4;
@@ -296,11 +399,11 @@ TerminalAnswers parseTerminalAnswers(std::string_view bytes) {
     } else if (final == 't') {
       const std::vector<int> n = numbersOf(parameters);
       if (n.size() == 3 && n[0] == 4 && n[1] > 0 && n[2] > 0) {
-        answers.pixelHeight = n[1];
-        answers.pixelWidth = n[2];
+        answers.pixelHeight = believable(n[1], kLargestTextAreaPixels);
+        answers.pixelWidth = believable(n[2], kLargestTextAreaPixels);
       } else if (n.size() == 3 && n[0] == 6 && n[1] > 0 && n[2] > 0) {
-        answers.cellHeight = n[1];
-        answers.cellWidth = n[2];
+        answers.cellHeight = believable(n[1], kLargestCellPixels);
+        answers.cellWidth = believable(n[2], kLargestCellPixels);
       }
     }
     at = i + 1;
@@ -374,9 +477,9 @@ TerminalGraphics probeTerminalGraphics(int waitMilliseconds) {
                                            : TerminalPictures::none;
   winsize size{};
   if (ioctl(kOutput, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0) {
-    graphics.pixelWidth = size.ws_xpixel;
-    graphics.pixelHeight = size.ws_ypixel;
-    if (size.ws_row > 0) graphics.cellHeight = size.ws_ypixel / size.ws_row;
+    graphics.pixelWidth = believable(size.ws_xpixel, kLargestTextAreaPixels);
+    graphics.pixelHeight = believable(size.ws_ypixel, kLargestTextAreaPixels);
+    if (size.ws_row > 0) graphics.cellHeight = believable(size.ws_ypixel / size.ws_row, kLargestCellPixels);
   } else {
     graphics.pixelWidth = parsed.pixelWidth;
     graphics.pixelHeight = parsed.pixelHeight;
@@ -388,16 +491,23 @@ TerminalGraphics probeTerminalGraphics(int waitMilliseconds) {
 }
 
 int terminalPictureScale(const TerminalGraphics& graphics) {
-  if (graphics.pixelWidth <= 0 || graphics.pixelHeight <= 0) return 1;
-  const int reserved = graphics.pictures == TerminalPictures::kitty ? 0 : std::max(graphics.cellHeight, 0);
-  int across = graphics.pixelWidth / pictureWidth(1);
-  int down = (graphics.pixelHeight - reserved) / pictureHeight(1);
+  // Sizes in a wide type and each held to what a terminal can be (a TerminalGraphics may come from anywhere).
+  const auto size = [](int pixels, int largest) { return static_cast<long long>(believable(pixels, largest)); };
+  const long long width = size(graphics.pixelWidth, kLargestTextAreaPixels);
+  const long long height = size(graphics.pixelHeight, kLargestTextAreaPixels);
+  if (width <= 0 || height <= 0) return 1;
+  const long long reserved =
+      graphics.pictures == TerminalPictures::kitty ? 0 : size(graphics.cellHeight, kLargestCellPixels);
+  long long across = width / pictureWidth(1);
+  long long down = (height - reserved) / pictureHeight(1);
   if (graphics.pictures != TerminalPictures::kitty) {
     const bool said = graphics.sixelMaxWidth > 0 && graphics.sixelMaxHeight > 0;
-    across = std::min(across, (said ? graphics.sixelMaxWidth : kAssumedSixelMax) / pictureWidth(1));
-    down = std::min(down, (said ? graphics.sixelMaxHeight : kAssumedSixelMax) / pictureHeight(1));
+    across = std::min(
+        across, (said ? size(graphics.sixelMaxWidth, kLargestTextAreaPixels) : kAssumedSixelMax) / pictureWidth(1));
+    down = std::min(
+        down, (said ? size(graphics.sixelMaxHeight, kLargestTextAreaPixels) : kAssumedSixelMax) / pictureHeight(1));
   }
-  return std::max(1, std::min(across, down));
+  return static_cast<int>(std::max(1LL, std::min(across, down)));
 }
 
 std::unique_ptr<PlotDriver> makeTerminalGraphicsDriver(const TerminalGraphics& graphics, Phosphor phosphor) {

@@ -107,6 +107,13 @@ void TerminalKeyDecoder::feed(std::string_view bytes) {
   }
 }
 
+void TerminalKeyDecoder::queue(std::string key) {
+  // A paste of thousands of keys is not what anybody means to have acted on, and would keep an Esc typed after it
+  // waiting: as a PC's keyboard buffer, the queue takes no more once it is full, but Esc always.
+  if (keys_.size() >= kMostQueuedKeys && key != "\x1b") return;
+  keys_.push_back(std::move(key));
+}
+
 std::string TerminalKeyDecoder::takeKey() {
   std::string key = std::move(keys_.front());
   keys_.pop_front();
@@ -115,7 +122,7 @@ std::string TerminalKeyDecoder::takeKey() {
 
 void TerminalKeyDecoder::flush() {
   if (held_.size() == 1 && held_[0] == kEsc) {
-    keys_.push_back("\x1b");
+    queue("\x1b");
   } else if (held_.size() == 2 && held_[0] == kEsc) {
     keyOfByte(static_cast<unsigned char>(held_[1]));  // Alt+[ or Alt+O, which look like a sequence's start
   }
@@ -125,17 +132,17 @@ void TerminalKeyDecoder::flush() {
 // The key of a byte that is not Esc: the control keys the viewer knows, and the printable ASCII characters.
 void TerminalKeyDecoder::keyOfByte(unsigned char byte) {
   if (byte == '\r' || byte == '\n') {
-    keys_.push_back("\r");
+    queue("\r");
   } else if (byte == 0x7f || byte == '\b') {
-    keys_.push_back("\b");  // most terminals send DEL for Backspace
+    queue("\b");  // most terminals send DEL for Backspace
   } else if (byte == '\t') {
-    keys_.push_back("\t");
+    queue("\t");
   } else if (byte == kEsc) {
-    keys_.push_back("\x1b");
+    queue("\x1b");
   } else if (byte == kRedraw[0]) {
-    keys_.emplace_back(kRedraw);
+    queue(std::string(kRedraw));
   } else if (byte >= 32 && byte < 127) {
-    keys_.emplace_back(1, static_cast<char>(byte));
+    queue(std::string(1, static_cast<char>(byte)));
   }
 }
 
@@ -160,7 +167,7 @@ bool TerminalKeyDecoder::decodeOne() {
       return true;
     }
     const int code = cp437CodeOf(c.codePoint);
-    if (code >= 128) keys_.emplace_back(1, static_cast<char>(code));
+    if (code >= 128) queue(std::string(1, static_cast<char>(code)));
     held_.erase(0, c.length);
     return true;
   }
@@ -191,12 +198,12 @@ bool TerminalKeyDecoder::decodeOne() {
           keyOfByte(static_cast<unsigned char>(n));
         } else if (n > 32) {
           const int code = cp437CodeOf(static_cast<char32_t>(n));
-          if (code >= 32 && code != 127) keys_.emplace_back(1, static_cast<char>(code));
+          if (code >= 32 && code != 127) queue(std::string(1, static_cast<char>(code)));
         }
       } else if (n == 1) {
         key = letterKey(final);
       }
-      if (key) keys_.push_back(extended(*key));
+      if (key) queue(extended(*key));
     }
     // Anything else (an answer such as Esc [ ? 62 ; 4 c, a mouse report, a key the viewer lacks) is dropped.
     held_.erase(0, final >= 0x40 && final <= 0x7e ? i + 1 : i);
@@ -206,9 +213,9 @@ bool TerminalKeyDecoder::decodeOne() {
     if (held_.size() < 3) return false;
     const char final = held_[2];
     if (final == 'M') {
-      keys_.push_back("\r");  // the keypad's Enter in the application keypad mode
+      queue("\r");  // the keypad's Enter in the application keypad mode
     } else if (const std::optional<int> key = letterKey(final)) {
-      keys_.push_back(extended(*key));
+      queue(extended(*key));
     }
     held_.erase(0, 3);
     return true;
@@ -227,7 +234,7 @@ bool TerminalKeyDecoder::decodeOne() {
   }
   if (second == kEsc) {
     // Esc Esc: the first is a key of its own, the second may start a sequence.
-    keys_.push_back("\x1b");
+    queue("\x1b");
     held_.erase(0, 1);
     return true;
   }

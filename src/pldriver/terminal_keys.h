@@ -8,6 +8,7 @@
 // attributes, reports, kitty's graphics answers) and keys the viewer does not know are dropped.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ inline constexpr std::string_view kRedraw = "\x0c";
 
 class TerminalKeyDecoder {
  public:
+  // At most this many keys wait to be taken; those beyond are dropped, except Esc.
+  static constexpr std::size_t kMostQueuedKeys = 1024;
+
   // Takes the bytes read from the terminal; the keys they complete queue up.
   void feed(std::string_view bytes);
   // True while an Esc or an unfinished sequence or character is held back.
@@ -27,6 +31,8 @@ class TerminalKeyDecoder {
   // anything longer and unfinished is dropped.
   void flush();
   bool hasKey() const { return !keys_.empty(); }
+  // True when this key is among those queued.
+  bool holdsKey(std::string_view key) const { return std::find(keys_.begin(), keys_.end(), key) != keys_.end(); }
   // The oldest decoded key. Precondition: hasKey().
   std::string takeKey();
 
@@ -34,6 +40,7 @@ class TerminalKeyDecoder {
   // Decodes from the front of held_; false when what is held is unfinished.
   bool decodeOne();
   void keyOfByte(unsigned char byte);
+  void queue(std::string key);
 
   std::string held_;
   std::deque<std::string> keys_;

@@ -77,8 +77,12 @@ std::string base64(const std::string& bytes) {
 }  // namespace
 
 std::string encodeSixelPicture(const PageBytes& page, int scale, Phosphor phosphor) {
+  return encodeSixelPictureRows(page, scale, phosphor, 0, pictureHeight(scale));
+}
+
+std::string encodeSixelPictureRows(const PageBytes& page, int scale, Phosphor phosphor, int firstRow, int endRow) {
   const int width = pictureWidth(scale);
-  const int height = pictureHeight(scale);
+  const int height = endRow - firstRow;
   const Rgb lit = phosphorColour(phosphor);
   std::string out;
   out.reserve(64 * 1024);
@@ -92,7 +96,7 @@ std::string encodeSixelPicture(const PageBytes& page, int scale, Phosphor phosph
     std::array<const std::uint8_t*, 6> rows{};
     const int bandRows = std::min(6, height - top);
     for (int r = 0; r < bandRows; ++r)
-      rows[r] = page.data() + rowOffset(static_cast<unsigned>(pageRowOfPictureRow(top + r, scale)));
+      rows[r] = page.data() + rowOffset(static_cast<unsigned>(pageRowOfPictureRow(firstRow + top + r, scale)));
     const auto full = static_cast<std::uint8_t>((1u << bandRows) - 1);
     for (int px = 0; px < kPageWidth; ++px) {
       unsigned mask = 0;

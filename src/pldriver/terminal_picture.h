@@ -15,6 +15,10 @@ namespace lobeview {
 // A sixel image (DCS ... ST) of the page, to be drawn at the cursor. Precondition: scale >= 1.
 std::string encodeSixelPicture(const PageBytes& page, int scale, Phosphor phosphor);
 
+// The picture rows firstRow .. endRow - 1 alone, as a sixel image of their own, to be drawn over the picture where
+// those rows are. Precondition: scale >= 1, 0 <= firstRow < endRow <= pictureHeight(scale).
+std::string encodeSixelPictureRows(const PageBytes& page, int scale, Phosphor phosphor, int firstRow, int endRow);
+
 // The kitty graphics commands (APC G ... ST, in chunks) that transmit the page as a PNG with this image id and
 // place it at the cursor without moving the cursor; no answer is asked for. Precondition: scale >= 1, imageId >= 1.
 std::string encodeKittyPicture(const PageBytes& page, int scale, Phosphor phosphor, int imageId);

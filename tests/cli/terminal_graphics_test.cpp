@@ -1,6 +1,7 @@
 // What the terminal driver makes of the terminal's answers, and the scale it draws at.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "cli/child_process.h"
@@ -30,6 +31,10 @@ TEST(TerminalAnswers, KittySixelSizesAndTheEndOfTheAnswers) {
       {"a 4 among the size numbers is not sixel", "\x1b[4;600;800t\x1b[?62;22c", false, false, true, 800, 600, 0},
       {"the largest sixel image", "\x1b[?2;0;2048;1536S\x1b[?62;4c", false, true, true, 0, 0, 0, 2048, 1536},
       {"a refused question about it", "\x1b[?2;3;0S\x1b[?62;4c", false, true, true, 0, 0, 0, 0, 0},
+      {"sizes of INT_MAX are held to an 8K screen and a 512 pixel cell",
+       "\x1b[4;2147483647;2147483647t\x1b[6;2147483647;9t\x1b[?2;0;2147483647;2147483647S\x1b[?62;4c", false, true,
+       true, 8192, 8192, 512, 8192, 8192},
+      {"sizes beyond int are no sizes", "\x1b[4;99999999999;99999999999t\x1b[?62;4c", false, true, true, 0, 0, 0},
   };
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -62,6 +67,9 @@ TEST(TerminalPictureScale, TheLargestWholeScaleThatFits) {
       {"kitty keeps no row", TerminalPictures::kitty, 1440, 1044, 16, 2},
       {"width decides", TerminalPictures::kitty, 2159, 3000, 16, 2},
       {"a large screen", TerminalPictures::kitty, 3840, 2160, 20, 4},
+      {"kitty at INT_MAX: an 8K screen's scale", TerminalPictures::kitty, INT_MAX, INT_MAX, 0, 11},
+      {"sixel at INT_MAX", TerminalPictures::sixel, INT_MAX, INT_MAX, 16, 11, INT_MAX, INT_MAX},
+      {"a negative cell", TerminalPictures::sixel, 1440, 1060, INT_MIN, 2, 4096, 4096},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -119,5 +119,18 @@ TEST(TerminalKeyDecoder, AnEndlessAnswerIsNotHeldForever) {
   EXPECT_EQ(keysOf(decoder), std::vector<std::string>{"q"});
 }
 
+TEST(TerminalKeyDecoder, APasteFillsTheQueueOnceButEscAlwaysGetsThrough) {
+  TerminalKeyDecoder decoder;
+  std::string arrows;
+  for (int i = 0; i < 5000; ++i) arrows += "\x1b[C";
+  decoder.feed(arrows + "z\x1b\x1b[Dq");
+  decoder.flush();
+  const std::vector<std::string> keys = keysOf(decoder);
+  ASSERT_EQ(keys.size(), TerminalKeyDecoder::kMostQueuedKeys + 1);
+  EXPECT_EQ(keys.back(), "\x1b");
+  decoder.feed("q");
+  EXPECT_EQ(keysOf(decoder), std::vector<std::string>{"q"});  // taken, the queue takes keys again
+}
+
 }  // namespace
 }  // namespace lobeview

@@ -238,12 +238,13 @@ TEST_P(TerminalOnXvfb, KeysTypedInTheTerminalShowTheHeadlessPagesAndEscGivesTheT
       {"", {"type", name}, ""},
       {"", {"key", "Return"}, "P{Enter}A" + name + "{Enter}"},
       {"Space: the first antenna at once", {"key", "space"}, "P{Enter}A" + name + "{Enter}{Space}"},
+      {"Z: the hint, the only cells sent", {"key", "z"}, "P{Enter}A" + name + "{Enter}{Space}z"},
       {"Y and a cutoff typed with a correction: the gain axis down to -30 dB", {"key", "y"}, ""},
       {"", {"type", "35"}, ""},
       {"", {"key", "BackSpace"}, ""},
       {"", {"type", "0"}, ""},
-      {"", {"key", "Return"}, "P{Enter}A" + name + "{Enter}{Space}Y30{Enter}"},
-      {"F1: the help panel", {"key", "F1"}, "P{Enter}A" + name + "{Enter}{Space}Y30{Enter}{F1}"},
+      {"", {"key", "Return"}, "P{Enter}A" + name + "{Enter}{Space}zY30{Enter}"},
+      {"F1: the help panel", {"key", "F1"}, "P{Enter}A" + name + "{Enter}{Space}zY30{Enter}{F1}"},
   };
   std::vector<PageBytes> expected;
   for (const Step& step : steps)

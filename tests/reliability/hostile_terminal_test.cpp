@@ -1,0 +1,151 @@
+// The terminal driver against a terminal that lies and a user who pastes: lobeview runs on a pseudo-terminal played
+// by the test (played_terminal.h). A terminal may say its text area or its largest sixel image is INT_MAX pixels;
+// a paste may hold 10,000 keys or 100,000 arrows; signals may stop or end the run. In every case the picture stays
+// of a sane size, the terminal is sent only what changed, Esc ends the run promptly, and the terminal is given back
+// as it was found.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "reliability/played_terminal.h"
+#include "reliability/reliability_support.h"
+
+namespace lobeview::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kDeadline = 60s;  // generous: the sanitizer build on a busy machine
+constexpr char kLeaveScreen[] = "\x1b[?1049l";
+constexpr char kEnterScreen[] = "\x1b[?1049h";
+constexpr char kFilePrompt[] = "Enter plot filename [or <Enter> to list plot files]: ";
+
+struct Scratch {
+  ScratchDirectory dir;
+  Scratch() {
+    std::filesystem::copy_file(std::string(LOBEVIEW_SOURCE_DIR) + "/examples/yagi3_20m_fs.plt", dir.file("yagi.plt"));
+  }
+};
+
+// The end of a sixel image or of kitty's last chunk: a whole picture is on the terminal.
+bool pictureEnded(const PlayedTerminal& t, std::size_t from) {
+  const std::string& out = t.output();
+  const std::size_t start = std::min(out.find("\x1bP0;1;0q", from), out.find("\x1b_Ga=T", from));
+  return start != std::string::npos && out.find("\x1b\\", start) != std::string::npos &&
+         (out[start + 1] == 'P' || out.find("m=0;", start) != std::string::npos);
+}
+
+int ended(PlayedTerminal& t) { return t.finish(kDeadline); }
+
+TEST(HostileTerminal, SizesOfIntMaxGiveAPictureOfASaneSizeAndEscStillEndsTheRun) {
+  for (const bool kitty : {false, true}) {
+    SCOPED_TRACE(kitty ? "kitty" : "sixel");
+    Scratch s;
+    TerminalPart part;
+    part.kitty = kitty;
+    part.textAreaAnswer = "\x1b[4;2147483647;2147483647t";
+    part.sixelSizeAnswer = "\x1b[?2;0;2147483647;2147483647S";
+    PlayedTerminal t(part, {"--driver=terminal", "yagi.plt"}, s.dir.path());
+    ASSERT_TRUE(t.readUntil([&] { return pictureEnded(t, 0); }, kDeadline)) << t.outputSize() << " bytes";
+    // At most an 8K screen's picture: scale 11, 7920 x 5742 pixels.
+    const std::smatch size = [&] {
+      std::smatch m;
+      std::regex_search(t.output(), m, std::regex("\"1;1;([0-9]+);([0-9]+)"));
+      return m;
+    }();
+    if (!kitty) {
+      ASSERT_FALSE(size.empty());
+      EXPECT_LE(std::stol(size[1]), 8192);
+      EXPECT_LE(std::stol(size[2]), 8192);
+    }
+    EXPECT_LT(t.outputSize(), 64u << 20);
+    t.type("\x1b");
+    EXPECT_EQ(ended(t), 0);
+    EXPECT_NE(t.output().rfind(kLeaveScreen), std::string::npos);
+    EXPECT_TRUE(sameModes(t.modes(), t.found()));
+  }
+}
+
+TEST(HostileTerminal, UnknownKeysSendOnlyTheCellsThatChanged) {
+  Scratch s;
+  PlayedTerminal t(TerminalPart{}, {"--driver=terminal", "yagi.plt"}, s.dir.path());
+  ASSERT_TRUE(t.readUntil([&] { return pictureEnded(t, 0); }, kDeadline));
+  const std::size_t picture = t.outputSize();
+  // The first unknown key shows the hint: a band of a text row or two, not the picture.
+  t.type("z");
+  ASSERT_TRUE(t.readUntil([&] { return pictureEnded(t, picture); }, kDeadline));
+  const std::size_t hint = t.outputSize() - picture;
+  EXPECT_LT(hint * 5, picture) << "the hint took " << hint << " bytes, the whole picture " << picture;
+  // 10,000 more change nothing: nothing more is sent (was: the whole picture each, 196.5 MB).
+  const std::size_t before = t.outputSize();
+  t.type(std::string(10000, 'z'));
+  t.type("\x1b");
+  EXPECT_EQ(ended(t), 0);
+  EXPECT_LT(t.outputSize() - before, picture) << t.outputSize() - before << " bytes for 10,000 keys";
+}
+
+TEST(HostileTerminal, EscTypedAfterAPasteOfAHundredThousandArrowsEndsTheRun) {
+  Scratch s;
+  PlayedTerminal t(TerminalPart{}, {"--driver=terminal", "yagi.plt"}, s.dir.path());
+  ASSERT_TRUE(t.readUntil([&] { return pictureEnded(t, 0); }, kDeadline));
+  const std::size_t picture = t.outputSize();
+  std::string paste;
+  for (int i = 0; i < 100000; ++i) paste += "\x1b[C";
+  t.type(paste + "P\x1b");
+  EXPECT_EQ(ended(t), 0);
+  // Keys that arrive together are drawn once: the picture goes out a few times, not 100,000 times.
+  EXPECT_LT(t.outputSize() - picture, 8 * picture) << t.outputSize() - picture << " bytes";
+}
+
+// A signal that ends a process whatever the viewer does gives the terminal back first: raw mode, the alternate
+// screen and the hidden cursor (was: left so for SIGQUIT, SIGUSR1, SIGALRM and SIGPIPE).
+class FatalSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(FatalSignal, GivesTheTerminalBackAndTakesItsDefaultCourse) {
+  const int signalNumber = GetParam();
+  Scratch s;
+  PlayedTerminal t(TerminalPart{}, {"--driver=terminal", "yagi.plt"}, s.dir.path());
+  ASSERT_TRUE(t.readUntil([&] { return pictureEnded(t, 0); }, kDeadline));
+  EXPECT_FALSE(sameModes(t.modes(), t.found()));  // raw while the picture is shown
+  const std::size_t before = t.outputSize();
+  kill(t.pid(), signalNumber);
+  const int status = ended(t);
+  EXPECT_EQ(status, -1 - signalNumber) << "the run should end by the signal itself";
+  EXPECT_NE(t.output().find(kLeaveScreen, before), std::string::npos);
+  EXPECT_NE(t.output().find("\x1b[?25h", before), std::string::npos);
+  EXPECT_TRUE(sameModes(t.modes(), t.found()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal, ::testing::Values(SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE),
+                         [](const ::testing::TestParamInfo<int>& info) { return sigabbrev_np(info.param); });
+
+// A stop (kill -TSTP, as a job control shell sends for Ctrl-Z) gives the terminal back to the shell; fg (SIGCONT)
+// takes it again and draws the page; the run then goes on and ends on Esc.
+TEST(HostileTerminal, AStopGivesTheTerminalBackAndTheContinuedRunDrawsThePageAgain) {
+  Scratch s;
+  TerminalPart job;
+  job.asAJob = true;
+  PlayedTerminal t(job, {"--driver=terminal", "yagi.plt"}, s.dir.path());
+  ASSERT_TRUE(t.readUntil([&] { return pictureEnded(t, 0); }, kDeadline));
+  const termios raw = t.modes();
+  std::size_t before = t.outputSize();
+  kill(t.pid(), SIGTSTP);
+  ASSERT_TRUE(t.waitUntilStopped(kDeadline));
+  ASSERT_TRUE(t.readUntilShown(kLeaveScreen, before, kDeadline));
+  EXPECT_TRUE(sameModes(t.modes(), t.found()));
+  before = t.outputSize();
+  kill(t.pid(), SIGCONT);
+  ASSERT_TRUE(t.readUntilShown(kEnterScreen, before, kDeadline));
+  ASSERT_TRUE(t.readUntil([&] { return pictureEnded(t, before); }, kDeadline)) << "no picture after fg";
+  EXPECT_TRUE(sameModes(t.modes(), raw));
+  t.type("\x1b");
+  EXPECT_EQ(ended(t), 0);
+  EXPECT_TRUE(sameModes(t.modes(), t.found()));
+}
+
+}  // namespace
+}  // namespace lobeview::testing
