@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <span>
 
 #include "base/portability.h"
 #include "import/nec_fields.h"
@@ -262,7 +263,63 @@ NecConversion convertNecOutput(const NecOutput& output, std::optional<float> ele
   return convertNecOutput(output, options);
 }
 
+long forwardCentiOf(float forwardDeg) { return turnCenti(std::lround(double(forwardDeg) * 100.0)); }
+
+NecSweepIndex::NecSweepIndex(const NecOutput& output, float forwardDeg)
+    : output_(output), forward_(std::fabs(double(forwardDeg)) <= 360.0 ? forwardCentiOf(forwardDeg) : 0) {
+  for (const NecPatternSet& s : output.sets)
+    if (s.frequencyMHz) first_.emplace(*s.frequencyMHz, &s);
+}
+
+const NecPatternSet* NecSweepIndex::firstAt(double mhz) const {
+  const auto found = first_.find(mhz);
+  return found == first_.end() ? nullptr : found->second;
+}
+
+template <typename Holds>
+NecSweepIndex::Holders NecSweepIndex::count(Holds holds) const {
+  Holders holders;
+  for (const NecPatternSet& s : output_.sets) {
+    if (!holds(s)) continue;
+    ++holders.all;
+    ++holders.byFrequency[s.frequencyMHz];
+  }
+  return holders;
+}
+
+// The sets at set's frequency (set among them, when it holds the cut) are not elsewhere.
+bool NecSweepIndex::Holders::elsewhere(const NecPatternSet& set) const {
+  const auto here = byFrequency.find(set.frequencyMHz);
+  return all > (here == byFrequency.end() ? 0 : here->second);
+}
+
+bool NecSweepIndex::elevationElsewhere(const NecPatternSet& set) const {
+  if (!elevation_) elevation_ = count([&](const NecPatternSet& s) { return hasElevationCut(s, forward_); });
+  return elevation_->elsewhere(set);
+}
+
+bool NecSweepIndex::someAzimuthElsewhere(const NecPatternSet& set) const {
+  if (!someAzimuth_)
+    someAzimuth_ = count([&](const NecPatternSet& s) { return bestAzimuthTheta(s, forward_).has_value(); });
+  return someAzimuth_->elsewhere(set);
+}
+
+bool NecSweepIndex::azimuthElsewhere(const NecPatternSet& set, long thetaCenti) const {
+  auto known = azimuthAt_.find(thetaCenti);
+  if (known == azimuthAt_.end())
+    known =
+        azimuthAt_
+            .emplace(thetaCenti, count([&](const NecPatternSet& s) { return hasAzimuthCut(s, thetaCenti, forward_); }))
+            .first;
+  return known->second.elsewhere(set);
+}
+
 NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& options) {
+  return convertNecOutput(NecSweepIndex(output, options.forwardDeg), options);
+}
+
+NecConversion convertNecOutput(const NecSweepIndex& index, const NecCutOptions& options) {
+  const NecOutput& output = index.output();
   NecConversion result;
   if (!output.error.empty()) {
     result.error = output.error;
@@ -276,7 +333,9 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
     result.error = "the forward direction " + numberText(options.forwardDeg) + " deg lies outside -360..360 deg";
     return result;
   }
-  const long forward = turnCenti(std::lround(double(options.forwardDeg) * 100.0));
+  const long forward = forwardCentiOf(options.forwardDeg);
+  if (forward != index.forwardCenti())
+    return convertNecOutput(NecSweepIndex(output, options.forwardDeg), options);  // an index for another direction
 
   // The frequency: the first set, or the first at the frequency asked for, to the five digits nec2c prints.
   const std::vector<double>& frequencies = output.frequencies;
@@ -284,9 +343,11 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
   const NecPatternSet* set = output.sets.empty() ? nullptr : &output.sets.front();
   if (options.frequencyMHz) {
     // The nearest frequency within the five digits; the first set of it.
-    set = nullptr;
+    // A frequency of the output itself is its own nearest: the first set at it, looked up.
     const double asked = *options.frequencyMHz;
-    for (const NecPatternSet& s : output.sets) {
+    set = index.firstAt(asked);
+    for (const NecPatternSet& s :
+         set ? std::span<const NecPatternSet>() : std::span<const NecPatternSet>(output.sets)) {
       if (!s.frequencyMHz || std::fabs(*s.frequencyMHz - asked) > 1e-4 * std::fabs(*s.frequencyMHz)) continue;
       if (!set || std::fabs(*s.frequencyMHz - asked) < std::fabs(*set->frequencyMHz - asked)) set = &s;
     }
@@ -307,13 +368,8 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
                                 " (--frequency=MHz chooses another, --all-frequencies converts each)"});
   }
   // A cut that the tables hold at another frequency but not at this one is what a sweep with one FR card and two
-  // RP cards gives: the advice names that cause.
+  // RP cards gives: the advice names that cause. Which sets hold which cut is the index's (worked out once).
   const std::string advice = sweepAdvice();
-  auto elsewhere = [&](auto holdsCut) {
-    for (const NecPatternSet& s : output.sets)
-      if (sweep && &s != set && s.frequencyMHz != set->frequencyMHz && holdsCut(s)) return true;
-    return false;
-  };
 
   const std::vector<std::string> line2Forms = environmentLines(*set->environment);
   const bool freeSpace = line2Forms.front() == "Free space";
@@ -340,12 +396,10 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
           peakTheta = direction.thetaCenti;
         }
       }
-      result.error =
-          "no complete azimuth cut (phi " + degreesText(forward) + ".." + degreesText(forward + kHalfTurn) +
-          " in 2 deg steps at one elevation); " + azimuthCard(peakTheta, forward) +
-          " would provide the one at the peak's elevation of " + degreesText(kRightAngle - peakTheta) + " deg" +
-          (elsewhere([&](const NecPatternSet& s) { return bestAzimuthTheta(s, forward).has_value(); }) ? advice
-                                                                                                       : std::string());
+      result.error = "no complete azimuth cut (phi " + degreesText(forward) + ".." + degreesText(forward + kHalfTurn) +
+                     " in 2 deg steps at one elevation); " + azimuthCard(peakTheta, forward) +
+                     " would provide the one at the peak's elevation of " + degreesText(kRightAngle - peakTheta) +
+                     " deg" + (sweep && index.someAzimuthElsewhere(*set) ? advice : std::string());
       return result;
     }
     theta = *best;
@@ -354,22 +408,21 @@ NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& opt
 
   auto azimuth = cutGains(*set, [&](int i) { return azimuthDirection(theta, forward, i); });
   if (!azimuth) {
-    result.error =
-        "no complete azimuth cut at elevation " + degreesText(elevationCenti) + " deg (phi " + degreesText(forward) +
-        ".." + degreesText(forward + kHalfTurn) + " in 2 deg steps at theta " + degreesText(theta) + "); " +
-        azimuthCard(theta, forward) + " would provide it" +
-        (elsewhere([&](const NecPatternSet& s) { return hasAzimuthCut(s, theta, forward); }) ? advice : std::string());
+    result.error = "no complete azimuth cut at elevation " + degreesText(elevationCenti) + " deg (phi " +
+                   degreesText(forward) + ".." + degreesText(forward + kHalfTurn) + " in 2 deg steps at theta " +
+                   degreesText(theta) + "); " + azimuthCard(theta, forward) + " would provide it" +
+                   (sweep && index.azimuthElsewhere(*set, theta) ? advice : std::string());
     return result;
   }
   auto elevation = cutGains(*set, [&](int i) { return elevationDirection(forward, i); });
   if (!elevation) {
     result.notes.push_back(
-        {NecNoteKind::noElevationCut,
-         "no complete elevation cut (phi " + degreesText(forward) + " and " +
-             degreesText(turnCenti(forward + kHalfTurn)) + ", theta 90 through 0 to 90 in 2 deg steps); " +
-             elevationCard(forward) + " would provide it" +
-             (elsewhere([&](const NecPatternSet& s) { return hasElevationCut(s, forward); }) ? advice : std::string()) +
-             "; the plot file holds the azimuth cut only"});
+        {NecNoteKind::noElevationCut, "no complete elevation cut (phi " + degreesText(forward) + " and " +
+                                          degreesText(turnCenti(forward + kHalfTurn)) +
+                                          ", theta 90 through 0 to 90 in 2 deg steps); " + elevationCard(forward) +
+                                          " would provide it" +
+                                          (sweep && index.elevationElsewhere(*set) ? advice : std::string()) +
+                                          "; the plot file holds the azimuth cut only"});
   }
   // The other half of the azimuth circle, where the tables hold it.
   const auto otherHalf = cutGains(

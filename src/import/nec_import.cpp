@@ -88,10 +88,12 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
 
 void convertEachFrequency(const NecOutput& output, const NecCutOptions& cuts,
                           const std::function<void(double mhz, const NecConversion& conversion)>& each) {
+  // One index for all of them: which set holds which cut is worked out once, not once a frequency.
+  const NecSweepIndex index(output, cuts.forwardDeg);
   for (const double mhz : output.frequencies) {
     NecCutOptions one = cuts;
     one.frequencyMHz = mhz;
-    each(mhz, convertNecOutput(output, one));
+    each(mhz, convertNecOutput(index, one));
   }
 }
 

@@ -145,11 +145,48 @@ struct NecCutOptions {
   float forwardDeg = 0.0f;  // the azimuth (phi) that the plot file's 0 degrees stands for
 };
 
+// What the sets of one output hold of the cuts, worked out once for all its frequencies: the first set of each
+// frequency, and (on first need) which sets hold an elevation cut, a complete azimuth cut at some elevation, or one
+// at a given elevation, counted by frequency. The advice about a cut that one frequency lacks and another holds is
+// then a look-up, and converting every frequency of a sweep takes time linear in its length. The output must
+// outlive it.
+class NecSweepIndex {
+ public:
+  NecSweepIndex(const NecOutput& output, float forwardDeg);
+  const NecOutput& output() const { return output_; }
+  long forwardCenti() const { return forward_; }
+  // The first set at exactly this frequency; null when none is.
+  const NecPatternSet* firstAt(double mhz) const;
+  // Whether a set at another frequency than set's holds the cut.
+  bool elevationElsewhere(const NecPatternSet& set) const;
+  bool someAzimuthElsewhere(const NecPatternSet& set) const;
+  bool azimuthElsewhere(const NecPatternSet& set, long thetaCenti) const;
+
+  // How many sets hold a cut: in all, and at each frequency (none: the sets that state none).
+  struct Holders {
+    std::size_t all = 0;
+    std::map<std::optional<double>, std::size_t> byFrequency;
+    bool elsewhere(const NecPatternSet& set) const;
+  };
+
+ private:
+  template <typename Holds>
+  Holders count(Holds holds) const;
+
+  const NecOutput& output_;
+  long forward_ = 0;
+  std::map<double, const NecPatternSet*> first_;
+  mutable std::optional<Holders> elevation_, someAzimuth_;
+  mutable std::map<long, Holders> azimuthAt_;
+};
+
 // The plot file for one pattern set: the one at frequencyMHz (default: the first set), its azimuth cut at
 // elevationDeg (default: 0 in free space, else the elevation of the largest gain among the elevations that have
 // a complete azimuth cut) from phi forwardDeg to forwardDeg + 180, and its elevation cut in the vertical plane
 // through forwardDeg when the output holds one.
 NecConversion convertNecOutput(const NecOutput& output, const NecCutOptions& options);
+// The same with the output's index, made once for every frequency converted (its forward direction options').
+NecConversion convertNecOutput(const NecSweepIndex& index, const NecCutOptions& options);
 NecConversion convertNecOutput(const NecOutput& output, std::optional<float> elevationDeg,
                                std::optional<double> frequencyMHz);
 
