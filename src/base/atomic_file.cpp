@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -93,8 +94,16 @@ bool writeAll(int fd, std::string_view contents) {
 
 }  // namespace
 
-WriteResult writeFileAtomically(const std::string& path, std::string_view contents, bool replace, std::string& error,
-                                const WrittenFileCheck& check, Durability durability) {
+namespace {
+
+// How far the temporary file's blocks go before it is closed: nowhere yet, handed to the disk (a batch, which waits
+// for all of them together), or on the disk.
+enum class Flush { none, started, done };
+
+// The first half of a write: path checked, contents written to a temporary file beside it and flushed as asked,
+// which then holds the mode the new file gets. written: temporary names it, and it is the file in progress.
+WriteResult writeTemporary(const std::string& path, std::string_view contents, bool replace, Flush flush,
+                           std::string& temporary, std::string& error) {
   const std::size_t slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -108,7 +117,7 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view conten
     if (!S_ISREG(existing.st_mode)) return WriteResult::notRegularFile;
   }
 
-  std::string temporary =
+  temporary =
       (slash == std::string::npos ? std::string() : directory) + "." + base.substr(0, kTemporaryNameBytes) + ".XXXXXX";
   if (temporary.size() > PATH_MAX) {
     error = path + ": " + std::strerror(ENAMETOOLONG);
@@ -130,34 +139,115 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view conten
     return WriteResult::failed;
   }
   temporary = name.data();
-  struct InProgress {
-    ~InProgress() { gTemporaryInProgress = 0; }
-  } inProgress;
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  bool ok = writeAll(fd, contents) && ::fchmod(fd, 0666 & ~mask) == 0 &&
-            (durability == Durability::whole || ::fsync(fd) == 0);
+  // Started: the file system allocates the blocks and the disk gets them now, so that the batch's syncs find the
+  // work done and commit the file system's journal once rather than once a file.
+  bool ok = writeAll(fd, contents) && ::fchmod(fd, 0666 & ~mask) == 0 && (flush != Flush::done || ::fsync(fd) == 0) &&
+            (flush != Flush::started || ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0);
   if (!ok) error = systemError(temporary);
   if (::close(fd) != 0 && ok) {
     ok = false;
     error = systemError(temporary);
   }
-  WriteResult result = WriteResult::written;
-  if (ok && check && !check(temporary, error)) ok = false;
-  if (ok) {
-    if (replace) {
-      ok = replaceFile(temporary, path, durability) == 0;
-    } else {
-      ok = renameWithoutReplacing(temporary, path);
-      if (!ok && errno == EEXIST) result = WriteResult::exists;
-    }
-    if (!ok && result != WriteResult::exists) error = systemError(path);
-  }
   if (!ok) {
     ::unlink(temporary.c_str());
-    return result == WriteResult::exists ? result : WriteResult::failed;
+    gTemporaryInProgress = 0;
+    return WriteResult::failed;
   }
   return WriteResult::written;
+}
+
+// The second half: the written temporary file renamed to path, or removed.
+WriteResult placeTemporary(const std::string& temporary, const std::string& path, bool replace, Durability durability,
+                           std::string& error) {
+  WriteResult result = WriteResult::written;
+  bool ok = false;
+  if (replace) {
+    ok = replaceFile(temporary, path, durability) == 0;
+  } else {
+    ok = renameWithoutReplacing(temporary, path);
+    if (!ok && errno == EEXIST) result = WriteResult::exists;
+  }
+  if (!ok && result != WriteResult::exists) error = systemError(path);
+  if (!ok) ::unlink(temporary.c_str());
+  gTemporaryInProgress = 0;
+  return ok ? WriteResult::written : result == WriteResult::exists ? result : WriteResult::failed;
+}
+
+}  // namespace
+
+WriteResult writeFileAtomically(const std::string& path, std::string_view contents, bool replace, std::string& error,
+                                const WrittenFileCheck& check, Durability durability) {
+  std::string temporary;
+  const WriteResult written = writeTemporary(
+      path, contents, replace, durability == Durability::onDisk ? Flush::done : Flush::none, temporary, error);
+  if (written != WriteResult::written) return written;
+  if (check && !check(temporary, error)) {
+    ::unlink(temporary.c_str());
+    gTemporaryInProgress = 0;
+    return WriteResult::failed;
+  }
+  return placeTemporary(temporary, path, replace, durability, error);
+}
+
+AtomicFileBatch::AtomicFileBatch() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
+  sigprocmask(SIG_BLOCK, &ending, &previousSignals_);
+}
+
+AtomicFileBatch::~AtomicFileBatch() {
+  for (const Pending& file : pending_) ::unlink(file.temporary.c_str());
+  gTemporaryInProgress = 0;
+  sigprocmask(SIG_SETMASK, &previousSignals_, nullptr);
+}
+
+WriteResult AtomicFileBatch::add(const std::string& path, std::string_view contents, bool replace, std::string& error) {
+  Pending file{path, {}, replace};
+  const WriteResult written = writeTemporary(path, contents, replace, Flush::started, file.temporary, error);
+  if (written == WriteResult::written) pending_.push_back(std::move(file));
+  return written;
+}
+
+void AtomicFileBatch::commit(const CommitReport& report) {
+  std::vector<Pending> files = std::move(pending_);
+  pending_.clear();
+  // The barrier: the blocks of every file on the disk before any of them is renamed into place. They were handed
+  // to the disk as they were written; one syncfs of each file system they are on then waits for them and empties
+  // the disk's cache once. An fsync of each would do that once a file (a millisecond each on a virtual disk).
+  std::vector<std::pair<dev_t, bool>> synced;  // each file system's device, and whether its sync succeeded
+  for (Pending& file : files) {
+    std::string error;
+    struct stat written {};
+    const int fd = ::open(file.temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = fd >= 0 && ::fstat(fd, &written) == 0;
+    if (ok) {
+      const auto known =
+          std::find_if(synced.begin(), synced.end(), [&](const auto& s) { return s.first == written.st_dev; });
+      if (known != synced.end()) {
+        ok = known->second;
+      } else {
+        ok = ::syncfs(fd) == 0;
+        synced.emplace_back(written.st_dev, ok);
+      }
+    }
+    if (!ok) error = systemError(file.temporary);
+    if (fd >= 0) ::close(fd);
+    if (!ok) {
+      ::unlink(file.temporary.c_str());
+      file.temporary.clear();
+      report(file.path, WriteResult::failed, error);
+    }
+  }
+  for (Pending& file : files) {
+    if (file.temporary.empty()) continue;
+    std::string error;
+    const WriteResult placed = placeTemporary(file.temporary, file.path, file.replace, Durability::onDisk, error);
+    file.temporary.clear();
+    report(file.path, placed, error);
+  }
 }
 
 void removeTemporaryFileInProgress() {

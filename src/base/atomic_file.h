@@ -1,9 +1,12 @@
 // Writing a whole file so that readers see either nothing or all of it.
 #pragma once
 
+#include <signal.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lobeview {
 
@@ -23,6 +26,35 @@ using WrittenFileCheck = std::function<bool(const std::string& temporaryPath, st
 enum class Durability { onDisk, whole };
 WriteResult writeFileAtomically(const std::string& path, std::string_view contents, bool replace, std::string& error,
                                 const WrittenFileCheck& check = {}, Durability durability = Durability::onDisk);
+
+// Many files written with one durable barrier: each is checked and written under a temporary name as
+// writeFileAtomically does (add), and commit syncs all of them and only then renames each into place. Every file
+// still appears whole or not at all, and a file that fails leaves what it would have replaced as it was; the disk
+// waits once for all of them rather than once for each. The ending signals (SIGINT, SIGTERM, SIGHUP) wait while
+// the batch lives, so that none ends the run with temporary files left behind; the batch removes those of the files
+// it did not commit.
+class AtomicFileBatch {
+ public:
+  AtomicFileBatch();
+  ~AtomicFileBatch();
+  AtomicFileBatch(const AtomicFileBatch&) = delete;
+  AtomicFileBatch& operator=(const AtomicFileBatch&) = delete;
+
+  // written: the file waits for commit; anything else is its result now (nothing of it is left).
+  WriteResult add(const std::string& path, std::string_view contents, bool replace, std::string& error);
+  // Each file added and waiting, in the order added, with its result: written, or why not.
+  using CommitReport = std::function<void(const std::string& path, WriteResult result, const std::string& error)>;
+  void commit(const CommitReport& report);
+
+ private:
+  struct Pending {
+    std::string path;
+    std::string temporary;
+    bool replace = false;
+  };
+  std::vector<Pending> pending_;
+  sigset_t previousSignals_;
+};
 
 // Removes the temporary file of a write in progress, if there is one: for a signal handler that ends the run
 // (async-signal-safe). The file being replaced stays as it was.

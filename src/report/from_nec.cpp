@@ -64,22 +64,36 @@ bool loadsInTheViewer(const std::string& temporary, const std::string& shownTarg
   return false;
 }
 
+// The same for the text of a file of a batch, before it is written.
+bool textLoadsInTheViewer(const std::string& text, const std::string& shownTarget, std::string& why) {
+  try {
+    AntennaPlot plot;
+    parsePlotFile(text, plot);
+    return true;
+  } catch (const PlotFileError&) {
+  }
+  why = shownTarget + ": the converted file would not load (Error in plot file)";
+  return false;
+}
+
 // source: the NEC output's device and inode, so that the output under another spelling ("./yagi.out", a hard
 // link) is never written over.
-bool writePlot(const std::string& necOutput, const struct stat& source, const std::string& target,
-               const std::string& text, bool force, std::ostream& out, std::ostream& err) {
-  const std::string shown = terminalText(target);
+bool isTheNecOutput(const std::string& necOutput, const struct stat& source, const std::string& target,
+                    std::ostream& err) {
   struct stat existing {};
   if (target == necOutput || (::stat(target.c_str(), &existing) == 0 && existing.st_dev == source.st_dev &&
                               existing.st_ino == source.st_ino)) {
-    err << shown << ": is the NEC output itself; nothing written\n";
-    return false;
+    err << terminalText(target) << ": is the NEC output itself; nothing written\n";
+    return true;
   }
-  std::string error;
-  const auto loads = [&](const std::string& temporary, std::string& why) {
-    return loadsInTheViewer(temporary, shown, why);
-  };
-  switch (writeFileAtomically(target, text, force, error, loads)) {
+  return false;
+}
+
+// What became of a write, said; true when the file was written.
+bool sayWritten(WriteResult result, const std::string& target, const std::string& error, std::ostream& out,
+                std::ostream& err) {
+  const std::string shown = terminalText(target);
+  switch (result) {
     case WriteResult::written:
       out << "Wrote " << shown << '\n';
       return true;
@@ -94,6 +108,17 @@ bool writePlot(const std::string& necOutput, const struct stat& source, const st
   }
   err << terminalText(error) << "; nothing written\n";
   return false;
+}
+
+bool writePlot(const std::string& necOutput, const struct stat& source, const std::string& target,
+               const std::string& text, bool force, std::ostream& out, std::ostream& err) {
+  if (isTheNecOutput(necOutput, source, target, err)) return false;
+  const std::string shown = terminalText(target);
+  std::string error;
+  const auto loads = [&](const std::string& temporary, std::string& why) {
+    return loadsInTheViewer(temporary, shown, why);
+  };
+  return sayWritten(writeFileAtomically(target, text, force, error, loads), target, error, out, err);
 }
 
 constexpr std::size_t kHeadBytes = 64 * 1024;  // what tells a deck from an output: its first lines
@@ -169,6 +194,9 @@ int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostre
       err << shownName << ": " << (conversion.converted ? "no frequency stated" : terminalText(conversion.error))
           << "; nothing written\n";
     }
+    // Every file is written first and synced with the others, then each is renamed into place: one wait for the
+    // disk, not one a frequency. Each file's text is tried in the viewer's reader before it is written.
+    AtomicFileBatch batch;
     convertEachFrequency(output, options.cuts, [&](double mhz, const NecConversion& conversion) {
       const std::string at = shownName + " at " + frequencyText(mhz) + ": ";
       for (const NecNote& note : conversion.notes) err << at << terminalText(note.text) << '\n';
@@ -178,7 +206,20 @@ int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostre
         return;
       }
       const std::string target = base + "_" + frequencyNameText(mhz) + ".plt";
-      if (!writePlot(name, source, target, conversion.plotText, options.force, out, err)) status = 1;
+      std::string error;
+      if (isTheNecOutput(name, source, target, err)) {
+        status = 1;
+      } else if (!textLoadsInTheViewer(conversion.plotText, terminalText(target), error)) {
+        err << terminalText(error) << "; nothing written\n";
+        status = 1;
+      } else if (const WriteResult added = batch.add(target, conversion.plotText, options.force, error);
+                 added != WriteResult::written) {
+        sayWritten(added, target, error, out, err);
+        status = 1;
+      }
+    });
+    batch.commit([&](const std::string& target, WriteResult result, const std::string& error) {
+      if (!sayWritten(result, target, error, out, err)) status = 1;
     });
     return status;
   }

@@ -57,6 +57,37 @@ TEST_F(AtomicFile, ReplacesAFileWholeWithoutWaitingForTheDisk) {
   EXPECT_EQ(directoryNames("."), (std::vector<std::string>{"dir.png", "held", "shown.png"}));
 }
 
+// A batch: each file checked and written as it is added, none in place before the commit, each renamed into place
+// at the commit with its result; a batch given up leaves nothing behind.
+TEST_F(AtomicFile, ABatchPutsItsFilesInPlaceAtTheCommit) {
+  writeFile("kept.plt", "old");
+  writeFile("replaced.plt", "old");
+  {
+    AtomicFileBatch batch;
+    EXPECT_EQ(batch.add("new.plt", "a", false, error), WriteResult::written) << error;
+    EXPECT_EQ(batch.add("kept.plt", "b", false, error), WriteResult::exists);
+    EXPECT_EQ(batch.add("replaced.plt", "c", true, error), WriteResult::written) << error;
+    EXPECT_EQ(batch.add("no/such/dir/x.plt", "d", false, error), WriteResult::failed);
+    EXPECT_EQ(readFileBytes("replaced.plt"), "old");
+    EXPECT_EQ(directoryNames(".").size(), 4u);  // two temporary files beside the two old ones
+    writeFile("new.plt", "came meanwhile");     // a file that appears before the commit is not written over
+    std::vector<std::pair<std::string, WriteResult>> committed;
+    batch.commit(
+        [&](const std::string& path, WriteResult result, const std::string&) { committed.emplace_back(path, result); });
+    EXPECT_EQ(committed, (std::vector<std::pair<std::string, WriteResult>>{{"new.plt", WriteResult::exists},
+                                                                           {"replaced.plt", WriteResult::written}}));
+  }
+  EXPECT_EQ(readFileBytes("new.plt"), "came meanwhile");
+  EXPECT_EQ(readFileBytes("kept.plt"), "old");
+  EXPECT_EQ(readFileBytes("replaced.plt"), "c");
+  EXPECT_EQ(directoryNames("."), (std::vector<std::string>{"kept.plt", "new.plt", "replaced.plt"}));
+  {
+    AtomicFileBatch abandoned;
+    EXPECT_EQ(abandoned.add("later.plt", "e", false, error), WriteResult::written) << error;
+  }
+  EXPECT_EQ(directoryNames("."), (std::vector<std::string>{"kept.plt", "new.plt", "replaced.plt"}));
+}
+
 TEST_F(AtomicFile, ReplacesOnlyRegularFiles) {
   ASSERT_EQ(::mkdir("dir.plt", 0755), 0);
   writeFile("target", "kept");
