@@ -8,8 +8,10 @@
 #
 #   tests/reliability/valgrind_session.sh [LOBEVIEW]
 #
-# LOBEVIEW is a lobeview built without the sanitizers (valgrind cannot run them). Without it the script builds one
-# (RelWithDebInfo, so that valgrind's reports name the lines) in ${VALGRIND_BUILD:-build-valgrind}.
+# LOBEVIEW is a lobeview built without the sanitizers (valgrind cannot run them) and linked with the shared C library:
+# in a static program memcheck cannot see malloc and free, so it would check no heap at all and report glibc's own
+# start-up. Without it the script builds one (RelWithDebInfo, so that valgrind's reports name the lines, and
+# LOBEVIEW_STATIC=OFF) in ${VALGRIND_BUILD:-build-valgrind}.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -19,13 +21,18 @@ binary="${1:-}"
 if [ -z "$binary" ]; then
   build="${VALGRIND_BUILD:-$root/build-valgrind}"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOBEVIEW_TESTS=OFF \
-    -DLOBEVIEW_SANITIZE=OFF -DLOBEVIEW_FUZZ=OFF >/dev/null
+    -DLOBEVIEW_SANITIZE=OFF -DLOBEVIEW_FUZZ=OFF -DLOBEVIEW_STATIC=OFF >/dev/null
   cmake --build "$build" --target lobeview
   binary="$build/lobeview"
 fi
 binary="$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")"
 if nm -D "$binary" 2>/dev/null | grep -q __asan_init || ldd "$binary" 2>/dev/null | grep -q libasan; then
   echo "valgrind_session: $binary is built with AddressSanitizer; give a build without it" >&2
+  exit 2
+fi
+if ! readelf -l "$binary" 2>/dev/null | grep -q 'Requesting program interpreter'; then
+  echo "valgrind_session: $binary is linked statically; give one linked with the shared C library" \
+    "(-DLOBEVIEW_STATIC=OFF), or no argument to build one" >&2
   exit 2
 fi
 
