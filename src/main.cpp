@@ -15,7 +15,7 @@
 #include "control/startup.h"
 #include "control/viewer.h"
 #include "display/scripted_driver.h"
-#include "import/nec_import.h"
+#include "import/pattern_input.h"
 #include "pldriver/command_line.h"
 #include "pldriver/headless_driver.h"
 #include "pldriver/nec_deck_run.h"
@@ -122,7 +122,7 @@ int runOnce(const CommandLineOptions& options, const std::vector<std::string>& w
     v.plotter.cache = std::move(carried.cache);
     v.finder = std::move(carried.finder);
   } else {
-    v.finder.convertedInput = necConvertedInput(
+    v.finder.convertedInput = patternConvertedInput(
         options.fromNec.cuts, [](const std::string& line) { std::fprintf(stderr, "%s\n", terminalText(line).c_str()); },
         [](std::string_view deck) {
           NecDeckRun run = runNecDeck(deck);

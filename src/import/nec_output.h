@@ -121,6 +121,8 @@ enum class NecNoteKind {
   otherFrequencies,  // the output holds patterns at further frequencies, which the conversion left
   noElevationCut,    // the tables lack the elevation cut: the plot file holds the azimuth cut only
   asymmetric,        // the azimuth pattern's two halves differ, and the plot file holds one
+  reading,           // what reading a file of another format found (a header that disagrees with the data, ...)
+  relativeGains,     // the file's gains are not dBi and are shown against their peak
 };
 struct NecNote {
   NecNoteKind kind;

@@ -31,6 +31,7 @@
 #include "base/terminal_text.h"
 #include "import/nec_import.h"
 #include "import/nec_recognition.h"
+#include "import/pattern_input.h"
 #include "plotfile/loader.h"
 #include "plotfile/text_reader.h"
 #include "report/decimal_text.h"
@@ -268,6 +269,53 @@ bool addNecRows(const std::string& fileName, const NecOutput& output, std::strin
   return converted;
 }
 
+// The rows of a pattern file of another format: every frequency it holds (or the one asked for), each converted as
+// the viewer converts it. Result: false when the file or a frequency could not be read (said on err).
+bool addImportedRows(const std::string& fileName, std::string_view contents, const NecCutOptions& cuts,
+                     std::vector<CutRow>& rows, std::vector<std::unique_ptr<AntennaPlot>>& plots, std::ostream& err) {
+  const std::optional<PatternFormat> format = recognisePattern(contents.substr(0, kImportHeadBytes));
+  const ImportOutcome read = format ? readPattern(*format, contents) : ImportOutcome{};
+  if (!read.source) {
+    err << terminalText(fileName) << ":" << (read.errorLine > 0 ? std::to_string(read.errorLine) + ":" : "") << " "
+        << (format ? patternFormatName(*format) + std::string(": ") + terminalText(read.error)
+                   : std::string("not a pattern file of a known format"))
+        << '\n';
+    return false;
+  }
+  std::vector<std::optional<float>> asked;
+  if (cuts.frequencyMHz || read.source->patterns.size() <= 1) {
+    asked.push_back(cuts.frequencyMHz);
+  } else {
+    for (const ImportedPattern& pattern : read.source->patterns)
+      asked.push_back(pattern.frequencyMHz ? std::optional<float>(float(*pattern.frequencyMHz)) : std::nullopt);
+  }
+  bool converted = true;
+  bool first = true;
+  for (const std::optional<float>& mhz : asked) {
+    const ImportConversion conversion = convertImported(*read.source, mhz, cuts.forwardDeg);
+    const std::string at =
+        terminalText(fileName) + (asked.size() > 1 && mhz ? " at " + frequencyText(*mhz) : "") + ": ";
+    // What the reading found is said once; of the conversion's notes, what the figures cannot show.
+    for (const NecNote& note : conversion.notes) {
+      if ((note.kind == NecNoteKind::reading && !first) || note.kind == NecNoteKind::otherFrequencies ||
+          note.kind == NecNoteKind::noElevationCut)
+        continue;
+      err << at << terminalText(note.text) << '\n';
+    }
+    first = false;
+    if (!conversion.error.empty()) {
+      err << at << terminalText(conversion.error) << '\n';
+      converted = false;
+      continue;
+    }
+    AntennaPlot& plot = *plots.emplace_back(std::make_unique<AntennaPlot>());
+    parsePlotFile(conversion.plotText, plot);
+    const std::string text = plot.headerLine3;
+    addRows(fileName, plot, rows, text.substr(0, text.find(' ')));
+  }
+  return converted;
+}
+
 constexpr std::size_t kKeptScratchBytes = std::size_t(2) << 20;  // plot files are a few kilobytes
 
 // What one worker keeps from one file to the next, so that a plot file costs it no new memory: its finder (and so
@@ -323,6 +371,31 @@ void readReportFile(ReportWorker& worker, PlotFileFinder::Result found, const st
     // sweep. The first bytes tell a run that nec2c ended early.
     NecOutputParser parser;
     std::string head;
+    // The first bytes tell nec2c output, read piece by piece, from a file of another format, which is read whole.
+    std::string& buffer = worker.load.contents;
+    buffer.resize(kNecBannerLookBytes);
+    const ssize_t headRead = ::pread(found.file.fd(), buffer.data(), buffer.size(), 0);
+    if (headRead >= 0 && !isForeignInput(std::string_view(buffer.data(), std::size_t(headRead)))) {
+      try {
+        readOpenedFile(found.file, buffer);
+      } catch (const PlotFileError& error) {
+        outcome.load.outcome = LoadOutcome::unreadable;
+        outcome.load.failure = {outcome.load.fileName, 0, error.cause};
+        return;
+      }
+      std::ostringstream said;
+      std::vector<std::unique_ptr<AntennaPlot>> plots;
+      outcome.necFailed = !addImportedRows(outcome.load.fileName, buffer, necCuts, rows, plots, said);
+      outcome.said = said.str();
+      outcome.load.outcome = LoadOutcome::loaded;
+      if (keepRecords) {
+        outcome.plots = std::move(plots);
+        outcome.rows = std::move(rows);
+      } else {
+        keepRows(rows, format, worker, outcome);
+      }
+      return;
+    }
     if (!feedNecFile(found.file.fd(), parser, head, kNecBannerLookBytes, worker.load.contents)) {
       outcome.load.outcome = LoadOutcome::unreadable;
       outcome.load.failure = {outcome.load.fileName, 0, "cannot be read"};
@@ -442,7 +515,7 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
   WorkerPool pool(workersFor(std::min(files.size(), kBatchNames)));
   std::vector<ReportWorker> workers(pool.size());
   // Each finder knows nec2c output, which reportFile reads itself (every frequency).
-  for (ReportWorker& worker : workers) worker.finder.convertedInput = necConvertedInput(necCuts, {});
+  for (ReportWorker& worker : workers) worker.finder.convertedInput = patternConvertedInput(necCuts, {});
   std::vector<TextRow> table;
   // A plot file gives at most two rows; nec2c output more, and the table then grows as it must.
   if (format == ReportFormat::text) table.reserve(2 * files.size());

@@ -1,5 +1,6 @@
-// The page's NEC module: the reader and conversion of nec2c output, in a WebAssembly module of their own that the
-// page fetches only when the viewer first opens a file that is not a plot file. It converts with the command
+// The page's import module: the readers and conversions of nec2c output and of the other pattern formats, in a
+// WebAssembly module of their own that the page fetches only when the viewer first opens a file that is not a plot
+// file. It converts with the command
 // line's default cuts, as the viewer's own conversion does, and hands back what that conversion says
 // (nec_result.h). It waits for nothing, so it is built without the viewer's Asyncify.
 #include <emscripten.h>
@@ -10,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "import/nec_import.h"
 #include "import/nec_recognition.h"
+#include "import/pattern_input.h"
 #include "web/nec_result.h"
 
 namespace {
@@ -31,8 +32,13 @@ const char* sized() {
 
 extern "C" {
 
-// Converts length bytes of nec2c output at text. Returns the packed result, after its length (4 bytes,
-// little-endian); valid until the next call.
+// 1 when length bytes at text (a file's first bytes) are a pattern file of a kind the module converts, else 0.
+EMSCRIPTEN_KEEPALIVE int lobeview_nec_recognise(const char* text, std::size_t length) {
+  return lobeview::isPatternFile(std::string_view(text, length)) ? 1 : 0;
+}
+
+// Converts length bytes of a pattern file (nec2c output or another format) at text. Returns the packed result, after
+// its length (4 bytes, little-endian); valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* lobeview_nec_convert(const char* text, std::size_t length) {
   using namespace lobeview;
   NecResult result;
@@ -47,14 +53,15 @@ EMSCRIPTEN_KEEPALIVE const char* lobeview_nec_convert(const char* text, std::siz
       lastResult = packNecResult(result);
       return sized();
     }
-    NecConversion conversion = convertNecText(contents, {});
+    PatternTextConversion conversion = convertPatternText(contents, {});
     result.outcome = conversion.converted ? NecResult::Outcome::converted : NecResult::Outcome::refused;
     result.text = std::move(conversion.converted ? conversion.plotText : conversion.error);
     for (NecNote& note : conversion.notes) result.notes.push_back(std::move(note.text));
+    result.errorLine = std::uint32_t(conversion.errorLine);
     lastResult = packNecResult(result);
   } catch (const std::bad_alloc&) {
     lastResult.clear();
-    result = {NecResult::Outcome::outOfMemory, {}, {}};
+    result = {NecResult::Outcome::outOfMemory, {}, {}, 0};
     lastResult = packNecResult(result);
   }
   return sized();

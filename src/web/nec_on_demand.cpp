@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "import/nec_recognition.h"
+#include "plotfile/text_reader.h"
 #include "web/nec_result.h"
 
 // The host's necModule() gives the NEC module (loaded once, on the first call); its result is copied into this
@@ -43,6 +44,22 @@ EM_ASYNC_JS(char*, hostConvertNec, (const char* text, std::size_t length, std::s
   HEAPU32[resultSize >> 2] = size;
   return copy;
 });
+// Whether the NEC module takes a file of these first bytes; false when it could not be loaded.
+EM_ASYNC_JS(int, hostRecognisePattern, (const char* text, std::size_t length), {
+  let nec;
+  try {
+    nec = await Module.lobeviewHost.necModule();
+  } catch (error) {
+    console.error(`lobeview: the NEC module could not be loaded: ${error}`);
+    return 0;
+  }
+  const input = nec._malloc(Math.max(length, 1));
+  if (!input) return 0;
+  nec.HEAPU8.set(HEAPU8.subarray(text, text + length), input);
+  const taken = nec._lobeview_nec_recognise(input, length);
+  nec._free(input);
+  return taken;
+});
 // clang-format on
 
 namespace lobeview {
@@ -54,11 +71,15 @@ NecResult convertInNecModule(std::string_view contents) {
   char* packed = hostConvertNec(contents.data(), contents.size(), &size);
   if (packed == nullptr) {
     if (size == 1) throw std::bad_alloc();
-    return {NecResult::Outcome::refused, "the reader of nec2c output could not be loaded", {}};
+    const bool nec = isNecOutput(contents.substr(0, kNecBannerLookBytes));
+    return {NecResult::Outcome::refused,
+            std::string("the reader of ") + (nec ? "nec2c output" : "pattern files") + " could not be loaded",
+            {},
+            0};
   }
   std::optional<NecResult> result = unpackNecResult(std::string_view(packed, size));
   std::free(packed);
-  if (!result) return {NecResult::Outcome::refused, "the reader of nec2c output gave no answer", {}};
+  if (!result) return {NecResult::Outcome::refused, "the reader of pattern files gave no answer", {}, 0};
   if (result->outcome == NecResult::Outcome::outOfMemory) throw std::bad_alloc();
   return std::move(*result);
 }
@@ -68,12 +89,23 @@ NecResult convertInNecModule(std::string_view contents) {
 ConvertedInput necOnDemandInput(std::function<void(const std::string&)> notes) {
   ConvertedInput kind;
   kind.headBytes = kNecBannerLookBytes;
-  kind.recognise = [](std::string_view head) { return isForeignInput(head); };
+  // nec2c's files are told here; any other file that is not a plot file is asked of the module, which is loaded
+  // for it, so that a plot file never loads it.
+  kind.recognise = [](std::string_view head) {
+    return isForeignInput(head) || hostRecognisePattern(head.data(), head.size()) != 0;
+  };
   kind.convert = [notes = std::move(notes)](const std::string& fileName, std::string_view contents,
                                             std::string& why) -> std::optional<std::string> {
     NecResult conversion = convertInNecModule(contents);
     for (const std::string& note : conversion.notes)
       if (notes) notes(fileName + ": " + note);
+    if (conversion.outcome != NecResult::Outcome::converted && conversion.errorLine > 0) {
+      PlotFileError error;
+      error.kind = PlotFileError::Kind::file;
+      error.line = conversion.errorLine;
+      error.cause = std::move(conversion.text);
+      throw error;
+    }
     if (conversion.outcome != NecResult::Outcome::converted) {
       why = std::move(conversion.text);
       return std::nullopt;

@@ -17,6 +17,7 @@ struct NecResult {
   Outcome outcome = Outcome::refused;
   std::string text;                // the plot file's text (converted) or why nothing was converted (refused)
   std::vector<std::string> notes;  // what the user should know also when the conversion succeeds
+  std::uint32_t errorLine = 0;     // refused: the line of the file the reading failed at; 0 the file as a whole
 };
 
 namespace nec_result_detail {
@@ -40,9 +41,11 @@ inline std::optional<std::string> takeText(std::string_view& packed) {
 
 }  // namespace nec_result_detail
 
-// The outcome byte, then the text and each note, each after its length (4 bytes, little-endian).
+// The outcome byte, the error line (4 bytes, little-endian), then the text and each note, each after its length (4
+// bytes, little-endian).
 inline std::string packNecResult(const NecResult& result) {
   std::string packed(1, static_cast<char>(result.outcome));
+  for (int shift = 0; shift < 32; shift += 8) packed += static_cast<char>((result.errorLine >> shift) & 0xff);
   nec_result_detail::putText(packed, result.text);
   for (const std::string& note : result.notes) nec_result_detail::putText(packed, note);
   return packed;
@@ -57,6 +60,9 @@ inline std::optional<NecResult> unpackNecResult(std::string_view packed) {
       result.outcome != NecResult::Outcome::outOfMemory)
     return std::nullopt;
   packed.remove_prefix(1);
+  if (packed.size() < 4) return std::nullopt;
+  for (int i = 0; i < 4; ++i) result.errorLine |= std::uint32_t(static_cast<unsigned char>(packed[i])) << (8 * i);
+  packed.remove_prefix(4);
   std::optional<std::string> text = nec_result_detail::takeText(packed);
   if (!text) return std::nullopt;
   result.text = std::move(*text);

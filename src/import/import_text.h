@@ -1,0 +1,52 @@
+// The lines and numbers of the pattern formats' text, read one way for all of them.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/pattern_source.h"
+
+namespace lobeview {
+
+// A line longer than this is refused: no format writes one, and a hostile file then costs no more than its size.
+inline constexpr std::size_t kImportLongestLine = std::size_t(1) << 16;
+
+// The lines of a text: they end at LF, CR LF or a lone CR; the text ends at a NUL or Ctrl-Z byte (a file that ends
+// with CR LF and NUL ends there); a UTF-8 byte-order mark at the start is dropped. Each line is trimmed of blanks
+// and tabs at both ends.
+class ImportLines {
+ public:
+  explicit ImportLines(std::string_view text);
+  // The next line, or nothing at the end; number() is then its number, counted from 1.
+  std::optional<std::string_view> next();
+  std::size_t number() const { return number_; }
+  bool tooLong() const { return tooLong_; }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::size_t number_ = 0;
+  bool tooLong_ = false;
+};
+
+// The finite number that is the whole of text; a decimal comma in place of the point where decimalComma.
+std::optional<double> importNumber(std::string_view text, bool decimalComma = false);
+std::optional<float> importGain(std::string_view text, bool decimalComma = false);
+
+// The fields of a line split at any of the separators (runs of blanks count as one).
+std::vector<std::string_view> splitFields(std::string_view line, std::string_view separators);
+
+// Upper-case ASCII copy.
+std::string upperCase(std::string_view text);
+
+// A failed reading at a line.
+ImportOutcome importFailure(std::size_t line, std::string reason);
+
+// Builds a cut from samples in any order: angles brought into 0..360 (360 is 0), sorted, the gains of a repeated
+// angle averaged; repeated says how many angles were given more than once.
+ImportedCut cutOfSamples(std::vector<std::pair<double, float>> samples, std::size_t* repeated = nullptr);
+
+}  // namespace lobeview

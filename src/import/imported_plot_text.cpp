@@ -1,0 +1,203 @@
+// From an imported pattern to the text of a plot file: both cuts sampled every 2 degrees over half a turn, the
+// header lines made of what the file says, and a note where the plot file cannot hold what the file does (a
+// lopsided azimuth pattern, gains that are not dBi, a missing elevation half).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "import/import_text.h"
+#include "import/pattern_source.h"
+
+namespace lobeview {
+
+namespace {
+
+constexpr double kWidestGapDeg = 10.0;  // samples further apart than this leave a hole, not a slope
+constexpr double kAsymmetryDb = 0.5;    // a mirror image this far off is worth a note
+constexpr double kFloorBelowPeakDb = 100.0;
+constexpr int kCutPoints = 91;
+
+// The gain at an angle of the file's count: the sample there, or the straight line between its neighbours.
+std::optional<float> gainAt(const ImportedCut& cut, double angle) {
+  angle = std::fmod(angle, 360.0);
+  if (angle < 0.0) angle += 360.0;
+  const auto& a = cut.angleDeg;
+  if (a.empty()) return std::nullopt;
+  const std::size_t upper = std::size_t(std::lower_bound(a.begin(), a.end(), angle) - a.begin());
+  if (upper < a.size() && a[upper] == angle) return cut.gainDb[upper];
+  // Neighbours across the seam count only where the cut goes round.
+  const bool round = cut.fullCircle();
+  if ((upper == 0 || upper == a.size()) && !round) return std::nullopt;
+  const std::size_t hi = upper == a.size() ? 0 : upper;
+  const std::size_t lo = upper == 0 ? a.size() - 1 : upper - 1;
+  double a0 = a[lo], a1 = a[hi];
+  if (a1 < a0) a1 += 360.0;
+  double at = angle;
+  if (at < a0) at += 360.0;
+  if (a1 - a0 > kWidestGapDeg) return std::nullopt;
+  const double g0 = double(cut.gainDb[lo]), g1 = double(cut.gainDb[hi]);
+  return float(g0 + (g1 - g0) * (at - a0) / (a1 - a0));
+}
+
+// The shortest decimal text that reads back as the same single (the loader reads it with correct rounding).
+std::string gainText(float gain) {
+  char text[32];
+  for (int digits = 6; digits < 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, double(gain));
+    if (std::strtof(text, nullptr) == gain) return text;
+  }
+  std::snprintf(text, sizeof text, "%.9g", double(gain));
+  return text;
+}
+
+std::string degreesText(double degrees) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", degrees);
+  return text;
+}
+
+std::string megahertzText(double mhz) {
+  const int integerDigits = mhz >= 1.0 ? int(std::floor(std::log10(mhz))) + 1 : 1;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f MHz", std::clamp(5 - integerDigits, 3, 9), mhz);
+  return text;
+}
+
+// Header line 1 as the loader reads it: every control character becomes a space (it would end the line or file).
+std::string headerText(std::string_view text) {
+  std::string line(text);
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
+// The short name that stands in header line 2: never one that starts with "F", which would make the elevation
+// cut a full circle.
+const char* line2Name(PatternFormat format) {
+  return format == PatternFormat::ffTab ? "NEC far field" : patternFormatName(format);
+}
+
+}  // namespace
+
+ImportConversion convertImported(const ImportedSource& source, std::optional<float> frequencyMHz, float forwardDeg) {
+  ImportConversion result;
+  if (source.patterns.empty()) {
+    result.error = "no pattern";
+    return result;
+  }
+  const ImportedPattern* pattern = &source.patterns.front();
+  if (frequencyMHz) {
+    pattern = nullptr;
+    const double asked = double(*frequencyMHz);
+    for (const ImportedPattern& p : source.patterns) {
+      if (!p.frequencyMHz || std::fabs(*p.frequencyMHz - asked) > 1e-4 * std::fabs(*p.frequencyMHz)) continue;
+      if (!pattern || std::fabs(*p.frequencyMHz - asked) < std::fabs(*pattern->frequencyMHz - asked)) pattern = &p;
+    }
+    if (!pattern) {
+      result.error = "no pattern at " + megahertzText(asked) + "; the file's patterns are at";
+      for (std::size_t i = 0; i < source.patterns.size() && i < 40; ++i)
+        result.error +=
+            (i == 0 ? " " : ", ") + (source.patterns[i].frequencyMHz ? megahertzText(*source.patterns[i].frequencyMHz)
+                                                                     : std::string("no stated frequency"));
+      return result;
+    }
+  } else if (source.patterns.size() > 1) {
+    result.notes.push_back(
+        {NecNoteKind::otherFrequencies,
+         "patterns at " + std::to_string(source.patterns.size()) + " frequencies; converting " +
+             (pattern->frequencyMHz ? megahertzText(*pattern->frequencyMHz) : std::string("the first")) +
+             " (--frequency=MHz chooses another)"});
+  }
+  for (const std::string& note : source.notes) result.notes.push_back({NecNoteKind::reading, note});
+  if (!(std::fabs(double(forwardDeg)) <= 360.0)) {
+    result.error = "the forward direction " + degreesText(forwardDeg) + " deg lies outside -360..360 deg";
+    return result;
+  }
+
+  // The plot file's half turn is the one counter-clockwise from the forward direction, as seen from above (NEC's phi
+  // 0..180), whichever way the file counts, so that every format gives the same plot file for the same antenna.
+  const double sense = pattern->clockwise ? -1.0 : 1.0;
+  std::vector<float> azimuth;
+  for (int i = 0; i < kCutPoints; ++i) {
+    const double angle = double(forwardDeg) + sense * 2.0 * i;
+    const std::optional<float> gain = gainAt(pattern->azimuth, angle);
+    if (!gain) {
+      result.error = "the azimuth cut has no samples near " + degreesText(std::fmod(angle + 360.0, 360.0)) +
+                     " deg (a plot file needs the forward direction and half a turn from it)";
+      return result;
+    }
+    azimuth.push_back(*gain);
+  }
+  if (pattern->azimuth.fullCircle()) {
+    float peak = *std::max_element(pattern->azimuth.gainDb.begin(), pattern->azimuth.gainDb.end());
+    const double floor = double(peak) - kFloorBelowPeakDb;
+    double worst = 0.0;
+    int worstDeg = 0;
+    for (int k = 1; k < kCutPoints - 1; ++k) {
+      const std::optional<float> other = gainAt(pattern->azimuth, double(forwardDeg) - sense * 2.0 * k);
+      if (!other) continue;
+      const double difference =
+          std::fabs(std::max(floor, double(*other)) - std::max(floor, double(azimuth[std::size_t(k)])));
+      if (difference > worst) worst = difference, worstDeg = 360 - 2 * k;
+    }
+    if (worst > kAsymmetryDb) {
+      char figure[96];
+      std::snprintf(figure, sizeof figure, "up to %.2f dB at %d degrees", worst, worstDeg);
+      result.notes.push_back(
+          {NecNoteKind::asymmetric, std::string("the azimuth pattern is not symmetric about the forward direction (") +
+                                        figure + "); the plot file holds 0..180 degrees"});
+    }
+  }
+
+  std::vector<float> elevation;
+  if (!pattern->elevation.empty()) {
+    for (int i = 0; i < kCutPoints; ++i) {
+      const std::optional<float> gain = gainAt(pattern->elevation, 2.0 * i);
+      if (!gain) {
+        result.notes.push_back(
+            {NecNoteKind::noElevationCut, "the elevation cut has no samples near " + degreesText(2.0 * i) +
+                                              " deg above the forward horizon (it must run over the top to the rear "
+                                              "horizon); the plot file holds the azimuth cut only"});
+        elevation.clear();
+        break;
+      }
+      elevation.push_back(*gain);
+    }
+    if (!elevation.empty() && forwardDeg != 0.0f) {
+      result.notes.push_back({NecNoteKind::noElevationCut,
+                              "the elevation cut lies in the plane of 0 deg, not of the forward direction; "
+                              "the plot file holds the azimuth cut only"});
+      elevation.clear();
+    }
+  }
+  if (pattern->relative) {
+    // Relative gains are shown against their peak: it reads 0 dB.
+    float peak = *std::max_element(azimuth.begin(), azimuth.end());
+    for (float g : elevation) peak = std::max(peak, g);
+    for (float& g : azimuth) g = float(double(g) - double(peak));
+    for (float& g : elevation) g = float(double(g) - double(peak));
+    if (source.format != PatternFormat::measurement)
+      result.notes.push_back(
+          {NecNoteKind::relativeGains, "the gains are relative, not dBi: they are shown against their peak"});
+  }
+
+  const std::string crlf = "\r\n";
+  std::string& text = result.plotText;
+  const std::string title = headerText(pattern->title);
+  text += (title.empty() ? std::string(patternFormatName(source.format)) : title) + crlf;
+  text += std::string(line2Name(source.format)) + crlf;
+  text += (pattern->frequencyMHz ? megahertzText(*pattern->frequencyMHz) : std::string()) + crlf;
+  text += "Azimuth, elev " + degreesText(pattern->elevationOfAzimuthDeg) + " deg" +
+          (forwardDeg != 0.0f ? ", fwd " + degreesText(forwardDeg) : std::string()) + crlf;
+  for (float g : azimuth) text += gainText(g) + crlf;
+  if (!elevation.empty()) {
+    text += "Elevation, az 0 deg" + crlf;
+    for (float g : elevation) text += gainText(g) + crlf;
+  }
+  return result;
+}
+
+}  // namespace lobeview

@@ -1,0 +1,108 @@
+// Measured patterns as CSV or TSV: "angle,gain" rows, with or without a header naming the columns, separated by
+// commas, semicolons, tabs or blanks (with semicolons a decimal comma may be used); lines starting with "#" are
+// comments. Angles come in any order and step, bearings clockwise from the forward direction; 360 is 0, and the
+// gains of a repeated angle are averaged. Gains in dBi are kept; dB or dBm (or no unit) are relative, and are shown
+// against their peak.
+#include <cmath>
+
+#include "import/import_text.h"
+#include "import/pattern_source.h"
+
+namespace lobeview {
+
+namespace {
+
+// The separator of a data line: the first of ";", tab and "," that it holds, else blanks.
+std::string_view separatorOf(std::string_view line) {
+  if (line.find(';') != std::string_view::npos) return ";";
+  if (line.find('\t') != std::string_view::npos) return "\t";
+  if (line.find(',') != std::string_view::npos) return ",";
+  return " ";
+}
+
+bool namesAny(const std::string& upper, std::initializer_list<const char*> words) {
+  for (const char* word : words)
+    if (upper.find(word) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+ImportOutcome readMeasurement(std::string_view bytes) {
+  ImportLines lines(bytes);
+  std::string_view separator;
+  std::size_t angleColumn = 0, gainColumn = 1;
+  bool relative = true, headerSeen = false, dataSeen = false;
+  std::string unit = "dB";
+  std::vector<std::pair<double, float>> samples;
+  bool has360 = false, has0 = false;
+  while (const auto line = lines.next()) {
+    if (lines.tooLong()) return importFailure(lines.number(), "a line longer than 65536 bytes");
+    if (line->empty() || line->front() == '#') continue;
+    if (separator.empty()) separator = separatorOf(*line);
+    const bool decimalComma = separator == ";";
+    const std::vector<std::string_view> f = splitFields(*line, separator == " " ? " " : separator);
+    const std::size_t need = std::max(angleColumn, gainColumn) + 1;
+    const auto angle = f.size() >= need ? importNumber(f[angleColumn], decimalComma) : std::nullopt;
+    const auto gain = f.size() >= need ? importGain(f[gainColumn], decimalComma) : std::nullopt;
+    if (angle && gain) {
+      if (samples.size() == kImportMostSamples) return importFailure(lines.number(), "more than 1048576 rows");
+      samples.emplace_back(*angle, *gain);
+      if (*angle == 360.0) has360 = true;
+      if (*angle == 0.0) has0 = true;
+      dataSeen = true;
+      continue;
+    }
+    if (dataSeen || headerSeen)
+      return importFailure(lines.number(), "expected an angle and a gain in columns " +
+                                               std::to_string(angleColumn + 1) + " and " +
+                                               std::to_string(gainColumn + 1));
+    // The header: the angle column is named by "ANG", "AZ", "DEG", "BEAR", "DIR", "THETA" or "PHI", the gain column by
+    // "GAIN", "DB", "LEVEL", "SIGNAL", "POWER", "RSSI" or "AMPL"; the gain's unit by dBi (absolute) or dBm / dB.
+    headerSeen = true;
+    // With blanks for separator, a unit in brackets belongs to the name before it: "Bearing (deg)".
+    std::vector<std::string_view> names;
+    for (std::string_view field : f) {
+      if (separator == " " && !names.empty() && (field.front() == '(' || field.front() == '['))
+        names.back() =
+            std::string_view(names.back().data(), std::size_t(field.data() + field.size() - names.back().data()));
+      else
+        names.push_back(field);
+    }
+    bool angleFound = false, gainFound = false;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string upper = upperCase(names[i]);
+      if (!angleFound && namesAny(upper, {"ANG", "AZ", "DEG", "BEAR", "DIR", "THETA", "PHI"})) {
+        angleColumn = i;
+        angleFound = true;
+      } else if (!gainFound && namesAny(upper, {"GAIN", "DB", "LEVEL", "SIGNAL", "POWER", "RSSI", "AMPL"})) {
+        gainColumn = i;
+        gainFound = true;
+        relative = upper.find("DBI") == std::string::npos;
+        unit = upper.find("DBM") != std::string::npos ? "dBm" : relative ? "dB" : "dBi";
+      }
+    }
+    if (!angleFound || !gainFound)
+      return importFailure(lines.number(), "expected a header naming an angle column and a gain column, or numbers");
+    if (angleColumn == gainColumn) return importFailure(lines.number(), "the angle and the gain share a column");
+  }
+  if (samples.size() < 3) return importFailure(lines.number(), "fewer than three angle/gain rows");
+  ImportedSource source;
+  source.format = PatternFormat::measurement;
+  std::size_t repeated = 0;
+  ImportedPattern pattern;
+  pattern.azimuth = cutOfSamples(std::move(samples), &repeated);
+  if (has360 && has0) --repeated;  // 360 repeating 0 is the usual closing row
+  if (repeated > 0)
+    source.notes.push_back(std::to_string(repeated) + " angle" + (repeated == 1 ? " was" : "s were") +
+                           " measured more than once; the gains of each are averaged");
+  if (relative) source.notes.push_back("the gains are in " + unit + ", not dBi: they are shown against their peak");
+  pattern.relative = relative;
+  pattern.clockwise = true;
+  source.patterns.push_back(std::move(pattern));
+  ImportOutcome outcome;
+  outcome.source = std::move(source);
+  return outcome;
+}
+
+}  // namespace lobeview
