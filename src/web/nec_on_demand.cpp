@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "import/nec_recognition.h"
+#include "import/pattern_input.h"
 #include "plotfile/text_reader.h"
 #include "web/nec_result.h"
 
@@ -44,14 +44,14 @@ EM_ASYNC_JS(char*, hostConvertNec, (const char* text, std::size_t length, std::s
   HEAPU32[resultSize >> 2] = size;
   return copy;
 });
-// Whether the NEC module takes a file of these first bytes; false when it could not be loaded.
+// Whether the NEC module takes a file of these first bytes; when it cannot be loaded, it takes every file, whose
+// conversion then says so.
 EM_ASYNC_JS(int, hostRecognisePattern, (const char* text, std::size_t length), {
   let nec;
   try {
     nec = await Module.lobeviewHost.necModule();
   } catch (error) {
-    console.error(`lobeview: the NEC module could not be loaded: ${error}`);
-    return 0;
+    return 1;
   }
   const input = nec._malloc(Math.max(length, 1));
   if (!input) return 0;
@@ -71,9 +71,8 @@ NecResult convertInNecModule(std::string_view contents) {
   char* packed = hostConvertNec(contents.data(), contents.size(), &size);
   if (packed == nullptr) {
     if (size == 1) throw std::bad_alloc();
-    const bool nec = isNecOutput(contents.substr(0, kNecBannerLookBytes));
     return {NecResult::Outcome::refused,
-            std::string("the reader of ") + (nec ? "nec2c output" : "pattern files") + " could not be loaded",
+            "the reader of pattern files (nec2c output and others) could not be loaded",
             {},
             0};
   }
@@ -88,12 +87,9 @@ NecResult convertInNecModule(std::string_view contents) {
 
 ConvertedInput necOnDemandInput(std::function<void(const std::string&)> notes) {
   ConvertedInput kind;
-  kind.headBytes = kNecBannerLookBytes;
-  // nec2c's files are told here; any other file that is not a plot file is asked of the module, which is loaded
-  // for it, so that a plot file never loads it.
-  kind.recognise = [](std::string_view head) {
-    return isForeignInput(head) || hostRecognisePattern(head.data(), head.size()) != 0;
-  };
+  kind.headBytes = kPatternHeadBytes;
+  // A file that is not a plot file is asked of the module, which is loaded for it: a plot file never loads it.
+  kind.recognise = [](std::string_view head) { return hostRecognisePattern(head.data(), head.size()) != 0; };
   kind.convert = [notes = std::move(notes)](const std::string& fileName, std::string_view contents,
                                             std::string& why) -> std::optional<std::string> {
     NecResult conversion = convertInNecModule(contents);

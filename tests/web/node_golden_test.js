@@ -173,7 +173,7 @@ async function main() {
     try {
       assert.equal(status, 1, 'exit status');
       assert.match(host.result.console, /Error in plot file/);
-      assert.equal(errors, 'yagi3_20m_fs.out: the reader of nec2c output could not be loaded\n');
+      assert.equal(errors, 'yagi3_20m_fs.out: the reader of pattern files (nec2c output and others) could not be loaded\n');
       console.log('ok the NEC module not loaded');
     } catch (error) {
       ++failures;
