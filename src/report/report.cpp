@@ -272,7 +272,8 @@ bool addNecRows(const std::string& fileName, const NecOutput& output, std::strin
 // The rows of a pattern file of another format: every frequency it holds (or the one asked for), each converted as
 // the viewer converts it. Result: false when the file or a frequency could not be read (said on err).
 bool addImportedRows(const std::string& fileName, std::string_view contents, const NecCutOptions& cuts,
-                     std::vector<CutRow>& rows, std::vector<std::unique_ptr<AntennaPlot>>& plots, std::ostream& err) {
+                     const ReportFigureOptions& options, std::vector<CutRow>& rows,
+                     std::vector<std::unique_ptr<AntennaPlot>>& plots, std::ostream& err) {
   const std::optional<PatternFormat> format = recognisePattern(contents.substr(0, kImportHeadBytes));
   const ImportOutcome read = format ? readPattern(*format, contents) : ImportOutcome{};
   if (!read.source) {
@@ -311,7 +312,7 @@ bool addImportedRows(const std::string& fileName, std::string_view contents, con
     AntennaPlot& plot = *plots.emplace_back(std::make_unique<AntennaPlot>());
     parsePlotFile(conversion.plotText, plot);
     const std::string text = plot.headerLine3;
-    addRows(fileName, plot, rows, text.substr(0, text.find(' ')));
+    addRows(fileName, plot, rows, options, text.substr(0, text.find(' ')));
   }
   return converted;
 }
@@ -385,14 +386,14 @@ void readReportFile(ReportWorker& worker, PlotFileFinder::Result found, const st
       }
       std::ostringstream said;
       std::vector<std::unique_ptr<AntennaPlot>> plots;
-      outcome.necFailed = !addImportedRows(outcome.load.fileName, buffer, necCuts, rows, plots, said);
+      outcome.necFailed = !addImportedRows(outcome.load.fileName, buffer, necCuts, figures, rows, plots, said);
       outcome.said = said.str();
       outcome.load.outcome = LoadOutcome::loaded;
       if (keepRecords) {
         outcome.plots = std::move(plots);
         outcome.rows = std::move(rows);
       } else {
-        keepRows(rows, format, worker, outcome);
+        keepRows(rows, format, figures, worker, outcome);
       }
       return;
     }
