@@ -7,17 +7,24 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <histedit.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 
+#include "base/terminal_text.h"
 #include "pldriver/signals.h"
+#include "pldriver/terminal_keys.h"
 
 namespace lobeview {
 
@@ -84,6 +91,27 @@ bool isNecOutput(const std::string& path) {
   return text.find("NUMERICAL ELECTROMAGNETICS CODE") != std::string_view::npos;
 }
 
+// The user's settings, $EDITRC or ~/.editrc, as libedit reads them, but only from a regular file of at most 64 KiB:
+// an endless one (EDITRC=/dev/zero, a FIFO) would keep the prompt from ever appearing. The file is opened once,
+// without waiting for a FIFO's writer, and libedit reads what was checked, through its descriptor.
+void sourceEditrc(const EditLibrary& edit, EditLine* editLine) {
+  constexpr off_t kLargestEditrc = 64 * 1024;
+  std::string path;
+  if (const char* named = std::getenv("EDITRC"); named != nullptr && *named != '\0') {
+    path = named;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    path = std::string(home) + "/.editrc";
+  } else {
+    return;
+  }
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargestEditrc)
+    edit.source(editLine, ("/proc/self/fd/" + std::to_string(fd)).c_str());
+  close(fd);
+}
+
 // The longest beginning all the names share.
 std::string commonPrefix(const std::vector<std::string>& names) {
   std::string prefix = names.front();
@@ -148,10 +176,70 @@ class EditLineEditor : public LineEditor {
     return CC_REDISPLAY;
   }
 
+  // libedit's reader of characters: the terminal's bytes, the terminal's answers left out (a late answer to the
+  // questions about pictures would else be typed into the line, "62;4c"), UTF-8 decoded.
+  static int readCharacter(EditLine* editLine, wchar_t* c) {
+    void* data = nullptr;
+    loadEditLibrary()->get(editLine, EL_CLIENTDATA, &data);
+    return static_cast<EditLineEditor*>(data)->nextCharacter(c);
+  }
+
   void setOutput(std::FILE* out) { out_ = out; }
   void setInput(std::FILE* in) { fd_ = fileno(in); }
 
  private:
+  // One byte from the terminal, waiting up to waitMilliseconds (-1: as long as it takes); false when none came.
+  // 0 in ended at the end of the input, -1 on an error.
+  bool readByte(char& byte, int waitMilliseconds, int& ended) {
+    for (;;) {
+      if (waitMilliseconds >= 0) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, waitMilliseconds) <= 0) return false;
+      }
+      const ssize_t n = read(fd_, &byte, 1);
+      if (n == 1) return true;
+      if (n < 0 && errno == EINTR) continue;
+      ended = n == 0 ? 0 : -1;
+      return false;
+    }
+  }
+
+  int nextCharacter(wchar_t* c) {
+    constexpr int kRestOfASequence = 50;  // a terminal sends an answer in one write
+    for (;;) {
+      if (!bytes_.empty()) {
+        wchar_t wide = 0;
+        std::mbstate_t state{};
+        const std::size_t n = std::mbrtowc(&wide, bytes_.data(), bytes_.size(), &state);
+        if (n != static_cast<std::size_t>(-2)) {
+          if (n == static_cast<std::size_t>(-1)) {
+            bytes_.erase(0, 1);  // not UTF-8: passed over
+            continue;
+          }
+          bytes_.erase(0, std::max<std::size_t>(n, 1));
+          *c = wide;
+          return 1;
+        }
+      }
+      char byte = 0;
+      int ended = 1;
+      if (!readByte(byte, bytes_.empty() ? -1 : kRestOfASequence, ended)) {
+        if (ended != 1) return ended;
+        bytes_.erase(0, 1);  // a character cut off
+        continue;
+      }
+      if (byte != '\x1b' || !bytes_.empty()) {
+        bytes_ += byte;
+        continue;
+      }
+      std::string sequence(1, byte);
+      std::size_t answer = kUnfinishedAnswer;
+      while ((answer = terminalAnswerLength(sequence)) == kUnfinishedAnswer && readByte(byte, kRestOfASequence, ended))
+        sequence += byte;
+      if (answer == kUnfinishedAnswer || answer == 0) bytes_ += sequence;  // a key's sequence, for libedit
+    }
+  }
+
   static std::string markEscapes(std::string_view prompt) {
     std::string marked;
     for (std::size_t i = 0; i < prompt.size(); ++i) {
@@ -175,7 +263,11 @@ class EditLineEditor : public LineEditor {
   }
 
   // The names that fit, below the line, as many to a row as fit 80 columns; libedit then redraws prompt and line.
-  void listCandidates(const std::vector<std::string>& names) {
+  // A name's control characters are written as all other output writes them (\x1b), so that a name holding an
+  // escape sequence or a line end neither commands the terminal nor breaks the listing.
+  void listCandidates(const std::vector<std::string>& rawNames) {
+    std::vector<std::string> names;
+    for (const std::string& name : rawNames) names.push_back(terminalText(name));
     std::size_t width = 0;
     for (const std::string& name : names) width = std::max(width, name.size());
     width += 2;
@@ -198,6 +290,7 @@ class EditLineEditor : public LineEditor {
   std::FILE* out_ = stdout;
   int fd_ = STDIN_FILENO;
   std::string prompt_;
+  std::string bytes_;  // read from the terminal, not yet handed to libedit
 };
 
 }  // namespace
@@ -254,13 +347,14 @@ std::unique_ptr<LineEditor> openLineEditor(std::FILE* in, std::FILE* out) {
   editor->setInput(in);
   edit->set(editLine, EL_CLIENTDATA, static_cast<void*>(editor.get()));
   edit->set(editLine, EL_EDITOR, "emacs");
+  edit->set(editLine, EL_GETCFN, &EditLineEditor::readCharacter);
   // Ctrl-C and the other signals that end the run find the terminal as it was, not in the editor's raw mode.
   edit->set(editLine, EL_SIGNAL, 1);
   edit->set(editLine, EL_PROMPT_ESC, &EditLineEditor::promptOf, kInvisible);
   edit->set(editLine, EL_HIST, edit->history, history);
   edit->set(editLine, EL_ADDFN, "lobeview-complete", "complete a file name", &EditLineEditor::completeAtCursor);
   edit->set(editLine, EL_BIND, "^I", "lobeview-complete", static_cast<const char*>(nullptr));
-  edit->source(editLine, nullptr);  // the user's ~/.editrc
+  sourceEditrc(*edit, editLine);
   return editor;
 }
 

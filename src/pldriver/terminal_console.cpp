@@ -11,6 +11,7 @@
 #include "base/code_page_437.h"
 #include "pldriver/line_editor.h"
 #include "pldriver/signals.h"
+#include "pldriver/terminal_keys.h"
 
 namespace lobeview {
 
@@ -80,6 +81,7 @@ class TerminalConsole : public TextConsole {
     }
     if (!any) return std::nullopt;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (inputIsTerminal_) line = withoutTerminalAnswers(line);  // a late answer to the questions about pictures
     // A terminal echoes the Enter itself; piped input does not, so the line end is written here, and the next
     // output starts on a line of its own. A last line cut off by the end of the input is completed either way.
     if (!inputIsTerminal_ || c == EOF) std::fputc('\n', stdout);

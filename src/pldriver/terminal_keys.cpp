@@ -101,6 +101,43 @@ int firstParameter(std::string_view parameters) {
 
 }  // namespace
 
+std::size_t terminalAnswerLength(std::string_view text) {
+  if (text.size() < 2) return kUnfinishedAnswer;
+  const char second = text[1];
+  if (second == '[') {
+    std::size_t i = 2;
+    while (i < text.size() && text[i] >= 0x30 && text[i] <= 0x3f) ++i;
+    if (i >= text.size()) return i > kLongestHeldSequence ? 0 : kUnfinishedAnswer;
+    const char final = text[i];
+    const bool asked = i > 2 && text[2] == '?';
+    // No key ends in c or t, nor in S after '?' (Shift+F4 is CSI 1 ; 2 S).
+    return final == 'c' || final == 't' || (final == 'S' && asked) ? i + 1 : 0;
+  }
+  if (second == '_' || second == 'P' || second == ']') {
+    for (std::size_t i = 2; i < text.size() && i <= kLongestHeldSequence; ++i)
+      if (text[i] == '\a' || (text[i] == kEsc && i + 1 < text.size() && text[i + 1] == '\\'))
+        return text[i] == '\a' ? i + 1 : i + 2;
+    return text.size() > kLongestHeldSequence ? 0 : kUnfinishedAnswer;
+  }
+  return 0;
+}
+
+std::string withoutTerminalAnswers(std::string_view text) {
+  std::string kept;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == kEsc) {
+      const std::size_t answer = terminalAnswerLength(text.substr(i));
+      if (answer == kUnfinishedAnswer) break;
+      if (answer > 0) {
+        i += answer;
+        continue;
+      }
+    }
+    kept += text[i++];
+  }
+  return kept;
+}
+
 void TerminalKeyDecoder::feed(std::string_view bytes) {
   held_.append(bytes);
   while (!held_.empty() && decodeOne()) {

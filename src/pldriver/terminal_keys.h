@@ -18,6 +18,16 @@ namespace lobeview {
 // Ctrl-L, the terminal programs' key for drawing the screen again: the driver's own, never the viewer's.
 inline constexpr std::string_view kRedraw = "\x0c";
 
+// The length of the terminal's answer that text starts with (device attributes CSI ? ... c, a size CSI ... t, the
+// sixel limits CSI ? ... S, a string ESC _ / ESC P / ESC ] ... ST); 0 when it starts with none (a key's sequence,
+// text), and kUnfinishedAnswer when it may be one still arriving. Precondition: text starts with ESC.
+inline constexpr std::size_t kUnfinishedAnswer = static_cast<std::size_t>(-1);
+std::size_t terminalAnswerLength(std::string_view text);
+
+// The text without the terminal's answers in it (an answer cut off at the end included): a line typed at a prompt
+// into which a late answer came.
+std::string withoutTerminalAnswers(std::string_view text);
+
 class TerminalKeyDecoder {
  public:
   // At most this many keys wait to be taken; those beyond are dropped, except Esc.

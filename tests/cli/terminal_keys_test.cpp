@@ -132,5 +132,17 @@ TEST(TerminalKeyDecoder, APasteFillsTheQueueOnceButEscAlwaysGetsThrough) {
   EXPECT_EQ(keysOf(decoder), std::vector<std::string>{"q"});  // taken, the queue takes keys again
 }
 
+TEST(TerminalAnswers, LeftOutOfALineTypedAtAPrompt) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\x1b[?62;4;22cyagi", "yagi"},
+      {"ya\x1b[4;768;1024tgi\x1b[6;16;8t", "yagi"},
+      {"\x1b_Gi=31;OK\x1b\\yagi\x1b[?2;0;1000;1000S", "yagi"},
+      {"\x1b]11;rgb:0000/0000/0000\ayagi", "yagi"},
+      {"yagi\x1b[A\x1b[1;2S", "yagi\x1b[A\x1b[1;2S"},  // keys (an arrow, Shift+F4) stay
+      {"yagi\x1b[?62;4", "yagi"},                      // an answer cut off at the end
+  };
+  for (const auto& [typed, kept] : cases) EXPECT_EQ(withoutTerminalAnswers(typed), kept) << typed;
+}
+
 }  // namespace
 }  // namespace lobeview

@@ -5,6 +5,7 @@
 // as it was found.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -145,6 +146,69 @@ TEST(HostileTerminal, AStopGivesTheTerminalBackAndTheContinuedRunDrawsThePageAga
   t.type("\x1b");
   EXPECT_EQ(ended(t), 0);
   EXPECT_TRUE(sameModes(t.modes(), t.found()));
+}
+
+// The names Tab lists come out escaped as every other output: a name's escape sequences neither retitle nor clear
+// the terminal, and a line end in a name does not break the listing.
+TEST(HostileTerminal, TabListsNamesWithTheirControlCharactersEscaped) {
+  Scratch s;
+  for (const char* name : {"a\x1b]0;owned\x07.plt", "a\x1b[2J.plt",
+                           "a\xc2\x9b"
+                           "31m.plt",
+                           "a\nb.plt"})
+    std::filesystem::copy_file(s.dir.file("yagi.plt"), s.dir.file(name));
+  PlayedTerminal t(TerminalPart{}, {"--driver=terminal"}, s.dir.path());
+  ASSERT_TRUE(t.readUntilShown(kFilePrompt, 0, kDeadline)) << t.output();
+  const std::size_t before = t.outputSize();
+  t.type("a\t");
+  ASSERT_TRUE(t.readUntilShown("a\\x0ab.plt", before, kDeadline)) << t.output().substr(before);
+  ASSERT_TRUE(t.readUntilShown("a\\x1b[2J.plt", before, kDeadline)) << t.output().substr(before);
+  const std::string listed = t.output().substr(before);
+  EXPECT_NE(listed.find("a\\x1b]0;owned\\x07.plt"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("a\\u009b31m.plt"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find("\x1b]0;"), std::string::npos);
+  EXPECT_EQ(listed.find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(listed.find("\xc2\x9b"), std::string::npos);
+  EXPECT_EQ(listed.find("a\nb"), std::string::npos);
+}
+
+// An answer to the questions about pictures that comes after the questions were given up or answered (tmux passes
+// them again, a slow link) is not typed into the file prompt (was: "62;4;22cyagi", File not found).
+TEST(HostileTerminal, ALateAnswerIsNotTypedIntoThePrompt) {
+  Scratch s;
+  TerminalPart part;
+  part.lateAnswer = "\x1b[?62;4;22c\x1b[4;768;1024t\x1b_Gi=31;OK\x1b\\";
+  PlayedTerminal t(part, {"--driver=terminal"}, s.dir.path());
+  ASSERT_TRUE(t.readUntilShown(kFilePrompt, 0, kDeadline)) << t.output();
+  t.readUntil([] { return false; }, 300ms);  // the late answer reaches the prompt first
+  const std::size_t before = t.outputSize();
+  t.type("yagi\r");
+  ASSERT_TRUE(t.readUntil([&] { return pictureEnded(t, before); }, kDeadline)) << t.output().substr(before);
+  EXPECT_EQ(t.output().find("File not found", before), std::string::npos);
+  t.type("\x1b");
+  EXPECT_EQ(ended(t), 0);
+  EXPECT_EQ(t.unreadInput(), 0);
+}
+
+// An endless editrc (EDITRC=/dev/zero, a FIFO nobody writes, a file of 64 MiB) is not read: the prompt appears
+// at once (was: never; /dev/zero read 6.1 GB in 6 s).
+TEST(HostileTerminal, AnEndlessEditrcDoesNotHoldThePromptBack) {
+  Scratch s;
+  const std::string fifo = s.dir.file("editrc.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string large = s.dir.file("large.editrc");
+  writeLargeFile(large, "bind -e\n", '#', 64u << 20, "\n");
+  for (const std::string& editrc : {std::string("/dev/zero"), fifo, large}) {
+    SCOPED_TRACE(editrc);
+    TerminalPart part;
+    part.environment = {"EDITRC=" + editrc};
+    PlayedTerminal t(part, {"--driver=terminal"}, s.dir.path());
+    ASSERT_TRUE(t.readUntilShown(kFilePrompt, 0, kDeadline)) << t.output();
+    t.type("yagi\r");
+    ASSERT_TRUE(t.readUntil([&] { return pictureEnded(t, 0); }, kDeadline));
+    t.type("\x1b");
+    EXPECT_EQ(ended(t), 0);
+  }
 }
 
 }  // namespace
