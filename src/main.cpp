@@ -25,6 +25,7 @@
 #include "pldriver/stdio_stream.h"
 #include "pldriver/terminal_console.h"
 #include "pldriver/terminal_graphics_driver.h"
+#include "pldriver/terminal_text_plot.h"
 #include "pldriver/window_driver.h"
 
 namespace {
@@ -52,15 +53,21 @@ std::unique_ptr<PlotDriver> makeDriver(const CommandLineOptions& options, std::s
         terminalRefused = "--driver=terminal needs a terminal on standard input and output";
         return nullptr;
       }
-      const TerminalGraphics graphics = probeTerminalGraphics(kForcedTerminalWait);
+      TerminalGraphics graphics = probeTerminalGraphics(kForcedTerminalWait);
+      // A terminal without pictures gets the plot in text characters, where libchafa is there to draw it.
+      std::string noText;
+      if (graphics.pictures == TerminalPictures::none && textPlotAvailable(noText))
+        graphics.pictures = TerminalPictures::text;
       if (graphics.pictures == TerminalPictures::none) {
         terminalRefused = std::string(
                               "this terminal shows no pictures: it answers that it speaks neither sixel nor "
                               "kitty's graphics protocol") +
                           (graphics.tmux ? " (inside tmux: or tmux does not pass the question on; it needs "
-                                           "allow-passthrough on)"
+                                           "set -g allow-passthrough on)"
                                          : "") +
-                          "; use xterm -ti vt340, kitty, foot, WezTerm or mlterm, or --driver=window";
+                          ", and the plot cannot be drawn in text characters (" + noText +
+                          "; install libchafa0); use xterm -ti vt340, kitty, foot, WezTerm or mlterm, or "
+                          "--driver=window";
         return nullptr;
       }
       return makeTerminalGraphicsDriver(graphics, options.window.phosphor);
@@ -69,7 +76,11 @@ std::unique_ptr<PlotDriver> makeDriver(const CommandLineOptions& options, std::s
       std::unique_ptr<PlotDriver> window = makeWindowDriver(options.window);
       if (windowDisplayAvailable()) return window;
       noDisplay = window->failureReason();
-      const TerminalGraphics graphics = probeTerminalGraphics(kAutomaticTerminalWait);
+      TerminalGraphics graphics = probeTerminalGraphics(kAutomaticTerminalWait);
+      std::string noText;
+      if (graphics.pictures == TerminalPictures::none && isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1 &&
+          textPlotAvailable(noText))
+        graphics.pictures = TerminalPictures::text;
       if (graphics.pictures != TerminalPictures::none)
         return makeTerminalGraphicsDriver(graphics, options.window.phosphor);
       break;

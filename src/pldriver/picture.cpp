@@ -106,8 +106,9 @@ bool writePicturePng(const PageBytes& page, int scale, Rgb lit, PictureColours c
   return true;
 }
 
-bool writeGreyPicturePng(const std::vector<std::uint8_t>& grey, PictureSize size, Rgb lit,
-                         std::vector<unsigned char>& row, std::vector<unsigned char>& bytes) {
+// The grey levels as RGB, or (colours == twoColourPalette) as 8-bit indices into a palette of the 256 shades.
+bool writeGreyPicturePng(const std::vector<std::uint8_t>& grey, PictureSize size, Rgb lit, PictureColours colours,
+                         int level, std::vector<unsigned char>& row, std::vector<unsigned char>& bytes) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -120,12 +121,26 @@ bool writeGreyPicturePng(const std::vector<std::uint8_t>& grey, PictureSize size
     return false;
   }
   png_set_write_fn(png, &bytes, appendPngBytes, flushNothing);
-  png_set_IHDR(png, info, png_uint_32(size.width), png_uint_32(size.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 6);
+  const bool palette = colours == PictureColours::twoColourPalette;
+  png_set_IHDR(png, info, png_uint_32(size.width), png_uint_32(size.height), 8,
+               palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  std::array<png_color, 256> shades{};
+  if (palette) {
+    for (unsigned g = 0; g < 256; ++g) {
+      const auto grey8 = static_cast<std::uint8_t>(g);
+      shades[g] = {shadeOf(lit.r, grey8), shadeOf(lit.g, grey8), shadeOf(lit.b, grey8)};
+    }
+    png_set_PLTE(png, info, shades.data(), 256);
+  }
+  png_set_compression_level(png, level);
   png_write_info(png, info);
   for (int y = 0; y < size.height; ++y) {
     const std::uint8_t* levels = grey.data() + std::size_t(y) * std::size_t(size.width);
+    if (palette) {
+      png_write_row(png, levels);
+      continue;
+    }
     for (int x = 0; x < size.width; ++x) {
       row[std::size_t(x) * 3] = shadeOf(lit.r, levels[x]);
       row[std::size_t(x) * 3 + 1] = shadeOf(lit.g, levels[x]);
@@ -140,16 +155,17 @@ bool writeGreyPicturePng(const std::vector<std::uint8_t>& grey, PictureSize size
 
 }  // namespace
 
-std::vector<unsigned char> encodeSizedPicturePng(const PageBytes& page, PictureSize size, Phosphor phosphor) {
+std::vector<unsigned char> encodeSizedPicturePng(const PageBytes& page, PictureSize size, Phosphor phosphor,
+                                                 PictureColours colours, int level) {
   size.width = std::max(size.width, 1);
   size.height = std::max(size.height, 1);
   const int scale = wholePictureScale(size.width, size.height);
   if (scale >= 1 && size == PictureSize{pictureWidth(scale), pictureHeight(scale)})
-    return encodePicturePng(page, scale, phosphor, PictureColours::rgb, 6);
+    return encodePicturePng(page, scale, phosphor, colours, level);
   const std::vector<std::uint8_t> grey = scalePage(page, size);
   std::vector<unsigned char> row(std::size_t(size.width) * 3);
   std::vector<unsigned char> bytes;
-  if (!writeGreyPicturePng(grey, size, phosphorColour(phosphor), row, bytes)) return {};
+  if (!writeGreyPicturePng(grey, size, phosphorColour(phosphor), colours, level, row, bytes)) return {};
   return bytes;
 }
 

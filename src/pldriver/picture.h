@@ -19,15 +19,15 @@ struct Rgb {
 // The colour of a lit pixel; dark pixels are black.
 Rgb phosphorColour(Phosphor phosphor);
 
+// How a picture's pixels are stored: 8-bit RGB, or one bit a pixel with a palette of black and the phosphor.
+enum class PictureColours { rgb, twoColourPalette };
+
 // 720 N across and 522 N down for --scale N, as the window opens.
 int pictureWidth(int scale);
 int pictureHeight(int scale);
 
 // The page as an 8-bit RGB PNG of pictureWidth x pictureHeight (options.scale at least 1); empty if libpng failed.
 std::vector<unsigned char> encodePicturePng(const PageBytes& page, const WindowOptions& options);
-
-// How a picture's pixels are stored: 8-bit RGB, or one bit a pixel with a palette of black and the phosphor.
-enum class PictureColours { rgb, twoColourPalette };
 
 // The page as a PNG of pictureWidth x pictureHeight (scale at least 1), its pixels stored as colours says, at
 // zlib level `level` (1 fastest .. 9 smallest): each page row is made once and handed to libpng once for each
@@ -36,9 +36,11 @@ enum class PictureColours { rgb, twoColourPalette };
 std::vector<unsigned char> encodePicturePng(const PageBytes& page, int scale, Phosphor phosphor, PictureColours colours,
                                             int level);
 
-// The page as an 8-bit RGB PNG of size (scalePage's picture, each grey level the phosphor's colour at that
-// strength); at a whole scale the same bytes as encodePicturePng at that scale. Empty if libpng failed.
-std::vector<unsigned char> encodeSizedPicturePng(const PageBytes& page, PictureSize size, Phosphor phosphor);
+// The page as a PNG of size: scalePage's picture, each grey level the phosphor's colour at that strength, as 8-bit
+// RGB or as 8-bit indices into a palette of the 256 shades; at a whole scale the same bytes as encodePicturePng at
+// that scale (one bit a pixel for the palette). Empty if libpng failed.
+std::vector<unsigned char> encodeSizedPicturePng(const PageBytes& page, PictureSize size, Phosphor phosphor,
+                                                 PictureColours colours = PictureColours::rgb, int level = 6);
 
 // "lobeview-YYYYMMDD-HHMMSS.png" for the local time t.
 std::string screenshotFileName(std::int64_t t);

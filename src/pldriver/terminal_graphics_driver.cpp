@@ -18,9 +18,12 @@
 // waiting kEscapeWaitMilliseconds for the rest, which a terminal sends in one write.
 #include "pldriver/terminal_graphics_driver.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -38,6 +41,7 @@
 #include "pldriver/signals.h"
 #include "pldriver/terminal_keys.h"
 #include "pldriver/terminal_picture.h"
+#include "pldriver/terminal_text_plot.h"
 
 namespace lobeview {
 
@@ -133,6 +137,69 @@ std::vector<int> numbersOf(std::string_view parameters) {
 volatile sig_atomic_t gResized = 0;
 extern "C" void noteResize(int) { gResized = 1; }
 
+// Whether the tmux the viewer runs in passes pictures on to its terminal (allow-passthrough on or all), as tmux
+// itself says; true when it cannot be asked. tmux is started directly, with nothing on its input, and given two
+// seconds.
+bool tmuxPassesPictures() {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return true;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {const_cast<char*>("tmux"), const_cast<char*>("show-options"), const_cast<char*>("-Apv"),
+                  const_cast<char*>("allow-passthrough"), nullptr};
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, "tmux", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string said;
+  if (spawned == 0) {
+    const auto deadline = Clock::now() + std::chrono::seconds(2);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      pollfd p{out[0], POLLIN, 0};
+      if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) break;
+      char bytes[64];
+      const ssize_t n = read(out[0], bytes, sizeof bytes);
+      if (n <= 0) break;
+      said.append(bytes, static_cast<std::size_t>(n));
+    }
+    if (waitpid(pid, nullptr, WNOHANG) != pid) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  close(out[0]);
+  return !said.starts_with("off");
+}
+
+// The text area's size in pixels as the kernel has it, or, where the terminal does not tell the kernel (ws_xpixel
+// 0, as over some SSH links and in tmux), the cells times a cell's size as the terminal said it. False when
+// neither is known.
+bool measureTextArea(TerminalGraphics& graphics) {
+  winsize size{};
+  if (ioctl(kOutput, TIOCGWINSZ, &size) != 0) return false;
+  graphics.rows = size.ws_row;
+  graphics.columns = size.ws_col;
+  if (size.ws_xpixel > 0 && size.ws_ypixel > 0) {
+    graphics.pixelWidth = believable(size.ws_xpixel, kLargestTextAreaPixels);
+    graphics.pixelHeight = believable(size.ws_ypixel, kLargestTextAreaPixels);
+    if (size.ws_row > 0) graphics.cellHeight = believable(size.ws_ypixel / size.ws_row, kLargestCellPixels);
+    if (size.ws_col > 0) graphics.cellWidth = believable(size.ws_xpixel / size.ws_col, kLargestCellPixels);
+    return true;
+  }
+  if (size.ws_col > 0 && size.ws_row > 0 && graphics.cellWidth > 0 && graphics.cellHeight > 0) {
+    graphics.pixelWidth =
+        believable(size.ws_col * std::min(graphics.cellWidth, kLargestCellPixels), kLargestTextAreaPixels);
+    graphics.pixelHeight =
+        believable(size.ws_row * std::min(graphics.cellHeight, kLargestCellPixels), kLargestTextAreaPixels);
+    return true;
+  }
+  return false;
+}
+
 std::string forTerminal(const TerminalGraphics& graphics, std::string_view sequence) {
   return graphics.tmux ? wrapForTmux(sequence) : std::string(sequence);
 }
@@ -140,7 +207,8 @@ std::string forTerminal(const TerminalGraphics& graphics, std::string_view seque
 class TerminalGraphicsDriver : public PlotDriver {
  public:
   TerminalGraphicsDriver(const TerminalGraphics& graphics, Phosphor phosphor)
-      : graphics_(graphics), phosphor_(phosphor), scale_(terminalPictureScale(graphics)) {
+      : graphics_(graphics), phosphor_(phosphor) {
+    fitPicture();
     restore_ = "\x1b\\";  // ends a picture cut off in the middle by a signal
     if (graphics_.pictures == TerminalPictures::kitty) restore_ += forTerminal(graphics_, "\x1b_Ga=d,d=A,q=2\x1b\\");
     restore_ += "\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l";
@@ -219,17 +287,31 @@ class TerminalGraphicsDriver : public PlotDriver {
   }
 
  private:
+  // The picture's size for the text area, and its whole scale (0 when it has none).
+  void fitPicture() {
+    size_ = terminalPictureSize(graphics_);
+    const int scale = wholePictureScale(size_.width, size_.height);
+    scale_ = scale >= 1 && size_ == PictureSize{pictureWidth(scale), pictureHeight(scale)} ? scale : 0;
+  }
+
+  // The page in text characters at the top left, the note (if any) on the last row.
+  std::string textPlot(const PageBytes& page) const {
+    const std::string note = textPlotNote(graphics_);
+    const int rows = std::max(graphics_.rows, 2) - (note.empty() ? 0 : 1);
+    const int columns = std::max(graphics_.columns, 1);
+    const std::vector<std::string> lines =
+        textPlotLines(page, textPlotCells(columns, rows, graphics_.cellWidth, graphics_.cellHeight));
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) out += (i > 0 ? "\r\n" : "") + lines[i];
+    if (!note.empty()) out += "\x1b[" + std::to_string(rows + 1) + ";1H" + note.substr(0, std::size_t(columns));
+    return out;
+  }
+
   // The terminal changed its size: the picture is drawn again, at the scale that fits now, on a cleared screen (a
   // terminal may move or cut a picture as it reflows its text).
   void redrawAtNewSize() {
     gResized = 0;
-    winsize size{};
-    if (ioctl(kOutput, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0) {
-      graphics_.pixelWidth = believable(size.ws_xpixel, kLargestTextAreaPixels);
-      graphics_.pixelHeight = believable(size.ws_ypixel, kLargestTextAreaPixels);
-      if (size.ws_row > 0) graphics_.cellHeight = believable(size.ws_ypixel / size.ws_row, kLargestCellPixels);
-      scale_ = terminalPictureScale(graphics_);
-    }
+    if (measureTextArea(graphics_)) fitPicture();
     redraw();
   }
 
@@ -279,11 +361,13 @@ class TerminalGraphicsDriver : public PlotDriver {
     if (!shown_ || (sent_ && *sent_ == *shown_)) return;
     const PageBytes& page = *shown_;
     std::string bytes;
-    if (graphics_.pictures == TerminalPictures::kitty) {
+    if (graphics_.pictures == TerminalPictures::text) {
+      bytes = "\x1b[H" + textPlot(page);
+    } else if (graphics_.pictures == TerminalPictures::kitty) {
       bytes = "\x1b[H";
       // The new picture goes over the old one before the old one is deleted, so nothing blinks.
       const int image = shownImage_ == 1 ? 2 : 1;
-      const std::string commands = encodeKittyPicture(page, scale_, phosphor_, image);
+      const std::string commands = encodeKittyPicture(page, size_, phosphor_, image);
       if (graphics_.tmux) {
         for (std::size_t at = 0; at < commands.size();) {
           const std::size_t end = commands.find("\x1b\\", at) + 2;
@@ -295,6 +379,8 @@ class TerminalGraphicsDriver : public PlotDriver {
       }
       if (shownImage_ != 0) bytes += forTerminal(graphics_, kittyDeleteImage(shownImage_));
       shownImage_ = image;
+    } else if (scale_ == 0) {  // an area-averaged picture is sent whole
+      bytes = "\x1b[H" + forTerminal(graphics_, encodeSixelPicture(page, size_, phosphor_));
     } else {
       int first = 0, end = pictureHeight(scale_);
       const int cell = graphics_.cellHeight;
@@ -349,7 +435,8 @@ class TerminalGraphicsDriver : public PlotDriver {
 
   TerminalGraphics graphics_;
   Phosphor phosphor_;
-  int scale_;
+  PictureSize size_;
+  int scale_ = 0;  // size_'s whole scale; 0 when it is an area-averaged picture
   std::string restore_;
   termios found_{};
   bool open_ = false;
@@ -416,6 +503,10 @@ TerminalGraphics probeTerminalGraphics(int waitMilliseconds) {
   const char* tmux = std::getenv("TMUX");
   graphics.tmux = tmux != nullptr && *tmux != '\0';
   if (isatty(kInput) != 1 || isatty(kOutput) != 1) return graphics;
+  // A tmux that lets nothing through would leave the questions about pictures unanswered until the wait is over:
+  // they are not asked there, and tmux answers its own device attributes at once.
+  const bool passthrough = !graphics.tmux || tmuxPassesPictures();
+  graphics.tmuxBlocksPictures = !passthrough;
   termios found{};
   if (tcgetattr(kInput, &found) != 0) return graphics;
   std::fflush(stdout);
@@ -430,11 +521,11 @@ TerminalGraphics probeTerminalGraphics(int waitMilliseconds) {
   // cursor is saved before and put back after the questions, and what was printed is erased.
   std::string questions =
       "\x1b"
-      "7" +
-      forTerminal(graphics, kKittyQuestion);
+      "7";
+  if (passthrough) questions += forTerminal(graphics, kKittyQuestion);
   questions += kSizeQuestions;
-  questions += forTerminal(graphics, kSixelSizeQuestion);
-  questions += forTerminal(graphics, kDeviceAttributes);
+  if (passthrough) questions += forTerminal(graphics, kSixelSizeQuestion);
+  questions += passthrough ? forTerminal(graphics, kDeviceAttributes) : std::string(kDeviceAttributes);
   questions +=
       "\x1b"
       "8\x1b[K";
@@ -451,11 +542,11 @@ TerminalGraphics probeTerminalGraphics(int waitMilliseconds) {
     while (!parsed.complete) {
       const auto now = Clock::now();
       if (now >= deadline) break;
-      if (graphics.tmux && now >= askAgain) {
+      if (graphics.tmux && passthrough && now >= askAgain) {
         if (!writeAll(questions)) break;
         askAgain = now + kTmuxAskAgain;
       }
-      const auto until = graphics.tmux ? std::min(deadline, askAgain) : deadline;
+      const auto until = graphics.tmux && passthrough ? std::min(deadline, askAgain) : deadline;
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
       pollfd p{kInput, POLLIN, 0};
       if (poll(&p, 1, static_cast<int>(std::max<long long>(left, 1))) <= 0) continue;
@@ -472,42 +563,47 @@ TerminalGraphics probeTerminalGraphics(int waitMilliseconds) {
   tcsetattr(kInput, TCSANOW, &found);
   forgetTerminalModes();
 
-  graphics.pictures = parsed.kittyGraphics ? TerminalPictures::kitty
-                      : parsed.sixel       ? TerminalPictures::sixel
-                                           : TerminalPictures::none;
-  winsize size{};
-  if (ioctl(kOutput, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0) {
-    graphics.pixelWidth = believable(size.ws_xpixel, kLargestTextAreaPixels);
-    graphics.pixelHeight = believable(size.ws_ypixel, kLargestTextAreaPixels);
-    if (size.ws_row > 0) graphics.cellHeight = believable(size.ws_ypixel / size.ws_row, kLargestCellPixels);
-  } else {
+  graphics.pictures = !passthrough           ? TerminalPictures::none
+                      : parsed.kittyGraphics ? TerminalPictures::kitty
+                      : parsed.sixel         ? TerminalPictures::sixel
+                                             : TerminalPictures::none;
+  graphics.cellWidth = parsed.cellWidth;
+  graphics.cellHeight = parsed.cellHeight;
+  if (!measureTextArea(graphics)) {
     graphics.pixelWidth = parsed.pixelWidth;
     graphics.pixelHeight = parsed.pixelHeight;
   }
+  if (parsed.cellWidth > 0) graphics.cellWidth = parsed.cellWidth;
   if (parsed.cellHeight > 0) graphics.cellHeight = parsed.cellHeight;
   graphics.sixelMaxWidth = parsed.sixelMaxWidth;
   graphics.sixelMaxHeight = parsed.sixelMaxHeight;
   return graphics;
 }
 
-int terminalPictureScale(const TerminalGraphics& graphics) {
-  // Sizes in a wide type and each held to what a terminal can be (a TerminalGraphics may come from anywhere).
-  const auto size = [](int pixels, int largest) { return static_cast<long long>(believable(pixels, largest)); };
-  const long long width = size(graphics.pixelWidth, kLargestTextAreaPixels);
-  const long long height = size(graphics.pixelHeight, kLargestTextAreaPixels);
-  if (width <= 0 || height <= 0) return 1;
-  const long long reserved =
-      graphics.pictures == TerminalPictures::kitty ? 0 : size(graphics.cellHeight, kLargestCellPixels);
-  long long across = width / pictureWidth(1);
-  long long down = (height - reserved) / pictureHeight(1);
-  if (graphics.pictures != TerminalPictures::kitty) {
+PictureSize terminalPictureSize(const TerminalGraphics& graphics) {
+  // Each size held to what a terminal can be (a TerminalGraphics may come from anywhere).
+  const PictureSize atOne{pictureWidth(1), pictureHeight(1)};
+  const int pixelWidth = believable(graphics.pixelWidth, kLargestTextAreaPixels);
+  const int pixelHeight = believable(graphics.pixelHeight, kLargestTextAreaPixels);
+  if (pixelWidth <= 0 || pixelHeight <= 0) return atOne;
+  const bool sixel = graphics.pictures != TerminalPictures::kitty;
+  const int cell = believable(graphics.cellHeight, kLargestCellPixels);
+  int width = pixelWidth;
+  int height = pixelHeight - (sixel ? cell : 0);
+  // The pixels may count the terminal's border too (xterm's do): the picture ends above the last row.
+  if (sixel && graphics.rows > 1 && cell > 0) height = std::min<long long>(height, (graphics.rows - 1LL) * cell);
+  if (sixel) {
     const bool said = graphics.sixelMaxWidth > 0 && graphics.sixelMaxHeight > 0;
-    across = std::min(
-        across, (said ? size(graphics.sixelMaxWidth, kLargestTextAreaPixels) : kAssumedSixelMax) / pictureWidth(1));
-    down = std::min(
-        down, (said ? size(graphics.sixelMaxHeight, kLargestTextAreaPixels) : kAssumedSixelMax) / pictureHeight(1));
+    width = std::min(width, said ? believable(graphics.sixelMaxWidth, kLargestTextAreaPixels) : kAssumedSixelMax);
+    height = std::min(height, said ? believable(graphics.sixelMaxHeight, kLargestTextAreaPixels) : kAssumedSixelMax);
   }
-  return static_cast<int>(std::max(1LL, std::min(across, down)));
+  return fittedPictureSize(std::max(width, 1), std::max(height, 1), true);
+}
+
+std::string textPlotNote(const TerminalGraphics& graphics) {
+  if (graphics.pictures != TerminalPictures::text || !graphics.tmux) return {};
+  if (!graphics.tmuxBlocksPictures) return "Pictures in tmux: the terminal outside shows none";
+  return "Pictures in tmux: set -g allow-passthrough on";
 }
 
 std::unique_ptr<PlotDriver> makeTerminalGraphicsDriver(const TerminalGraphics& graphics, Phosphor phosphor) {

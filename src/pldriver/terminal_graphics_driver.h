@@ -6,22 +6,29 @@
 #include <memory>
 #include <string_view>
 
+#include "display/picture_scale.h"
 #include "display/plot_driver.h"
 #include "pldriver/window_driver.h"
 
 namespace lobeview {
 
-enum class TerminalPictures { none, sixel, kitty };
+// What the terminal shows: no pictures, sixel or kitty pictures, or (chosen by the program when it shows none) the
+// plot in text characters.
+enum class TerminalPictures { none, sixel, kitty, text };
 
 // What the terminal said about itself.
 struct TerminalGraphics {
   TerminalPictures pictures = TerminalPictures::none;
   int pixelWidth = 0;  // the text area's size in pixels; 0 when the terminal did not say
   int pixelHeight = 0;
-  int cellHeight = 0;  // 0 when unknown
+  int columns = 0;  // the text area's cells; 0 when unknown
+  int rows = 0;
+  int cellWidth = 0;  // a cell's size in pixels; 0 when unknown
+  int cellHeight = 0;
   // The largest sixel image the terminal shows, as it says; 0 when it did not say (then 1000 x 1000, xterm's).
   int sixelMaxWidth = 0, sixelMaxHeight = 0;
-  bool tmux = false;  // inside tmux: pictures are wrapped for its passthrough
+  bool tmux = false;                // inside tmux: pictures are wrapped for its passthrough
+  bool tmuxBlocksPictures = false;  // inside a tmux whose allow-passthrough is off
 };
 
 // The answers to the driver's questions, as far as they have come: kitty's graphics answer, the text area's and a
@@ -40,10 +47,14 @@ TerminalAnswers parseTerminalAnswers(std::string_view bytes);
 // means no pictures. pictures is none at once when standard input or output is not a terminal.
 TerminalGraphics probeTerminalGraphics(int waitMilliseconds);
 
-// The largest whole scale whose picture (720 N x 522 N) fits the text area, keeping a text row free below a sixel
-// picture (a terminal moves the cursor under it), and, for sixel, within the largest sixel image; 1 when the size
-// is unknown or too small.
-int terminalPictureScale(const TerminalGraphics& graphics);
+// The picture that fits the text area, keeping a text row free below a sixel picture (a terminal moves the cursor
+// under it), and, for sixel, within the largest sixel image: the largest whole scale where one fits (every picture
+// crosses the line to the terminal, and a whole scale's two colours are the cheapest to send), else the largest of
+// the picture's shape, area-averaged; scale 1 when the size is unknown.
+PictureSize terminalPictureSize(const TerminalGraphics& graphics);
+
+// The line a text plot shows below the plot, or "" for none: inside tmux, how to let pictures through.
+std::string textPlotNote(const TerminalGraphics& graphics);
 
 // Precondition: graphics.pictures is not none.
 std::unique_ptr<PlotDriver> makeTerminalGraphicsDriver(const TerminalGraphics& graphics, Phosphor phosphor);

@@ -7,6 +7,7 @@
 // level; then base64 in chunks of 4096.
 #include "pldriver/terminal_picture.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -74,6 +75,8 @@ std::string base64(const std::string& bytes) {
   return out;
 }
 
+std::string kittyCommands(const std::string& data, int imageId);
+
 }  // namespace
 
 std::string encodeSixelPicture(const PageBytes& page, int scale, Phosphor phosphor) {
@@ -120,13 +123,68 @@ std::string encodeSixelPictureRows(const PageBytes& page, int scale, Phosphor ph
   return out;
 }
 
+// A whole scale's picture, when size is one.
+int wholeScaleOf(PictureSize size) {
+  const int scale = wholePictureScale(size.width, size.height);
+  return scale >= 1 && size == PictureSize{pictureWidth(scale), pictureHeight(scale)} ? scale : 0;
+}
+
+std::string encodeSixelPicture(const PageBytes& page, PictureSize size, Phosphor phosphor) {
+  if (const int scale = wholeScaleOf(size)) return encodeSixelPicture(page, scale, phosphor);
+  const int width = std::max(size.width, 1), height = std::max(size.height, 1);
+  const std::vector<std::uint8_t> grey = scalePage(page, {width, height});
+  const Rgb lit = phosphorColour(phosphor);
+  constexpr int kTop = kSixelShades - 1;
+  std::string out;
+  out.reserve(128 * 1024);
+  out += "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
+  for (int shade = 0; shade <= kTop; ++shade) {
+    const auto level = static_cast<std::uint8_t>((shade * 255 + kTop / 2) / kTop);
+    out += "#" + std::to_string(shade) + ";2;" + std::to_string(percentOf(shadeOf(lit.r, level))) + ";" +
+           std::to_string(percentOf(shadeOf(lit.g, level))) + ";" + std::to_string(percentOf(shadeOf(lit.b, level)));
+  }
+  // Every pixel's shade, the nearest of the registers'.
+  std::vector<std::uint8_t> shades(grey.size());
+  for (std::size_t i = 0; i < grey.size(); ++i) shades[i] = static_cast<std::uint8_t>((grey[i] * kTop + 127) / 255);
+  std::vector<std::uint8_t> masks(static_cast<std::size_t>(width));
+  for (int top = 0; top < height; top += 6) {
+    const int bandRows = std::min(6, height - top);
+    std::array<bool, kSixelShades> used{};
+    for (int r = 0; r < bandRows; ++r)
+      for (int x = 0; x < width; ++x) used[shades[std::size_t(top + r) * width + x]] = true;
+    bool first = true;
+    for (int shade = 0; shade <= kTop; ++shade) {
+      if (!used[std::size_t(shade)]) continue;
+      for (int x = 0; x < width; ++x) {
+        unsigned mask = 0;
+        for (int r = 0; r < bandRows; ++r) mask |= unsigned(shades[std::size_t(top + r) * width + x] == shade) << r;
+        masks[std::size_t(x)] = static_cast<std::uint8_t>(mask);
+      }
+      std::string pass = "#" + std::to_string(shade);
+      if (!appendBandPass(pass, masks)) continue;
+      if (!first) out += '$';
+      out += pass;
+      first = false;
+    }
+    if (top + 6 < height) out += '-';
+  }
+  out += "\x1b\\";
+  return out;
+}
+
 std::string encodePalettePicturePng(const PageBytes& page, int scale, Phosphor phosphor) {
   const std::vector<unsigned char> png = encodePicturePng(page, scale, phosphor, PictureColours::twoColourPalette, 1);
   return std::string(png.begin(), png.end());
 }
 
 std::string encodeKittyPicture(const PageBytes& page, int scale, Phosphor phosphor, int imageId) {
-  const std::string data = base64(encodePalettePicturePng(page, scale, phosphor));
+  return kittyCommands(base64(encodePalettePicturePng(page, scale, phosphor)), imageId);
+}
+
+namespace {
+
+// The commands that carry a PNG (in base64) in chunks and place it at the cursor.
+std::string kittyCommands(const std::string& data, int imageId) {
   constexpr std::size_t kChunk = 4096;
   std::string out;
   out.reserve(data.size() + data.size() / kChunk * 16 + 64);
@@ -139,6 +197,15 @@ std::string encodeKittyPicture(const PageBytes& page, int scale, Phosphor phosph
     out += "\x1b\\";
   }
   return out;
+}
+
+}  // namespace
+
+std::string encodeKittyPicture(const PageBytes& page, PictureSize size, Phosphor phosphor, int imageId) {
+  if (const int scale = wholeScaleOf(size)) return encodeKittyPicture(page, scale, phosphor, imageId);
+  const std::vector<unsigned char> png =
+      encodeSizedPicturePng(page, size, phosphor, PictureColours::twoColourPalette, 1);
+  return kittyCommands(base64(std::string(png.begin(), png.end())), imageId);
 }
 
 std::string kittyDeleteImage(int imageId) { return "\x1b_Ga=d,d=I,i=" + std::to_string(imageId) + ",q=2\x1b\\"; }

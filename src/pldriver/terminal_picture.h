@@ -23,6 +23,13 @@ std::string encodeSixelPictureRows(const PageBytes& page, int scale, Phosphor ph
 // place it at the cursor without moving the cursor; no answer is asked for. Precondition: scale >= 1, imageId >= 1.
 std::string encodeKittyPicture(const PageBytes& page, int scale, Phosphor phosphor, int imageId);
 
+// The same at any size: the one scaler's picture (display/picture_scale.h), whose grey levels a sixel image shows
+// in kSixelShades registers (a VT340 has 16) and kitty's PNG in 256; at a whole scale the pictures above.
+// Precondition: size at least 1 x 1.
+inline constexpr int kSixelShades = 16;
+std::string encodeSixelPicture(const PageBytes& page, PictureSize size, Phosphor phosphor);
+std::string encodeKittyPicture(const PageBytes& page, PictureSize size, Phosphor phosphor, int imageId);
+
 // The kitty command that deletes an image and its placements.
 std::string kittyDeleteImage(int imageId);
 

@@ -50,26 +50,43 @@ TEST(TerminalAnswers, KittySixelSizesAndTheEndOfTheAnswers) {
   }
 }
 
-TEST(TerminalPictureScale, TheLargestWholeScaleThatFits) {
+TEST(TerminalPictureSize, TheLargestWholeScaleThatFitsElseThePictureFittedSmaller) {
   struct Case {
     const char* name;
     TerminalPictures pictures;
-    int width, height, cellHeight, scale;
+    int width, height, cellHeight;
+    PictureSize size;
     int sixelMaxWidth = 0, sixelMaxHeight = 0;
+    int rows = 0;
   };
   const Case cases[] = {
-      {"unknown size", TerminalPictures::sixel, 0, 0, 0, 1},
-      {"too small still draws at 1", TerminalPictures::sixel, 640, 480, 16, 1},
-      {"sixel keeps a row free below", TerminalPictures::sixel, 1440, 1044 + 15, 16, 1, 4096, 4096},
-      {"sixel at 2", TerminalPictures::sixel, 1440, 1044 + 16, 16, 2, 4096, 4096},
-      {"sixel no larger than the terminal's largest image", TerminalPictures::sixel, 3000, 3000, 16, 2, 2000, 1600},
-      {"sixel no larger than 1000 x 1000 when the terminal does not say", TerminalPictures::sixel, 3000, 3000, 16, 1},
-      {"kitty keeps no row", TerminalPictures::kitty, 1440, 1044, 16, 2},
-      {"width decides", TerminalPictures::kitty, 2159, 3000, 16, 2},
-      {"a large screen", TerminalPictures::kitty, 3840, 2160, 20, 4},
-      {"kitty at INT_MAX: an 8K screen's scale", TerminalPictures::kitty, INT_MAX, INT_MAX, 0, 11},
-      {"sixel at INT_MAX", TerminalPictures::sixel, INT_MAX, INT_MAX, 16, 11, INT_MAX, INT_MAX},
-      {"a negative cell", TerminalPictures::sixel, 1440, 1060, INT_MIN, 2, 4096, 4096},
+      {"unknown size", TerminalPictures::sixel, 0, 0, 0, {720, 522}},
+      {"too small: fitted, area-averaged", TerminalPictures::sixel, 640, 480, 16, {640, 464}},
+      {"a default xterm, its border counted", TerminalPictures::sixel, 484, 316, 13, {412, 299}, 0, 0, 24},
+      {"sixel keeps a row free below", TerminalPictures::sixel, 1440, 1044 + 15, 16, {720, 522}, 4096, 4096},
+      {"sixel at 2", TerminalPictures::sixel, 1440, 1044 + 16, 16, {1440, 1044}, 4096, 4096},
+      {"sixel no larger than the terminal's largest image",
+       TerminalPictures::sixel,
+       3000,
+       3000,
+       16,
+       {1440, 1044},
+       2000,
+       1600},
+      {"sixel no larger than 1000 x 1000 when the terminal does not say",
+       TerminalPictures::sixel,
+       3000,
+       3000,
+       16,
+       {720, 522}},
+      {"kitty keeps no row", TerminalPictures::kitty, 1440, 1044, 16, {1440, 1044}},
+      {"width decides", TerminalPictures::kitty, 2159, 3000, 16, {1440, 1044}},
+      {"a large screen", TerminalPictures::kitty, 3840, 2160, 20, {2880, 2088}},
+      {"kitty in a small window", TerminalPictures::kitty, 600, 400, 20, {552, 400}},
+      {"kitty at INT_MAX: an 8K screen's scale", TerminalPictures::kitty, INT_MAX, INT_MAX, 0, {7920, 5742}},
+      {"sixel at INT_MAX", TerminalPictures::sixel, INT_MAX, INT_MAX, 16, {7920, 5742}, INT_MAX, INT_MAX},
+      {"a negative cell", TerminalPictures::sixel, 1440, 1060, INT_MIN, {1440, 1044}, 4096, 4096},
+      {"rows at INT_MAX", TerminalPictures::sixel, 1440, 1060, 16, {1440, 1044}, 4096, 4096, INT_MAX},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,9 +95,11 @@ TEST(TerminalPictureScale, TheLargestWholeScaleThatFits) {
     graphics.pixelWidth = c.width;
     graphics.pixelHeight = c.height;
     graphics.cellHeight = c.cellHeight;
+    graphics.rows = c.rows;
     graphics.sixelMaxWidth = c.sixelMaxWidth;
     graphics.sixelMaxHeight = c.sixelMaxHeight;
-    EXPECT_EQ(terminalPictureScale(graphics), c.scale);
+    const PictureSize size = terminalPictureSize(graphics);
+    EXPECT_EQ(size, c.size) << size.width << " x " << size.height;
   }
 }
 

@@ -371,36 +371,42 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalOnXvfb,
                                            Terminal{"xterm_in_tmux", "xterm", true}),
                          testing::CaseName());
 
-// xterm that is not a VT340 answers that it shows no pictures: --driver=terminal says so and ends with status 1,
-// --driver=auto without a display reports the missing driver; the terminal's modes are as before either way.
+// xterm that is not a VT340 answers that it shows no pictures: --driver=terminal, and --driver=auto without a
+// display, draw the plot in text characters (tests/cli/terminal_text_test.cpp reads them back in tmux); the run
+// takes its keys and ends on Esc with the terminal's modes as before.
 class XtermWithoutPictures : public TerminalOnXvfb {};
 
-TEST_P(XtermWithoutPictures, TheDriverIsRefusedWithAReason) {
-  struct Case {
-    const char* name;
-    std::string driver;
-    std::string error;  // a part of the error output
-  };
-  const Case cases[] = {
-      {"asked for", "--driver=terminal",
-       "lobeview: this terminal shows no pictures: it answers that it speaks neither sixel nor kitty's graphics "
-       "protocol; use xterm -ti vt340, kitty, foot, WezTerm or mlterm, or --driver=window\n"},
-      {"automatic", "--driver=auto", "and the terminal shows no pictures; run lobeview on a desktop"},
-  };
+TEST_P(XtermWithoutPictures, ThePlotIsDrawnInTextCharacters) {
   XvfbServer server(xvfb);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const std::string driver : {"--driver=terminal", "--driver=auto"}) {
+    SCOPED_TRACE(driver);
     std::remove(scratch.file("status").c_str());
     Launch how;
-    how.driver = c.driver;
+    how.driver = driver;
     how.vt340 = false;
     how.noDisplay = true;
     ChildProcess terminalProcess(terminalRunning(server.display(), how));
-    ASSERT_TRUE(waitForFile(scratch.file("status"))) << "lobeview did not end";
-    EXPECT_EQ(readFileBytes(scratch.file("status")), "1\n");
-    const std::string err = readFileBytes(scratch.file("err"));
-    EXPECT_NE(err.find(c.error), std::string::npos) << err;
+    const std::string window = waitForTerminalWindow(server.display(), terminalProcess);
+    ASSERT_FALSE(window.empty()) << "no xterm window appeared";
+    // The braille cells of the plot ink a good many pixels of the terminal (in its foreground colour, the fewer).
+    long lit = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (lit < 2000 && std::chrono::steady_clock::now() < deadline) {
+      const ChildResult grab = testing::runChild(toolSpec(server.display(), {import, "-window", window, "png:-"}));
+      RgbImage image;
+      long dark = 0, bright = 0;
+      if (grab.status == 0 && decodeRgb(grab.out, image))
+        for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3) ++(image.rgb[i] < 128 ? dark : bright);
+      lit = std::min(dark, bright);
+      if (lit < 2000) std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_GE(lit, 2000) << "no plot in text characters" << viewerSaid();
+    ASSERT_EQ(testing::runChild(toolSpec(server.display(), {xdotool, "windowfocus", "--sync", window})).status, 0);
+    testing::runChild(toolSpec(server.display(), {xdotool, "key", "Escape"}));
+    ASSERT_TRUE(waitForFile(scratch.file("status"))) << "lobeview did not end on Esc";
+    EXPECT_EQ(readFileBytes(scratch.file("status")), "0\n") << viewerSaid();
+    EXPECT_EQ(readFileBytes(scratch.file("err")), "");
     EXPECT_EQ(readFileBytes(scratch.file("after")), readFileBytes(scratch.file("before")));
     EXPECT_TRUE(terminalProcess.wait(kDeadline));
   }
