@@ -213,15 +213,15 @@ std::string formatPicture(std::string_view picture, std::span<const FormatItem> 
 
 // Written as printText writes its characters, without the fit test: up to column 80, then on after a line end.
 void DisplaySurface::printPicture(std::string_view out, bool lineEndAfter) {
-  TextCursor& at = cursor();
+  TextCursor& at = grid_.cursor();
   for (std::size_t i = 0; i < out.size();) {
-    if (at.column > kTextColumns) lineEnd();
+    if (at.column > kTextColumns) grid_.lineEnd();
     const std::size_t run = std::min<std::size_t>(out.size() - i, kTextColumns - at.column + 1);
-    writeCells(out.substr(i, run));
+    grid_.writeCells(out.substr(i, run));
     at.column += static_cast<int>(run);
     i += run;
   }
-  if (lineEndAfter) lineEnd();
+  if (lineEndAfter) grid_.lineEnd();
 }
 
 }  // namespace lobeview

@@ -188,7 +188,7 @@ std::optional<std::string> DisplaySurface::readAnswerLine(bool escapable) {
     std::optional<std::string> line = console_.readLine();
     if (!line) throw InputClosed{1};
     // The console has completed the line on the screen; only the cursor has to follow it.
-    TextCursor& at = cursor();
+    TextCursor& at = grid_.cursor();
     at.row = at.row >= kTextAreaLastRow ? kTextAreaLastRow : at.row + 1;
     at.column = 1;
     return std::move(*line);
@@ -196,12 +196,12 @@ std::optional<std::string> DisplaySurface::readAnswerLine(bool escapable) {
 
   std::string answer;
   std::vector<TextCursor> cells;  // where each typed character stands, to take it back with Backspace
-  TextCursor& at = cursor();
+  TextCursor& at = grid_.cursor();
   auto showMark = [&] {
-    if (at.column <= kTextColumns) writeCharacter(kCursorMark);
+    if (at.column <= kTextColumns) grid_.writeCharacter(kCursorMark);
   };
   auto hideMark = [&] {
-    if (at.column <= kTextColumns) writeCharacter(kEmptyCell);
+    if (at.column <= kTextColumns) grid_.writeCharacter(kEmptyCell);
   };
   showMark();
   for (;;) {
@@ -214,7 +214,7 @@ std::optional<std::string> DisplaySurface::readAnswerLine(bool escapable) {
     const char c = key[0];
     if (c == kEnter) {
       hideMark();
-      lineEnd();
+      grid_.lineEnd();
       return answer;
     }
     if (c == kEsc && escapable) {
@@ -222,7 +222,7 @@ std::optional<std::string> DisplaySurface::readAnswerLine(bool escapable) {
       while (!cells.empty()) {
         at = cells.back();
         cells.pop_back();
-        writeCharacter(kEmptyCell);
+        grid_.writeCharacter(kEmptyCell);
       }
       return std::nullopt;
     }
@@ -232,7 +232,7 @@ std::optional<std::string> DisplaySurface::readAnswerLine(bool escapable) {
       answer.pop_back();
       at = cells.back();
       cells.pop_back();
-      writeCharacter(kEmptyCell);
+      grid_.writeCharacter(kEmptyCell);
       showMark();
       continue;
     }
@@ -242,12 +242,12 @@ std::optional<std::string> DisplaySurface::readAnswerLine(bool escapable) {
     if (at.column > kTextColumns) {
       // The answer runs on into the next row; on row 24 the text area scrolls, and the typed cells with it.
       const bool scrolls = at.row >= kTextAreaLastRow;
-      lineEnd();
+      grid_.lineEnd();
       if (scrolls)
         for (TextCursor& cell : cells) cell.row = std::max(cell.row - 1, 1);
     }
     cells.push_back(at);
-    writeCharacter(static_cast<std::uint8_t>(c));
+    grid_.writeCharacter(static_cast<std::uint8_t>(c));
     ++at.column;
     answer += c;
     showMark();

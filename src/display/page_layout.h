@@ -21,6 +21,9 @@ inline constexpr unsigned kRowBytes = 90;
 // Pixel rows are four interleaved banks of 8192 bytes, 90 bytes a row. Only called with 0 <= y < 348.
 constexpr unsigned rowOffset(unsigned y) { return (y & 3u) * kBankBytes + (y >> 2) * kRowBytes; }
 
+// The bit of pixel column x within its byte: bit 7 the leftmost pixel.
+constexpr unsigned columnBit(unsigned x) { return 0x80u >> (x & 7u); }
+
 // The same offsets as a table, for plotting: one load instead of the bank arithmetic.
 inline constexpr auto kRowOffsets = [] {
   std::array<std::uint16_t, kPageHeight> offsets{};

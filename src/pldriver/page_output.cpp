@@ -21,7 +21,7 @@ namespace {
 
 void setPixel(PageBytes& page, int x, int y) {
   const unsigned offset = pixel_mapping::rowOffset(static_cast<unsigned>(y)) + static_cast<unsigned>(x) / 8;
-  page[offset] = static_cast<std::uint8_t>(page[offset] | (0x80 >> (x % 8)));
+  page[offset] = static_cast<std::uint8_t>(page[offset] | pixel_mapping::columnBit(static_cast<unsigned>(x)));
 }
 
 // The IHDR chunk follows the 8-byte signature: length, "IHDR", width, height, bit depth, colour type.

@@ -1,0 +1,222 @@
+// The text grid: 80 x 25 cells over the graphics page, their shadow of codes, the text cursors and the scrolling of
+// the text area. In the graphics mode a character replaces its 9 x 14 cell of the active page with its glyph and is
+// remembered in that page's shadow; in the text mode it goes to the text console.
+#include "display/text_grid.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace lobeview {
+
+namespace {
+
+using pixel_mapping::kRowBytes;
+using pixel_mapping::kRowOffsets;
+using pixel_mapping::rowOffset;
+constexpr int kTextAreaLastRow = 24;  // rows 1..24 scroll; row 25 lies outside the text area
+
+// The box-drawing codes C0h..DFh repeat their eighth pixel column in the ninth, so that horizontal strokes join
+// across cells; every other glyph has a dark ninth column.
+bool extendsIntoNinthColumn(unsigned code) { return code >= 0xC0 && code <= 0xDF; }
+
+// Every glyph row as the 9 pixels of its cell, bit 8 the leftmost, the ninth column filled in; indexed by pixel row
+// first, so that the cells of a run on one pixel row are read from one row of the table. Built on first use, so that
+// a surface written to while other globals are constructed still finds it.
+using CellGlyphRow = std::array<std::uint16_t, 256>;
+const std::array<CellGlyphRow, kGlyphRows>& cellGlyphRows() {
+  static const std::array<CellGlyphRow, kGlyphRows> rows = [] {
+    std::array<CellGlyphRow, kGlyphRows> built{};
+    for (unsigned code = 0; code < 256; ++code) {
+      for (int r = 0; r < kGlyphRows; ++r) {
+        const unsigned glyph = kGlyphTable[code][r];
+        built[r][code] = static_cast<std::uint16_t>(glyph << 1 | (extendsIntoNinthColumn(code) ? glyph & 1u : 0u));
+      }
+    }
+    return built;
+  }();
+  return rows;
+}
+
+// Eight bytes of page memory as a word, the first byte in the highest bits, and back.
+std::uint64_t loadBigEndian(const std::uint8_t* in) {
+  std::uint64_t bits;
+  std::memcpy(&bits, in, sizeof bits);
+  if constexpr (std::endian::native == std::endian::little) bits = __builtin_bswap64(bits);
+  return bits;
+}
+void storeBigEndian(std::uint8_t* out, std::uint64_t bits) {
+  if constexpr (std::endian::native == std::endian::little) bits = __builtin_bswap64(bits);
+  std::memcpy(out, &bits, sizeof bits);
+}
+
+}  // namespace
+
+void TextGrid::resetPageCursors() { pageCursors_ = {}; }
+
+void TextGrid::clearTextScreen() {
+  console_.clearScreen();
+  textModeCursor_ = TextCursor{};
+}
+
+void TextGrid::forgetCellsIn(const PageRaster::Viewport& vp) {
+  // A cell's code is forgotten only when all of its pixels were cleared; row 25 is whole at its 12 pixel rows.
+  // The columns wholly inside the viewport: from the first whose left pixel is at or right of vp.left to the last
+  // whose right pixel is at or left of vp.right.
+  TextShadow& shadow = shadows_[raster_.activePage()];
+  const int firstColumn = (vp.left + kCellWidth - 1) / kCellWidth + 1;
+  const int lastColumn = (vp.right + 1) / kCellWidth;
+  for (int r = 1; r <= kTextRows && firstColumn <= lastColumn; ++r) {
+    const int cellTop = (r - 1) * kCellHeight;
+    const int cellBottom = std::min(r * kCellHeight, kPageHeight) - 1;
+    if (cellTop < vp.top || cellBottom > vp.bottom) continue;
+    std::fill_n(shadow.begin() + (r - 1) * kTextColumns + (firstColumn - 1), lastColumn - firstColumn + 1,
+                std::uint8_t{0});
+  }
+}
+
+// A row or column out of range is the caller's fault; it is clamped so that no write can leave the page.
+void TextGrid::moveCursor(int row, int column) {
+  TextCursor& at = cursor();
+  at.row = std::clamp(row, 1, kTextRows);
+  at.column = std::clamp(column, 1, kTextColumns);
+}
+
+int TextGrid::cursorRow() const { return cursor().row; }
+int TextGrid::cursorColumn() const { return cursor().column; }
+
+// Writes one code into the cell at the cursor without moving the cursor.
+void TextGrid::writeCharacter(std::uint8_t code) {
+  const char c = static_cast<char>(code);
+  writeCells(std::string_view(&c, 1));
+}
+
+// Writes codes into the cells from the cursor on, on the cursor's row, without moving the cursor; codes beyond column
+// 80 are not written. In the graphics mode each cell is replaced whole: glyph pixels lit, all others dark. Eight cells
+// are 72 pixels, nine whole bytes, so along a pixel row the run goes eight cells at a time: their rows are put
+// together in a register, behind the pixels of the byte the run starts in (or that the last eight left over), and
+// written as one word and a byte. The last cells are put together the same way and written into the word at their
+// place, where the pixels after them are kept.
+void TextGrid::writeCells(std::string_view codes) {
+  const TextCursor& at = cursor();
+  if (!onPage_) {
+    console_.write(codes);
+    return;
+  }
+  const int row = std::clamp(at.row, 1, kTextRows);
+  const int column = std::clamp(at.column, 1, kTextColumns);
+  const std::string_view cells = codes.substr(0, std::min<std::size_t>(codes.size(), kTextColumns - column + 1));
+  if (cells.empty()) return;
+  const unsigned left = unsigned(column - 1) * kCellWidth;  // the run's first pixel column
+  // Pixels in front of each eight cells: those of the run's first byte before it, then the last ones of the eighth
+  // cell before. Nine cells are one pixel more than a byte, so there are always as many.
+  const unsigned carry = left & 7u;
+  const std::uint64_t carryMask = (std::uint64_t{1} << carry) - 1;
+  const auto& glyphRows = cellGlyphRows();
+  const int top = (row - 1) * kCellHeight;
+  const int rows = std::min(kCellHeight, kPageHeight - top);
+  const std::size_t whole = cells.size() / 8 * 8;  // cells in groups of eight
+  const auto rest = static_cast<unsigned>(cells.size() - whole);
+  const unsigned restBits = carry + kCellWidth * rest;  // pixels of the last word, carried ones included
+  const auto* const codes8 = reinterpret_cast<const std::uint8_t*>(cells.data());
+  std::uint8_t* const page = raster_.activeBytes().data();
+  for (int r = 0; r < rows; ++r) {
+    const CellGlyphRow& glyph = glyphRows[static_cast<std::size_t>(r)];
+    std::uint8_t* out = page + kRowOffsets[static_cast<unsigned>(top + r)] + (left >> 3);
+    // The carried pixels are the low bits of `carried`, the leftmost the highest; a run on a byte's edge has none.
+    std::uint64_t carried = unsigned(out[0]) >> (8 - carry);
+    const std::uint8_t* code = codes8;
+    for (const std::uint8_t* end = codes8 + whole; code != end; code += 8) {
+      // The eight cells' 72 pixels: the first 64 in `run`, the last 8 in the low byte of the eighth glyph row.
+      const std::uint64_t last = glyph[code[7]];
+      const std::uint64_t run = std::uint64_t(glyph[code[0]]) << 55 | std::uint64_t(glyph[code[1]]) << 46 |
+                                std::uint64_t(glyph[code[2]]) << 37 | std::uint64_t(glyph[code[3]]) << 28 |
+                                std::uint64_t(glyph[code[4]]) << 19 | std::uint64_t(glyph[code[5]]) << 10 |
+                                std::uint64_t(glyph[code[6]]) << 1 | last >> 8;
+      // (Shifted in two steps, so that no shift is by 64 when nothing is carried.)
+      storeBigEndian(out, carried << 1 << (63 - carry) | run >> carry);
+      out[8] = static_cast<std::uint8_t>(run << (8 - carry) | (last & 0xFFu) >> carry);
+      out += 9;
+      carried = last & carryMask;
+    }
+    if (rest == 0) {
+      // The carried pixels begin the byte after the run, whose other pixels stay as they were.
+      if (carry > 0) out[0] = static_cast<std::uint8_t>(carried << (8 - carry) | (out[0] & (0xFFu >> carry)));
+      continue;
+    }
+    std::uint64_t run = 0;  // up to seven cells, 63 pixels
+    for (unsigned i = 0; i < rest; ++i) run |= std::uint64_t(glyph[code[i]]) << (55 - kCellWidth * i);
+    const std::uint64_t word = carried << 1 << (63 - carry) | run >> carry;
+    if (restBits < 64) {
+      // The word's pixels after the run are written back as they were (they may lie in the next pixel row of the
+      // bank, never beyond the page).
+      const std::uint64_t kept = ~std::uint64_t{0} >> restBits;
+      storeBigEndian(out, (word & ~kept) | (loadBigEndian(out) & kept));
+    } else {
+      storeBigEndian(out, word);
+      if (restBits > 64) {
+        const unsigned kept = 0xFFu >> (restBits - 64);
+        out[8] = static_cast<std::uint8_t>((static_cast<unsigned>(run << (8 - carry)) & ~kept) | (out[8] & kept));
+      }
+    }
+  }
+  std::copy(cells.begin(), cells.end(),
+            shadows_[raster_.activePage()].begin() + (row - 1) * kTextColumns + (column - 1));
+  raster_.pageChanged();
+}
+
+void TextGrid::lineEnd() {
+  TextCursor& at = cursor();
+  if (!onPage_) console_.lineEnd();
+  if (at.row >= kTextAreaLastRow) {
+    scrollTextArea();
+    at.row = kTextAreaLastRow;
+  } else {
+    ++at.row;
+  }
+  at.column = 1;
+}
+
+// Rows 2..24 move up one row, pixels and codes alike, and row 24 becomes blank; row 25 stays. The text console
+// scrolls itself.
+void TextGrid::scrollTextArea() {
+  if (!onPage_) return;
+  PageBytes& page = raster_.activeBytes();
+  const int lastPixelRow = kTextAreaLastRow * kCellHeight - 1;  // 335
+  for (int y = kCellHeight; y <= lastPixelRow; ++y)
+    std::copy_n(page.data() + rowOffset(y), kRowBytes, page.data() + rowOffset(y - kCellHeight));
+  for (int y = lastPixelRow - kCellHeight + 1; y <= lastPixelRow; ++y)
+    std::fill_n(page.data() + rowOffset(y), kRowBytes, std::uint8_t{0});
+  TextShadow& shadow = shadows_[raster_.activePage()];
+  std::copy(shadow.begin() + kTextColumns, shadow.begin() + kTextAreaLastRow * kTextColumns, shadow.begin());
+  std::fill_n(shadow.begin() + (kTextAreaLastRow - 1) * kTextColumns, kTextColumns, std::uint8_t{0});
+  raster_.pageChanged();
+}
+
+void TextGrid::printText(std::string_view text, bool lineEndAfter) {
+  TextCursor& at = cursor();
+  // A text that does not fit on the rest of the row starts on the next one, unless it already stands at column 1.
+  if (at.column != 1 && static_cast<int>(text.size()) > kTextColumns - at.column + 1) lineEnd();
+  // The characters go a row's run at a time: those up to column 80, then the rest after a line end.
+  for (std::size_t i = 0; i < text.size();) {
+    // Writing column 80 leaves the cursor at 81; only the next character moves on to the next row.
+    if (at.column > kTextColumns) {
+      // Past row 24 every row of a text goes to row 24 and scrolls up from there; once 24 more rows follow it, a row
+      // has left the top of the text area again. Those rows are passed over unwritten (the page ends the same), so
+      // that a title of 100 MB costs a screenful of rows, not a million scrolls.
+      if (onPage_ && at.row >= kTextAreaLastRow) {
+        const std::size_t rowsToCome = (text.size() - i + kTextColumns - 1) / kTextColumns;
+        const std::size_t rowsSeen = kTextAreaLastRow + 1;
+        if (rowsToCome > rowsSeen) i += (rowsToCome - rowsSeen) * kTextColumns;
+      }
+      lineEnd();
+    }
+    const std::size_t run = std::min<std::size_t>(text.size() - i, kTextColumns - at.column + 1);
+    writeCells(text.substr(i, run));
+    at.column += static_cast<int>(run);
+    i += run;
+  }
+  if (lineEndAfter) lineEnd();
+}
+
+}  // namespace lobeview
