@@ -37,9 +37,6 @@ void DisplaySurface::leaveGraphicsMode() {
   grid_.setOnPage(false);
 }
 
-// The text cursor follows the active page, as it is kept per page.
-void DisplaySurface::setPages(int activePage, int visiblePage) { raster_.setPages(activePage, visiblePage); }
-
 void DisplaySurface::clearPage() {
   if (!graphicsMode_) {
     grid_.clearTextScreen();

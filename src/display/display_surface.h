@@ -84,7 +84,8 @@ class DisplaySurface {
   bool inGraphicsMode() const { return graphicsMode_; }
 
   // Graphics mode only.
-  void setPages(int activePage, int visiblePage);
+  // The text cursor follows the active page, as it is kept per page.
+  void setPages(int activePage, int visiblePage) { raster_.setPages(activePage, visiblePage); }
   int activePage() const { return raster_.activePage(); }
   int visiblePage() const { return raster_.visiblePage(); }
   // corners in either order, inside the page

@@ -32,8 +32,7 @@ void PageRaster::open(int activePage, int visiblePage) {
   viewport_ = Viewport{};
   hasWindow_ = false;
   updateScale();
-  cursorX_ = static_cast<float>((viewport_.right - viewport_.left) / 2);
-  cursorY_ = static_cast<float>((viewport_.bottom - viewport_.top) / 2);
+  cursorToMiddle();
   visibleDirty_ = true;
 }
 

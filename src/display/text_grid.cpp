@@ -52,6 +52,12 @@ void storeBigEndian(std::uint8_t* out, std::uint64_t bits) {
 
 }  // namespace
 
+TextGrid::TextCursor& TextGrid::cursor() { return onPage_ ? pageCursors_[raster_.activePage()] : textModeCursor_; }
+
+const TextGrid::TextCursor& TextGrid::cursor() const {
+  return onPage_ ? pageCursors_[raster_.activePage()] : textModeCursor_;
+}
+
 void TextGrid::resetPageCursors() { pageCursors_ = {}; }
 
 void TextGrid::clearTextScreen() {

@@ -42,8 +42,8 @@ class TextGrid {
   void forgetCellsIn(const PageRaster::Viewport& viewport);
 
   // The cursor of the active page in the graphics mode, else the text mode's.
-  TextCursor& cursor() { return onPage_ ? pageCursors_[raster_.activePage()] : textModeCursor_; }
-  const TextCursor& cursor() const { return onPage_ ? pageCursors_[raster_.activePage()] : textModeCursor_; }
+  TextCursor& cursor();
+  const TextCursor& cursor() const;
   void moveCursor(int row, int column);  // row 1..25, column 1..80
   int cursorRow() const;
   int cursorColumn() const;  // 81 once column 80 has been written
