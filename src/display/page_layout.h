@@ -22,7 +22,7 @@ inline constexpr unsigned kRowBytes = 90;
 constexpr unsigned rowOffset(unsigned y) { return (y & 3u) * kBankBytes + (y >> 2) * kRowBytes; }
 
 // The bit of pixel column x within its byte: bit 7 the leftmost pixel.
-constexpr unsigned columnBit(unsigned x) { return 0x80u >> (x & 7u); }
+[[gnu::always_inline]] constexpr unsigned columnBit(unsigned x) { return 0x80u >> (x & 7u); }
 
 // The same offsets as a table, for plotting: one load instead of the bank arithmetic.
 inline constexpr auto kRowOffsets = [] {

@@ -152,11 +152,11 @@ class PageRaster {
   void dropWindow();
 
   void setPages(int activePage, int visiblePage);
-  int activePage() const { return activePage_; }
-  int visiblePage() const { return visiblePage_; }
+  [[gnu::always_inline]] int activePage() const { return activePage_; }
+  [[gnu::always_inline]] int visiblePage() const { return visiblePage_; }
   void setViewport(int left, int top, int right, int bottom);   // corners in either order, inside the page
   void setWorldWindow(float x1, float y1, float x2, float y2);  // corners in either order, x1 != x2, y1 != y2
-  const Viewport& viewport() const { return viewport_; }
+  [[gnu::always_inline]] const Viewport& viewport() const { return viewport_; }
   ViewportAndWindow viewportAndWindow() const;
 
   void plotPoint(float x, float y);
@@ -165,17 +165,18 @@ class PageRaster {
   void lightPixels(std::span<const LitByte> pixels, float cursorX, float cursorY);
   // Clears the viewport's pixels of the active page and puts the graphics cursor in the window's middle.
   void clearViewport();
-  float cursorX() const { return cursorX_; }
-  float cursorY() const { return cursorY_; }
+  [[gnu::always_inline]] float cursorX() const { return cursorX_; }
+  [[gnu::always_inline]] float cursorY() const { return cursorY_; }
 
-  // The pages' bytes. Whoever writes into the active page through activeBytes says so with pageChanged.
-  const PageBytes& page(int n) const { return pages_[n]; }
-  PageBytes& activeBytes() { return pages_[activePage_]; }
-  void pageChanged() {
+  // The pages' bytes. Whoever writes into the active page through activeBytes says so with pageChanged. (These
+  // accessors are inlined also where the web build optimises for size, which would keep each as a call.)
+  [[gnu::always_inline]] const PageBytes& page(int n) const { return pages_[n]; }
+  [[gnu::always_inline]] PageBytes& activeBytes() { return pages_[activePage_]; }
+  [[gnu::always_inline]] void pageChanged() {
     if (activePage_ == visiblePage_) visibleDirty_ = true;
   }
-  bool visibleChanged() const { return visibleDirty_; }
-  void visiblePresented() { visibleDirty_ = false; }
+  [[gnu::always_inline]] bool visibleChanged() const { return visibleDirty_; }
+  [[gnu::always_inline]] void visiblePresented() { visibleDirty_ = false; }
 
   bool pixel(int page, int x, int y) const;
   int mapX(float x) const { return pointMap_.pixelX(x); }

@@ -54,9 +54,8 @@ void storeBigEndian(std::uint8_t* out, std::uint64_t bits) {
 
 TextGrid::TextCursor& TextGrid::cursor() { return onPage_ ? pageCursors_[raster_.activePage()] : textModeCursor_; }
 
-const TextGrid::TextCursor& TextGrid::cursor() const {
-  return onPage_ ? pageCursors_[raster_.activePage()] : textModeCursor_;
-}
+// The same cursor, read only: the one lookup serves both.
+const TextGrid::TextCursor& TextGrid::cursor() const { return const_cast<TextGrid*>(this)->cursor(); }
 
 void TextGrid::resetPageCursors() { pageCursors_ = {}; }
 

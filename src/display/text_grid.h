@@ -34,7 +34,7 @@ class TextGrid {
   TextGrid(PageRaster& raster, TextConsole& console) : raster_(raster), console_(console) {}
 
   // Whether the cells are those of the graphics page (the graphics mode) or the console's.
-  void setOnPage(bool onPage) { onPage_ = onPage; }
+  [[gnu::always_inline]] void setOnPage(bool onPage) { onPage_ = onPage; }
   void resetPageCursors();
   // The text mode's clear: the console's screen, the cursor home.
   void clearTextScreen();
