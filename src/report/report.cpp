@@ -151,25 +151,18 @@ class WorkerPool {
 // Few enough rows that the workers' buffers for their lines stay small and are used again, round after round.
 constexpr std::size_t kRowsWrittenAtOnce = 2048;
 
-void writeText(const std::vector<TextRow>& table, const ReportFigureOptions& options, WorkerPool& pool,
-               std::ostream& out) {
+void writeText(const TextTable& table, const ReportFigureOptions& options, WorkerPool& pool, std::ostream& out) {
   // An optional column (the frequency of NEC output, the impedance) appears when a row has a value in it.
   const std::vector<TextColumn> all = textColumns(options);
   std::vector<std::size_t> shown;
   for (std::size_t c = 0; c < all.size(); ++c)
-    if (!all[c].optional ||
-        std::any_of(table.begin(), table.end(), [&](const TextRow& row) { return row.cell(c) != "-"; }))
-      shown.push_back(c);
+    if (!all[c].optional || table.hasValue(c)) shown.push_back(c);
   std::vector<TextColumn> columns;
   for (const std::size_t c : shown) columns.push_back(all[c]);
   const std::size_t count = columns.size();
-  auto cellOf = [&](const TextRow& row, std::size_t c) -> std::string_view { return row.cell(shown[c]); };
   if (table.empty()) return;
   std::vector<std::size_t> width(count);
-  for (std::size_t c = 0; c < count; ++c) {
-    width[c] = columns[c].heading.size();
-    for (const TextRow& row : table) width[c] = std::max(width[c], cellOf(row, c).size());
-  }
+  for (std::size_t c = 0; c < count; ++c) width[c] = std::max(columns[c].heading.size(), table.width(shown[c]));
   std::size_t lineWidth = 2 * (count - 1);
   for (const std::size_t w : width) lineWidth += w;
   // Each line is written in place at its full width and then cut after its last character that is not a blank.
@@ -205,8 +198,11 @@ void writeText(const std::vector<TextRow>& table, const ReportFigureOptions& opt
           std::string& text = texts[w];
           text.clear();
           const std::size_t end = first + std::min(rows, (w + 1) * slice);
-          for (std::size_t r = first + std::min(rows, w * slice); r < end; ++r)
-            writeLine(text, [&](std::size_t c) { return cellOf(table[r], c); });
+          std::array<std::string_view, kTextCells> cells{};
+          for (std::size_t r = first + std::min(rows, w * slice); r < end; ++r) {
+            table.cells(r, cells);
+            writeLine(text, [&](std::size_t c) { return cells[shown[c]]; });
+          }
         },
         [] {});
     for (unsigned w = 0; w < parts; ++w) out << texts[w];
@@ -517,9 +513,7 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
   std::vector<ReportWorker> workers(pool.size());
   // Each finder knows nec2c output, which reportFile reads itself (every frequency).
   for (ReportWorker& worker : workers) worker.finder.convertedInput = patternConvertedInput(necCuts, {});
-  std::vector<TextRow> table;
-  // A plot file gives at most two rows; nec2c output more, and the table then grows as it must.
-  if (format == ReportFormat::text) table.reserve(2 * files.size());
+  TextTable table;
   bool firstObject = true;
   if (format == ReportFormat::csv) writeCsvHeader(figures, out);
   if (format == ReportFormat::json) out << '[';
@@ -554,7 +548,8 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
       if (outcome.outOfMemory || outcome.load.outcome != LoadOutcome::loaded) continue;
       switch (format) {
         case ReportFormat::text:
-          for (TextRow& row : outcome.textRows) table.push_back(std::move(row));
+          for (const TextRow& row : outcome.textRows) table.add(row);
+          outcome.textRows = {};
           break;
         case ReportFormat::csv:
           if (!outcome.rows.empty()) writeCsvRows(outcome.rows, figures, out);

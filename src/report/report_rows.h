@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -48,6 +49,30 @@ struct TextRow {
     const std::uint32_t begin = c == 0 ? 0 : ends[c - 1];
     return std::string_view(cells).substr(begin, ends[c] - begin);
   }
+};
+
+// The text table's rows, kept as compactly as their text: the table's columns are as wide as its widest cells, so
+// every row waits for the last before one is written. Each row lies in a block of a few megabytes as its cell
+// count, the cells' lengths and then the cells; each column's widest cell and whether any row has a value in it
+// (a cell other than "-") are kept as rows come. A row of a plot file's cut takes about 100 bytes here, against
+// about 250 as a TextRow.
+class TextTable {
+ public:
+  void add(const TextRow& row);
+  std::size_t size() const { return rows_.size(); }
+  bool empty() const { return rows_.empty(); }
+  // The cells of a row (which the table outlives); how many it has.
+  std::size_t cells(std::size_t row, std::array<std::string_view, kTextCells>& cells) const;
+  std::size_t width(std::size_t c) const { return c < widths_.size() ? widths_[c] : 0; }
+  bool hasValue(std::size_t c) const { return c < valued_.size() && valued_[c]; }
+
+ private:
+  static constexpr std::size_t kBlockBytes = std::size_t(4) << 20;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = kBlockBytes;  // of the last block
+  std::vector<const char*> rows_;
+  std::vector<std::size_t> widths_;
+  std::vector<bool> valued_;
 };
 
 struct TextColumn {

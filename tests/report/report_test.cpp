@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "report/report_fixture.h"
+#include "report/report_rows.h"
 
 namespace lobeview {
 namespace {
@@ -229,6 +230,39 @@ TEST_F(ReportFiles, TextIsAlignedColumns) {
             "                       -      omni       -        -\n"
             "up.plt    elevation      3.00      0.86         -  Maximum      20.10       -       -  90.00 overhead  7"
             "9.95 forward..79.95 rear     20.18       -   237.64\n");
+}
+
+// The text table keeps its rows as their cells' bytes: a cell of any length comes back whole, and each column knows
+// its widest cell and whether any row holds a value in it, over rows of any count of blocks.
+TEST(ReportTextTable, KeepsEveryCellWholeAndKnowsEachColumnsWidth) {
+  auto rowOf = [](const std::vector<std::string>& cells) {
+    TextRow row;
+    row.count = std::uint8_t(cells.size());
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      row.cells += cells[c];
+      row.ends[c] = std::uint32_t(row.cells.size());
+    }
+    return row;
+  };
+  const std::string longName = std::string(300, 'n') + ".plt";
+  TextTable table;
+  table.add(rowOf({"a.plt", "-", "", "1.50"}));
+  table.add(rowOf({longName, "-", "x", "-"}));
+  for (int i = 0; i < 100000; ++i) table.add(rowOf({"b" + std::to_string(i), "-", "", std::string(40, 'v')}));
+  ASSERT_EQ(table.size(), 100002u);
+  std::array<std::string_view, kTextCells> cells{};
+  EXPECT_EQ(table.cells(1, cells), 4u);
+  EXPECT_EQ(cells[0], longName);
+  EXPECT_EQ(cells[2], "x");
+  EXPECT_EQ(cells[3], "-");
+  EXPECT_EQ(cells[4], "");
+  table.cells(100001, cells);
+  EXPECT_EQ(cells[0], "b99999");
+  EXPECT_EQ(cells[3], std::string(40, 'v'));
+  EXPECT_EQ(table.width(0), longName.size());
+  EXPECT_EQ(table.width(3), 40u);
+  EXPECT_FALSE(table.hasValue(1));
+  EXPECT_TRUE(table.hasValue(2));
 }
 
 // Large batches are read on several processors: the rows and the complaints still come in the order of the names,
