@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "import/import_text.h"
+#include "import/pattern_record.h"
 #include "import/pattern_source.h"
 
 namespace lobeview {
@@ -17,6 +18,7 @@ constexpr double kWidestGapDeg = 10.0;  // samples further apart than this leave
 constexpr double kAsymmetryDb = 0.5;    // a mirror image this far off is worth a note
 constexpr double kFloorBelowPeakDb = 100.0;
 constexpr int kCutPoints = 91;
+constexpr int kCirclePoints = 180;
 
 // The gain at an angle of the file's count: the sample there, or the straight line between its neighbours.
 std::optional<float> gainAt(const ImportedCut& cut, double angle) {
@@ -38,17 +40,6 @@ std::optional<float> gainAt(const ImportedCut& cut, double angle) {
   if (a1 - a0 > kWidestGapDeg) return std::nullopt;
   const double g0 = double(cut.gainDb[lo]), g1 = double(cut.gainDb[hi]);
   return float(g0 + (g1 - g0) * (at - a0) / (a1 - a0));
-}
-
-// The shortest decimal text that reads back as the same single (the loader reads it with correct rounding).
-std::string gainText(float gain) {
-  char text[32];
-  for (int digits = 6; digits < 9; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, double(gain));
-    if (std::strtof(text, nullptr) == gain) return text;
-  }
-  std::snprintf(text, sizeof text, "%.9g", double(gain));
-  return text;
 }
 
 std::string degreesText(double degrees) {
@@ -118,29 +109,31 @@ ImportConversion convertImported(const ImportedSource& source, std::optional<flo
   }
 
   // The plot file's half turn is the one counter-clockwise from the forward direction, as seen from above (NEC's phi
-  // 0..180), whichever way the file counts, so that every format gives the same plot file for the same antenna.
+  // 0..180), whichever way the file counts, so that every format gives the same plot file for the same antenna; the
+  // whole circle, where the file holds it, goes on the same way (NEC's 0..358).
   const double sense = pattern->clockwise ? -1.0 : 1.0;
   std::vector<float> azimuth;
-  for (int i = 0; i < kCutPoints; ++i) {
+  for (int i = 0; i < kCirclePoints; ++i) {
     const double angle = double(forwardDeg) + sense * 2.0 * i;
     const std::optional<float> gain = gainAt(pattern->azimuth, angle);
-    if (!gain) {
+    if (!gain && i < kCutPoints) {
       result.error = "the azimuth cut has no samples near " + degreesText(std::fmod(angle + 360.0, 360.0)) +
                      " deg (a plot file needs the forward direction and half a turn from it)";
       return result;
     }
+    if (!gain) break;
     azimuth.push_back(*gain);
   }
-  if (pattern->azimuth.fullCircle()) {
-    float peak = *std::max_element(pattern->azimuth.gainDb.begin(), pattern->azimuth.gainDb.end());
+  const bool azimuthCircle = azimuth.size() == std::size_t(kCirclePoints);
+  if (!azimuthCircle) azimuth.resize(kCutPoints);
+  if (azimuthCircle) {
+    const float peak = *std::max_element(azimuth.begin(), azimuth.end());
     const double floor = double(peak) - kFloorBelowPeakDb;
     double worst = 0.0;
     int worstDeg = 0;
     for (int k = 1; k < kCutPoints - 1; ++k) {
-      const std::optional<float> other = gainAt(pattern->azimuth, double(forwardDeg) - sense * 2.0 * k);
-      if (!other) continue;
-      const double difference =
-          std::fabs(std::max(floor, double(*other)) - std::max(floor, double(azimuth[std::size_t(k)])));
+      const double difference = std::fabs(std::max(floor, double(azimuth[std::size_t(kCirclePoints - k)])) -
+                                          std::max(floor, double(azimuth[std::size_t(k)])));
       if (difference > worst) worst = difference, worstDeg = 360 - 2 * k;
     }
     if (worst > kAsymmetryDb) {
@@ -152,7 +145,10 @@ ImportConversion convertImported(const ImportedSource& source, std::optional<flo
     }
   }
 
+  // The elevation cut from the forward horizon over the top; a cut that goes on round below the horizon makes the
+  // plot a full circle (header line 2 then starts with "F"), as a free-space plot is drawn.
   std::vector<float> elevation;
+  bool elevationCircle = false;
   if (!pattern->elevation.empty()) {
     for (int i = 0; i < kCutPoints; ++i) {
       const std::optional<float> gain = gainAt(pattern->elevation, 2.0 * i);
@@ -166,6 +162,9 @@ ImportConversion convertImported(const ImportedSource& source, std::optional<flo
       }
       elevation.push_back(*gain);
     }
+    elevationCircle = !elevation.empty();
+    for (int i = kCutPoints; i < kCirclePoints && elevationCircle; ++i)
+      elevationCircle = gainAt(pattern->elevation, 2.0 * i).has_value();
     if (!elevation.empty() && forwardDeg != 0.0f) {
       result.notes.push_back({NecNoteKind::noElevationCut,
                               "the elevation cut lies in the plane of 0 deg, not of the forward direction; "
@@ -184,19 +183,19 @@ ImportConversion convertImported(const ImportedSource& source, std::optional<flo
           {NecNoteKind::relativeGains, "the gains are relative, not dBi: they are shown against their peak"});
   }
 
-  const std::string crlf = "\r\n";
-  std::string& text = result.plotText;
   const std::string title = headerText(pattern->title);
-  text += (title.empty() ? std::string(patternFormatName(source.format)) : title) + crlf;
-  text += std::string(line2Name(source.format)) + crlf;
-  text += (pattern->frequencyMHz ? megahertzText(*pattern->frequencyMHz) : std::string()) + crlf;
-  text += "Azimuth, elev " + degreesText(pattern->elevationOfAzimuthDeg) + " deg" +
-          (forwardDeg != 0.0f ? ", fwd " + degreesText(forwardDeg) : std::string()) + crlf;
-  for (float g : azimuth) text += gainText(g) + crlf;
-  if (!elevation.empty()) {
-    text += "Elevation, az 0 deg" + crlf;
-    for (float g : elevation) text += gainText(g) + crlf;
-  }
+  result.pattern.title = title.empty() ? std::string(patternFormatName(source.format)) : title;
+  PatternAtFrequency at;
+  at.frequencyMHz = pattern->frequencyMHz;
+  at.environmentLine = elevationCircle && !elevation.empty() ? "Full circle" : line2Name(source.format);
+  at.frequencyLine = pattern->frequencyMHz ? megahertzText(*pattern->frequencyMHz) : std::string();
+  const std::string caption = "Azimuth, elev " + degreesText(pattern->elevationOfAzimuthDeg) + " deg" +
+                              (forwardDeg != 0.0f ? ", fwd " + degreesText(forwardDeg) : std::string());
+  if (azimuthCircle) at.fullAzimuth = PatternCut{caption, azimuth, {}};
+  at.azimuth = PatternCut{caption, std::vector<float>(azimuth.begin(), azimuth.begin() + kCutPoints), {}};
+  if (!elevation.empty()) at.elevation = PatternCut{"Elevation, az 0 deg", elevation, {}};
+  result.pattern.frequencies.push_back(std::move(at));
+  result.plotText = plotFileText(result.pattern, 0);
   return result;
 }
 

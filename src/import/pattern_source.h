@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "import/nec_output.h"
+#include "import/pattern_record.h"
 
 namespace lobeview {
 
@@ -84,6 +85,7 @@ ImportOutcome readPattern(PatternFormat format, std::string_view bytes);
 struct ImportConversion {
   std::string plotText;        // CR LF line ends; empty on error
   std::vector<NecNote> notes;  // a lopsided azimuth pattern, relative gains, ...
+  PatternRecord pattern;       // the pattern converted (its one frequency), from which plotText is made
   std::string error;
 };
 

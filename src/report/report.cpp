@@ -308,7 +308,14 @@ bool addImportedRows(const std::string& fileName, std::string_view contents, con
     AntennaPlot& plot = *plots.emplace_back(std::make_unique<AntennaPlot>());
     parsePlotFile(conversion.plotText, plot);
     const std::string text = plot.headerLine3;
-    addRows(fileName, plot, rows, options, text.substr(0, text.find(' ')));
+    // The whole azimuth circle, where the file holds it, gives the figures that need it, as a table's does.
+    std::optional<SampledCut> circle;
+    if (const std::optional<PatternCut>& full = conversion.pattern.frequencies.front().fullAzimuth) {
+      circle = SampledCut{0.0, 2.0, true, std::vector<double>(full->gainDbi.begin(), full->gainDbi.end())};
+      const double floor = *std::max_element(circle->gainDbi.begin(), circle->gainDbi.end()) - 100.0;
+      for (double& g : circle->gainDbi) g = std::max(g, floor);
+    }
+    addRows(fileName, plot, rows, options, text.substr(0, text.find(' ')), circle);
   }
   return converted;
 }

@@ -26,8 +26,9 @@ struct GoodCase {
   WriteOptions options;
   PatternFormat format;
   bool relative = false;
-  bool elevation = true;       // the plot file holds the elevation cut
-  const char* note = nullptr;  // a part of one of the notes
+  bool elevation = true;         // the plot file holds the elevation cut
+  const char* note = nullptr;    // a part of one of the notes
+  bool elevationCircle = false;  // the file's elevation cut goes all the way round
 };
 
 std::vector<GoodCase> goodCases() {
@@ -49,17 +50,18 @@ std::vector<GoodCase> goodCases() {
   shuffled.shuffled = true;
   fine.stepDeg = 0.5;
   return {
-      {"planet_dbi", writePlanet, {}, PatternFormat::planet},
-      {"planet_dbd", writePlanet, dbd, PatternFormat::planet},
-      {"radio_mobile_720", writeRadioMobile, {}, PatternFormat::radioMobile, true},
-      {"radio_mobile_720_decimal_comma", writeRadioMobile, comma, PatternFormat::radioMobile, true},
+      {"planet_dbi", writePlanet, {}, PatternFormat::planet, false, true, nullptr, true},
+      {"planet_dbd", writePlanet, dbd, PatternFormat::planet, false, true, nullptr, true},
+      {"radio_mobile_720", writeRadioMobile, {}, PatternFormat::radioMobile, true, true, nullptr, true},
+      {"radio_mobile_720_decimal_comma", writeRadioMobile, comma, PatternFormat::radioMobile, true, true, nullptr,
+       true},
       {"radio_mobile_540_front_elevation_only", writeRadioMobile, ant540, PatternFormat::radioMobile, true, false,
        "the elevation cut has no samples near 92 deg"},
       {"radio_mobile_360", writeRadioMobile, ant360, PatternFormat::radioMobile, true, false},
-      {"nsma", writeNsma, {}, PatternFormat::nsma},
-      {"ff_tab", writeFfTab, {}, PatternFormat::ffTab},
-      {"ff_tab_decimal_comma_nul", writeFfTab, nul, PatternFormat::ffTab},
-      {"mininec_csv", writeMininecCsv, {}, PatternFormat::mininecCsv},
+      {"nsma", writeNsma, {}, PatternFormat::nsma, false, true, nullptr, true},
+      {"ff_tab", writeFfTab, {}, PatternFormat::ffTab, false, true, nullptr, true},
+      {"ff_tab_decimal_comma_nul", writeFfTab, nul, PatternFormat::ffTab, false, true, nullptr, true},
+      {"mininec_csv", writeMininecCsv, {}, PatternFormat::mininecCsv, false, true, nullptr, true},
       {"measurement_commas", writeMeasurement, {}, PatternFormat::measurement, true, false, "in dBm, not dBi"},
       {"measurement_tabs", writeMeasurement, tabs, PatternFormat::measurement, true, false},
       {"measurement_semicolons_decimal_comma", writeMeasurement, semicolons, PatternFormat::measurement, true, false},
@@ -96,12 +98,10 @@ TEST_P(GoodFixture, ReadsTheAntennasOwnGains) {
   AntennaPlot plot;
   parsePlotFile(conversion.plotText, plot);
   // The plot file's azimuth half runs counter-clockwise from forward (bearings 0, -2, ... -180).
-  // Relative gains are shown against their peak (of the cuts the plot file holds).
+  // Relative gains are shown against their peak (of the whole azimuth circle and the elevation cut held).
   double peak = -1e9;
-  for (int i = 0; i < 91; ++i) {
-    peak = std::max(peak, antenna.azimuth(-2.0 * i));
-    if (c.elevation) peak = std::max(peak, antenna.elevation(2.0 * i));
-  }
+  for (int i = 0; i < 180; ++i) peak = std::max(peak, antenna.azimuth(-2.0 * i));
+  for (int i = 0; i < 91 && c.elevation; ++i) peak = std::max(peak, antenna.elevation(2.0 * i));
   const double reference = c.relative ? -peak : 0.0;
   for (int i = 1; i <= 91; ++i) {
     const double expected = antenna.azimuth(-2.0 * (i - 1)) + reference;
@@ -115,9 +115,10 @@ TEST_P(GoodFixture, ReadsTheAntennasOwnGains) {
           << "elevation index " << i;
     }
   }
-  // Header line 2 never starts with "F": an imported elevation cut is drawn over the upper half only.
-  EXPECT_NE(plot.headerLine2.substr(0, 1), "F");
-  EXPECT_NE(plot.headerLine2.substr(0, 1), "f");
+  // Header line 2 starts with "F" (the elevation plot is a full circle) exactly where the file's elevation cut goes
+  // round below the horizon as well.
+  EXPECT_EQ(plot.headerLine2 == "Full circle", c.elevationCircle) << plot.headerLine2;
+  EXPECT_TRUE(c.elevationCircle || plot.headerLine2.substr(0, 1) != "F") << plot.headerLine2;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, GoodFixture, ::testing::ValuesIn(goodCases()),

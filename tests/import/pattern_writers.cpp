@@ -111,7 +111,8 @@ std::string writeFfTab(const TestAntenna& antenna, const WriteOptions& options) 
   // NEC's azimuth counts counter-clockwise.
   for (int i = 0; i < n; ++i) addRow(i * s, antenna.azimuth(-i * s));
   text += "\r\n Elevation Pattern    Azimuth angle = 0 deg\r\n\r\n   Deg    V dB    H dB  Tot dB   V Pha   H Pha\r\n";
-  for (int i = 0; i <= n / 2; ++i) addRow(i * s, antenna.elevation(i * s));
+  // The elevation slice round the whole vertical circle, from below the rear horizon up.
+  for (int i = -n / 2 + 1; i <= n / 2; ++i) addRow(i * s, antenna.elevation(i * s));
   if (options.nulAtEnd) text += std::string("\r\n\0", 3);
   return text;
 }
@@ -123,12 +124,12 @@ std::string writeMininecCsv(const TestAntenna& antenna, const WriteOptions& opti
   for (int i = 0; i < n; ++i)
     text += "90," + angle(i * s) + ",-999.00," + number(antenna.azimuth(-i * s), false) + "," +
             number(antenna.azimuth(-i * s), false) + "\r\n";
-  for (int i = 0; i * s <= 90.0; ++i) {
-    if (i * s == 90.0) break;  // the horizon rows are in the azimuth cut
+  for (int i = 0; i * s <= 180.0; ++i) {
     const double zenith = i * s;
+    if (zenith == 90.0) continue;  // the horizon rows are in the azimuth cut
     text += angle(zenith) + ",0,-999.00," + number(antenna.elevation(90.0 - zenith), false) + "," +
             number(antenna.elevation(90.0 - zenith), false) + "\r\n";
-    if (zenith > 0.0)
+    if (zenith > 0.0 && zenith < 180.0)
       text += angle(zenith) + ",180,-999.00," + number(antenna.elevation(90.0 + zenith), false) + "," +
               number(antenna.elevation(90.0 + zenith), false) + "\r\n";
   }
