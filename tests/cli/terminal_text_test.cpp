@@ -140,9 +140,12 @@ class TmuxWithoutPassthrough : public ::testing::Test {
     while (std::chrono::steady_clock::now() < deadline) {
       const std::vector<std::string> lines = pane();
       std::size_t rows = 0;
-      while (rows < lines.size() && lines[rows].starts_with("\xe2\xa0") | lines[rows].starts_with("\xe2\xa1") |
-                                        lines[rows].starts_with("\xe2\xa2") | lines[rows].starts_with("\xe2\xa3"))
-        ++rows;
+      // A braille cell (U+2800 to U+28FF) is E2 A0..A3 xx in UTF-8.
+      const auto braille = [](const std::string& line) {
+        return line.size() >= 2 && line[0] == '\xe2' && (unsigned char)line[1] >= 0xa0 &&
+               (unsigned char)line[1] <= 0xa3;
+      };
+      while (rows < lines.size() && braille(lines[rows])) ++rows;
       last.clear();
       for (const std::string& line : lines) last += line + "\n";
       if (rows > 0 && int(lines.size()) >= height &&
