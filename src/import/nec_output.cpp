@@ -122,6 +122,7 @@ void NecOutputParser::feed(std::string_view bytes) {
 NecOutput NecOutputParser::finish() {
   if (!partial_.empty() && output_.error.empty()) line(partial_);
   partial_.clear();
+  if (closed_ && current_ != nullptr && !(lastSet_ && current_ == &*lastSet_)) closed_(output_, *current_);
   if (lastSet_ && output_.error.empty()) output_.sets.push_back(std::move(*lastSet_));
   lastSet_.reset();
   current_ = nullptr;
@@ -239,6 +240,7 @@ void NecOutputParser::patternRow(std::string_view text) {
     return;
   }
   if (!setOpen_) {
+    if (closed_ && current_ != nullptr && !(lastSet_ && current_ == &*lastSet_)) closed_(output_, *current_);
     setOpen_ = true;
     ++output_.setsSeen;
     if (frequency_ && frequencySeen_.insert(*frequency_).second) {

@@ -73,6 +73,11 @@ class NecOutputParser {
   explicit NecOutputParser(NecKeepSet keep = {}, bool keepLastSet = false);
   void feed(std::string_view bytes);  // the next bytes of the output, cut anywhere
   NecOutput finish();                 // after the last bytes; the parser is spent
+  // closed is told of each set kept once its last table has been read (as the next set opens, or at finish), with
+  // the output read so far; it may take the set's contents. With a keep that replaces every set, a reader that
+  // converts each set as it closes holds one set at a time, however long the sweep.
+  using SetClosed = std::function<void(const NecOutput& soFar, NecPatternSet& set)>;
+  void onSetClosed(SetClosed closed) { closed_ = std::move(closed); }
 
  private:
   enum class State {
@@ -91,6 +96,7 @@ class NecOutputParser {
   void refuse(std::string why);
 
   NecKeepSet keep_;
+  SetClosed closed_;
   bool keepLastSet_ = false;
   NecOutput output_;
   std::string partial_;  // the line being read, cut at kNecLongestLine

@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -212,6 +213,45 @@ void writeText(const TextTable& table, const ReportFigureOptions& options, Worke
 // The rows of nec2c output: every frequency's plot file, as --from-nec writes it, or the one frequency asked for.
 // Result: false when a frequency could not be converted (said on err).
 // plots: the records the rows' header lines are in.
+// The rows of one conversion of nec2c output, asked at a frequency (none: as given), from the set it converted (set:
+// the first at its frequency, or the first of the output; null when there is none). False when it failed (said on
+// err).
+bool addNecConversion(const std::string& fileName, const NecOutput& output, const NecPatternSet* set,
+                      std::optional<double> asked, const NecConversion& conversion, const NecCutOptions& cuts,
+                      const ReportFigureOptions& options, std::vector<CutRow>& rows,
+                      std::vector<std::unique_ptr<AntennaPlot>>& plots, std::ostream& err) {
+  const std::string at = terminalText(fileName) + (asked ? " at " + frequencyText(*asked) : "") + ": ";
+  // The set converted, whose table gives the figures at its own sampling.
+  const TableCuts table = set ? tableCuts(*set, cuts) : TableCuts{};
+  if (!conversion.converted && set && table.azimuth && table.azimuth->stepDeg != 2.0) {
+    // A table at another step than the plot file's 2 degrees: its rows come from its own samples.
+    err << at << "the pattern is sampled every " << twoDecimals(table.azimuth->stepDeg)
+        << " deg, not the plot file's 2: the figures are the table's\n";
+    addTableRows(fileName, output, *set, *table.azimuth, table.elevation, table.azimuthThetaCenti, cuts, options,
+                 *plots.emplace_back(std::make_unique<AntennaPlot>()), rows);
+    return true;
+  }
+  // The report takes every frequency, and a missing elevation cut is just a missing row: of the notes, only what
+  // the figures cannot show (a lopsided azimuth pattern) is said.
+  for (const NecNote& note : conversion.notes)
+    if (note.kind != NecNoteKind::otherFrequencies && note.kind != NecNoteKind::noElevationCut)
+      err << at << terminalText(note.text) << '\n';
+  if (!conversion.converted) {
+    err << at << terminalText(conversion.error) << '\n';
+    return false;
+  }
+  AntennaPlot& plot = *plots.emplace_back(std::make_unique<AntennaPlot>());
+  parsePlotFile(conversion.plotText, plot);
+  const std::string text = conversion.frequencyMHz ? frequencyText(*conversion.frequencyMHz) : std::string();
+  // The table's cuts lie on the cone and in the plane the conversion takes, by the same rule.
+  addRows(fileName, plot, rows, options, text.substr(0, text.find(' ')), table.azimuth,
+          plot.elevationHeader.empty() ? std::nullopt : table.elevation, set ? set->impedance : std::nullopt);
+  return true;
+}
+
+// The rows of nec2c output: every frequency's plot file, as --from-nec writes it, or the one frequency asked for.
+// Result: false when a frequency could not be converted (said on err).
+// plots: the records the rows' header lines are in.
 bool addNecRows(const std::string& fileName, const NecOutput& output, std::string_view head, const NecCutOptions& cuts,
                 const ReportFigureOptions& options, std::vector<CutRow>& rows,
                 std::vector<std::unique_ptr<AntennaPlot>>& plots, std::ostream& err) {
@@ -220,10 +260,7 @@ bool addNecRows(const std::string& fileName, const NecOutput& output, std::strin
     return false;
   }
   bool converted = true;
-  // asked: the frequency the conversion was asked for (none: as given).
   const auto addConversion = [&](std::optional<double> asked, const NecConversion& conversion) {
-    const std::string at = terminalText(fileName) + (asked ? " at " + frequencyText(*asked) : "") + ": ";
-    // The set converted, whose table gives the figures at its own sampling.
     const std::optional<double> mhz = conversion.converted ? conversion.frequencyMHz : asked;
     const NecPatternSet* set = output.sets.empty() ? nullptr : &output.sets.front();
     if (mhz)
@@ -232,31 +269,7 @@ bool addNecRows(const std::string& fileName, const NecOutput& output, std::strin
           set = &s;
           break;
         }
-    const TableCuts table = set ? tableCuts(*set, cuts) : TableCuts{};
-    if (!conversion.converted && set && table.azimuth && table.azimuth->stepDeg != 2.0) {
-      // A table at another step than the plot file's 2 degrees: its rows come from its own samples.
-      err << at << "the pattern is sampled every " << twoDecimals(table.azimuth->stepDeg)
-          << " deg, not the plot file's 2: the figures are the table's\n";
-      addTableRows(fileName, output, *set, *table.azimuth, table.elevation, table.azimuthThetaCenti, cuts, options,
-                   *plots.emplace_back(std::make_unique<AntennaPlot>()), rows);
-      return;
-    }
-    // The report takes every frequency, and a missing elevation cut is just a missing row: of the notes, only what
-    // the figures cannot show (a lopsided azimuth pattern) is said.
-    for (const NecNote& note : conversion.notes)
-      if (note.kind != NecNoteKind::otherFrequencies && note.kind != NecNoteKind::noElevationCut)
-        err << at << terminalText(note.text) << '\n';
-    if (!conversion.converted) {
-      err << at << terminalText(conversion.error) << '\n';
-      converted = false;
-      return;
-    }
-    AntennaPlot& plot = *plots.emplace_back(std::make_unique<AntennaPlot>());
-    parsePlotFile(conversion.plotText, plot);
-    const std::string text = conversion.frequencyMHz ? frequencyText(*conversion.frequencyMHz) : std::string();
-    // The table's cuts lie on the cone and in the plane the conversion takes, by the same rule.
-    addRows(fileName, plot, rows, options, text.substr(0, text.find(' ')), table.azimuth,
-            plot.elevationHeader.empty() ? std::nullopt : table.elevation, set ? set->impedance : std::nullopt);
+    if (!addNecConversion(fileName, output, set, asked, conversion, cuts, options, rows, plots, err)) converted = false;
   };
   if (cuts.frequencyMHz || output.frequencies.size() <= 1)
     addConversion(std::nullopt, convertNecOutput(output, cuts));
@@ -362,6 +375,60 @@ void keepRows(const std::vector<CutRow>& rows, ReportFormat format, const Report
   outcome.rowsText = std::move(text).str();
 }
 
+// The text rows of a sweep in nec2c output, made as each frequency's set closes and the set let go, so that the
+// memory a sweep takes does not grow with its length (the whole road holds every set until the last is read).
+// Each frequency's first set is converted alone as the whole road converts it among all the others: a conversion
+// that succeeds takes nothing from the other sets (they only word the advice when a cut is missing, and the
+// report leaves out the notes about other frequencies). Where this road cannot stand for the whole one (fewer than
+// two frequencies, a frequency that does not convert, an output refused or that nec2c stopped) it gives false,
+// having said nothing, and the file is read again by the whole road. The NEC roads test holds the two together.
+bool streamNecTextRows(const std::string& fileName, int fd, const NecCutOptions& cuts,
+                       const ReportFigureOptions& figures, std::string& buffer, FileOutcome& outcome) {
+  NecOutputParser parser(
+      [first = true](const NecPatternSet&) mutable {
+        const NecKeep keep = first ? NecKeep::yes : NecKeep::replacing;
+        first = false;
+        return keep;
+      },
+      false);
+  std::set<double> seen;
+  bool stands = true;
+  std::ostringstream said;
+  std::vector<CutRow> rows;
+  std::vector<std::unique_ptr<AntennaPlot>> plots;
+  std::vector<TextRow> textRows;
+  parser.onSetClosed([&](const NecOutput& soFar, NecPatternSet& set) {
+    if (!stands || !set.frequencyMHz || !seen.insert(*set.frequencyMHz).second) return;
+    const double mhz = *set.frequencyMHz;
+    NecOutput one;
+    one.firstComment = soFar.firstComment;
+    one.setsSeen = 1;
+    one.frequencies = {mhz};
+    one.sets.push_back(std::move(set));
+    NecCutOptions at = cuts;
+    at.frequencyMHz = mhz;
+    const NecConversion conversion = convertNecOutput(one, at);
+    if (!conversion.converted) {
+      stands = false;
+      return;
+    }
+    rows.clear();
+    plots.clear();
+    addNecConversion(fileName, one, &one.sets.front(), mhz, conversion, cuts, figures, rows, plots, said);
+    for (const CutRow& row : rows) textRows.push_back(textRowOf(row, figures));
+  });
+  std::string head;
+  if (!feedNecFile(fd, parser, head, kNecBannerLookBytes, buffer)) return false;
+  const NecOutput output = parser.finish();
+  if (!stands || !output.error.empty() || output.frequencies.size() < 2 || seen.size() != output.frequencies.size() ||
+      necStoppedEarly(output, head))
+    return false;
+  outcome.textRows = std::move(textRows);
+  outcome.said = said.str();
+  outcome.load.outcome = LoadOutcome::loaded;
+  return true;
+}
+
 // keepRecords: the csv and json rows stay rows, to be written from the records, rather than a copy of their text.
 void readReportFile(ReportWorker& worker, PlotFileFinder::Result found, const std::string& reply, ReportFormat format,
                     const NecCutOptions& necCuts, const ReportFigureOptions& figures, bool keepRecords,
@@ -400,7 +467,12 @@ void readReportFile(ReportWorker& worker, PlotFileFinder::Result found, const st
       }
       return;
     }
-    if (!feedNecFile(found.file.fd(), parser, head, kNecBannerLookBytes, worker.load.contents)) {
+    // A sweep's text rows, one frequency at a time; else (or where that road does not stand) the whole output.
+    if (format == ReportFormat::text && !necCuts.frequencyMHz &&
+        streamNecTextRows(outcome.load.fileName, found.file.fd(), necCuts, figures, worker.load.contents, outcome))
+      return;
+    if (::lseek(found.file.fd(), 0, SEEK_SET) != 0 ||
+        !feedNecFile(found.file.fd(), parser, head, kNecBannerLookBytes, worker.load.contents)) {
       outcome.load.outcome = LoadOutcome::unreadable;
       outcome.load.failure = {outcome.load.fileName, 0, "cannot be read"};
       return;

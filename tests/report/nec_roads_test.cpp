@@ -107,5 +107,34 @@ TEST_F(NecRoads, EachFrequencyIsTheSamePlotFileOnEveryRoad) {
   }
 }
 
+// --report's text reads a sweep one set at a time and lets each go; where a frequency does not convert it reads the
+// whole output again as every other road does. Both give the same table: the output with a third frequency whose
+// tables hold three directions each (which makes the report take the whole road) has the first two frequencies'
+// rows exactly as the output without it.
+TEST_F(NecRoads, TheTextReportOfASweepSetBySetIsTheWholeOutputsReport) {
+  const std::string contents = readFileBytes(testing::sourcePath("tests/report/fixtures/beam_15m_gnd.out"));
+  const std::size_t second = contents.find("FREQUENCY : 2.1400E+01");
+  ASSERT_NE(second, std::string::npos);
+  std::string third = contents.substr(contents.rfind('\n', second) + 1);
+  third.replace(third.find("2.1400E+01"), 10, "2.1600E+01");
+  std::string trimmed;
+  int rowsKept = -1;  // in a table: its rows so far
+  for (const std::string& line : splitLines(third)) {
+    if (rowsKept >= 0 && !line.empty() && ++rowsKept > 3) continue;
+    if (rowsKept >= 0 && line.empty()) rowsKept = -1;
+    if (line.find("DEGREES   DEGREES") != std::string::npos) rowsKept = 0;
+    trimmed += line + "\n";
+  }
+  std::ostringstream ofSweep, ofFailing, err;
+  writeFile("beam.out", contents);
+  EXPECT_EQ(runReport({"beam.out"}, ReportFormat::text, ofSweep, err), 0) << err.str();
+  EXPECT_EQ(err.str(), "");
+  writeFile("beam.out", contents + trimmed);
+  EXPECT_EQ(runReport({"beam.out"}, ReportFormat::text, ofFailing, err), 1);
+  EXPECT_NE(err.str().find("beam.out at 21.600 MHz: "), std::string::npos) << err.str();
+  EXPECT_EQ(ofFailing.str(), ofSweep.str());
+  EXPECT_EQ(splitLines(ofSweep.str()).size(), 5u) << ofSweep.str();  // the heading, two cuts at each frequency
+}
+
 }  // namespace
 }  // namespace lobeview
