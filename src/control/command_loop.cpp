@@ -14,6 +14,7 @@
 #include "control/further_antennas.h"
 #include "control/new_keys_box.h"
 #include "control/startup.h"
+#include "control/sweep.h"
 #include "control/viewer.h"
 #include "display/key_codes.h"
 #include "draw/plot_frame.h"
@@ -92,6 +93,9 @@ std::optional<int> dispatchKey(Viewer& v, std::string_view key) {
     showHelpPanel(v);
   } else if (key == "+" && v.antennaCount < kMaxAntennas) {
     addAntenna(v);
+  } else if ((key == keys::extended(keys::kPageDown) || key == keys::extended(keys::kPageUp)) &&
+             shownAntennaHasSweep(v)) {
+    stepFrequency(v, key == keys::extended(keys::kPageDown) ? +1 : -1);
   } else if (key == kEnterKey) {
     s.elevationView = toggled(s.elevationView);
     redrawPlotsKeepingShown(v);

@@ -9,6 +9,7 @@
 #include "control/composition.h"
 #include "control/further_antennas.h"
 #include "control/startup.h"
+#include "control/sweep.h"
 #include "draw/plot_frame.h"
 
 namespace lobeview {
@@ -83,6 +84,7 @@ void finishComparison(Viewer& v) {
 void storeWorkingPlot(Viewer& v, int target) {
   storedAntenna(v, target) = v.working;
   v.antennaFileName[target] = v.loadedFileName;
+  keepLoadedSweep(v, target);
   if (target >= v.antennaCount) v.antennaCount = target + 1;
 }
 

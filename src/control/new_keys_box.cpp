@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "control/sweep.h"
 #include "control/viewer.h"
 
 namespace lobeview {
@@ -17,10 +18,13 @@ constexpr std::size_t kKeyField = 10;
 constexpr std::size_t kTextField = 16;
 
 bool belowEightAntennas(const Viewer& v) { return v.antennaCount < kMaxAntennas; }
+bool sweepShown(const Viewer& v) { return shownAntennaHasSweep(v); }
 
 // One row per key, in the order the box lists them.
 constexpr std::array kRows = {
     NewKeyRow{"+", "Add antenna", belowEightAntennas},
+    NewKeyRow{"PgDn", "Next frequency", sweepShown},
+    NewKeyRow{"PgUp", "Previous freq.", sweepShown},
 };
 
 std::string border(char left, char right) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "control/sweep.h"
 #include "control/view_extras.h"
 #include "display/display_surface.h"
 #include "draw/plotter.h"
@@ -36,6 +37,7 @@ struct Viewer {
   std::array<AntennaPlot, kMaxAntennas - 2> further;
   int antennaCount = 0;  // antennas stored so far (by storeWorkingPlot), 1..8 once the first plot is shown
   ViewExtras extras;
+  std::array<AntennaSweep, kMaxAntennas> sweeps;  // every frequency of each antenna's source, where it has several
   DisplaySurface surface;
   Plotter plotter;  // draws on surface
   std::string banner = "lobeview " LOBEVIEW_VERSION " - antenna radiation pattern viewer";

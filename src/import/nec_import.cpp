@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "import/nec_recognition.h"
@@ -49,12 +50,32 @@ NecConversion convertNecText(std::string_view text, const NecCutOptions& cuts, N
   return conversion;
 }
 
+namespace {
+
+// Every frequency of a sweep that converts, each as its plot file; shown is the one converted already.
+void keepSweep(const NecOutput& output, const NecCutOptions& cuts, const std::string& fileName,
+               const NecConversion& converted, ConvertedSweep& sweep) {
+  NecCutOptions each = cuts;
+  each.frequencyMHz.reset();
+  convertEachFrequency(output, each, [&](double mhz, const NecConversion& conversion) {
+    if (!conversion.converted) return;
+    if (conversion.frequencyMHz == converted.frequencyMHz) sweep.shown = sweep.plotTexts.size();
+    sweep.frequenciesMHz.push_back(mhz);
+    sweep.plotTexts.push_back(conversion.plotText);
+  });
+  if (sweep.plotTexts.size() > 1) sweep.fileName = fileName;
+}
+
+}  // namespace
+
 ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(const std::string&)> notes,
                                  NecDeckRunner runDeck) {
   ConvertedInput kind;
+  auto lastSweep = std::make_shared<ConvertedSweep>();
+  kind.lastSweep = lastSweep;
   kind.headBytes = kNecBannerLookBytes;
   kind.recognise = [](std::string_view head) { return isForeignInput(head); };
-  kind.convert = [cuts, notes = std::move(notes), runDeck = std::move(runDeck)](
+  kind.convert = [cuts, notes = std::move(notes), runDeck = std::move(runDeck), lastSweep](
                      const std::string& fileName, std::string_view contents,
                      std::string& why) -> std::optional<std::string> {
     std::optional<std::string> ranDeck;
@@ -74,13 +95,23 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
       ranDeck = std::move(ran.output);
       contents = *ranDeck;
     }
-    const NecConversion conversion = convertNecText(contents, cuts);
-    for (const NecNote& note : conversion.notes)
-      if (notes) notes(fileName + ": " + note.text);
+    NecOutput parsed;
+    const NecConversion conversion = convertNecText(contents, cuts, &parsed);
+    for (const NecNote& note : conversion.notes) {
+      if (!notes) continue;
+      // The viewer keeps every frequency of a sweep and steps through them.
+      if (note.kind == NecNoteKind::otherFrequencies && conversion.converted && conversion.frequencyMHz)
+        notes(fileName + ": " + note.text.substr(0, note.text.find(';')) + "; showing " +
+              frequencyText(*conversion.frequencyMHz) + ": PgDn and PgUp step through the sweep");
+      else
+        notes(fileName + ": " + note.text);
+    }
     if (!conversion.converted) {
       why = conversion.error;
       return std::nullopt;
     }
+    *lastSweep = ConvertedSweep{};
+    if (parsed.frequencies.size() > 1) keepSweep(parsed, cuts, fileName, conversion, *lastSweep);
     return conversion.plotText;
   };
   return kind;

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,11 +60,22 @@ class OpenedPlotFile {
 // A kind of file that is not a plot file but becomes one in memory when a name opens it (nec2c output). The layer
 // that knows the kind supplies it: recognise looks at the file's first headBytes, convert turns the whole contents
 // into a plot file's text, or gives nothing and the reason in why.
+// A converted file that holds several frequencies (a sweep): each frequency's plot file, in the source's order, and
+// which of them convert gave.
+struct ConvertedSweep {
+  std::string fileName;  // of the file converted last; empty once the viewer has taken the sweep
+  std::vector<double> frequenciesMHz;
+  std::vector<std::string> plotTexts;
+  std::size_t shown = 0;
+};
+
 struct ConvertedInput {
   std::size_t headBytes = 0;
   std::function<bool(std::string_view head)> recognise;
   std::function<std::optional<std::string>(const std::string& fileName, std::string_view contents, std::string& why)>
       convert;
+  // Where convert leaves the sweep of the file it converted, when the kind keeps sweeps (null: it does not).
+  std::shared_ptr<ConvertedSweep> lastSweep;
 };
 
 // Resolves replies to open plot files. It keeps the entry names of every directory the letter-case fallback has

@@ -1,0 +1,177 @@
+// Stepping through a sweep of real nec2c runs: PgDn and PgUp give exactly the pages that --frequency gives for that
+// frequency, every antenna with a sweep follows the shown one to its nearest frequency, and the keys act only where
+// a sweep is shown.
+#include "control/sweep.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "control/command_loop.h"
+#include "control/new_keys_box.h"
+#include "control/startup.h"
+#include "control/viewer_fixture.h"
+#include "display/key_codes.h"
+#include "import/nec_import.h"
+
+namespace lobeview::testing {
+namespace {
+
+const std::string kPgDn = keys::extended(keys::kPageDown);
+const std::string kPgUp = keys::extended(keys::kPageUp);
+const std::vector<std::string> kLines = {"14.000 MHz", "14.100 MHz", "14.200 MHz", "14.300 MHz"};
+
+// Lines split at "\n".
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// nec2c on a deck of tests/report/decks with its FR and RP cards replaced; the output's path.
+std::string runSweep(const std::string& dir, const std::string& deck, const std::string& name,
+                     const std::vector<std::string>& cards) {
+  std::string text;
+  for (const std::string& line : splitLines(readFileBytes(sourcePath("tests/report/decks/" + deck)))) {
+    if (line.rfind("RP", 0) == 0 || line.rfind("FR", 0) == 0) continue;
+    if (line.rfind("EN", 0) == 0)
+      for (const std::string& card : cards) text += card + "\n";
+    text += line + "\n";
+  }
+  const std::string base = dir + "/" + name;
+  writeFile(base + ".nec", text);
+  const std::string command = "nec2c -i '" + base + ".nec' -o '" + base + ".out' > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  (void)status;  // nec2c's exit status says nothing reliable; its output does
+  return base + ".out";
+}
+
+class SweepTest : public ViewerTest {
+ protected:
+  void startOn(const std::string& path, std::optional<double> mhz = std::nullopt) {
+    NecCutOptions cuts;
+    cuts.frequencyMHz = mhz;
+    v.finder.convertedInput = necConvertedInput(cuts, {});
+    start(path);
+  }
+  // The vertical over ground at 14.0, 14.1, 14.2 and 14.3 MHz, its cuts in one hemisphere card.
+  std::string vertical() {
+    return runSweep(dir, "vertical_sweep_gnd.nec", "vertical", {"FR 0 4 0 0 14.0 0.1", "RP 0 46 180 1000 0 0 2 2"});
+  }
+};
+
+// The shown page and its text, as the screen has them.
+struct Screen {
+  PageBytes page;
+  TextShadow text;
+  bool operator==(const Screen&) const = default;
+};
+Screen screenOf(const Viewer& v) {
+  const int shown = v.surface.visiblePage();
+  return {v.surface.page(shown), v.surface.textShadow(shown)};
+}
+
+TEST_F(SweepTest, SteppingGivesThePagesOfThatFrequencyChosenAtStart) {
+  const std::string sweep = vertical();
+  std::vector<Screen> chosen;
+  for (const double mhz : {14.0, 14.1, 14.2, 14.3}) {
+    Viewer other(console);
+    other.surface.attachDriver(&driver);
+    NecCutOptions cuts;
+    cuts.frequencyMHz = mhz;
+    other.finder.convertedInput = necConvertedInput(cuts, {});
+    startToFirstPlot(other, sweep);
+    chosen.push_back(screenOf(other));
+  }
+  ASSERT_NE(chosen[0], chosen[1]);
+  // In each view the old keys reach: polar, rectangular, elevation, a cutoff.
+  for (const std::vector<std::string>& view : std::vector<std::vector<std::string>>{{}, {"P"}, {"\r"}, {"P", "\r"}}) {
+    SCOPED_TRACE(view.size());
+    startOn(sweep);
+    for (const std::string& key : view) press(key);
+    const std::vector<int> path = {1, 2, 3, 3, 2, 1, 0, 0};  // the frequency after each key
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      press(i < 4 ? kPgDn : kPgUp);
+      EXPECT_EQ(v.sweeps[0].shown, path[i]) << i;
+      EXPECT_EQ(v.working.headerLine3, kLines[std::size_t(path[i])]);
+    }
+    // Back at the first frequency in this view, then each frequency: the same pages as a start at it in the view.
+    for (int f = 0; f < 4; ++f) {
+      Viewer other(console);
+      other.surface.attachDriver(&driver);
+      NecCutOptions cuts;
+      cuts.frequencyMHz = 14.0 + 0.1 * f;
+      other.finder.convertedInput = necConvertedInput(cuts, {});
+      startToFirstPlot(other, sweep);
+      for (const std::string& key : view) dispatchKey(other, key);
+      EXPECT_TRUE(screenOf(v) == screenOf(other)) << "frequency " << f;
+      if (view.empty()) {
+        EXPECT_TRUE(screenOf(other) == chosen[std::size_t(f)]);
+      }
+      press(kPgDn);
+    }
+  }
+}
+
+TEST_F(SweepTest, EveryAntennaFollowsToItsNearestFrequency) {
+  const std::string first = vertical();
+  // A second design swept from 13.95 in steps of 0.2: 13.95, 14.15, 14.35.
+  const std::string second =
+      runSweep(dir, "vertical_sweep_gnd.nec", "coarse", {"FR 0 3 0 0 13.95 0.2", "RP 0 46 180 1000 0 0 2 2"});
+  startOn(first);
+  script(typed(second));
+  press("A");
+  ASSERT_EQ(v.antennaCount, 2);
+  ASSERT_EQ(v.sweeps[1].plots.size(), 3u);
+  press(" ");  // back to the first
+  ASSERT_EQ(shownAntennaIndex(v), 0);
+  // 14.1 is nearer 14.15 than 13.95; 14.3 nearer 14.35.
+  const std::vector<int> secondAt = {0, 1, 1, 2};
+  for (int f = 1; f < 4; ++f) {
+    press(kPgDn);
+    EXPECT_EQ(v.sweeps[0].shown, f);
+    EXPECT_EQ(v.sweeps[1].shown, secondAt[std::size_t(f)]) << f;
+    EXPECT_EQ(v.second.headerLine3, v.sweeps[1].plots[std::size_t(secondAt[std::size_t(f)])].headerLine3);
+  }
+  // The hidden page was drawn again: Space shows the second at its new frequency without a composition.
+  const int compositions = v.compositionCount;
+  press(" ");
+  EXPECT_EQ(v.compositionCount, compositions);
+  EXPECT_EQ(shownAntennaIndex(v), 1);
+  EXPECT_EQ(v.working.headerLine3, "14.350 MHz");
+}
+
+TEST_F(SweepTest, WithoutASweepTheKeysAreTheOldHint) {
+  start(writePlot("single", 5.0f));
+  const int compositions = v.compositionCount;
+  press(kPgDn);
+  EXPECT_EQ(v.compositionCount, compositions);
+  EXPECT_EQ(shadowRow(v.view.visiblePage, 13, 2, 7), "Help F1");
+  EXPECT_FALSE(shownAntennaHasSweep(v));
+}
+
+TEST_F(SweepTest, TheSecondHelpBoxListsTheKeysWhereASweepIsShown) {
+  auto listed = [&](const char* key) {
+    for (const NewKeyRow& row : newKeyRows())
+      if (std::string(row.key) == key) return row.appliesNow(v);
+    return false;
+  };
+  startOn(writePlot("single", 5.0f));
+  EXPECT_FALSE(listed("PgDn"));
+  const std::string sweep = vertical();
+  script(typed(sweep));
+  press("A");
+  EXPECT_TRUE(listed("PgDn"));  // the second antenna, a sweep, is shown
+  EXPECT_TRUE(listed("PgUp"));
+  press(" ");
+  EXPECT_FALSE(listed("PgDn"));  // the first is a plot file
+}
+
+}  // namespace
+}  // namespace lobeview::testing
