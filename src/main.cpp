@@ -13,6 +13,7 @@
 
 #include "base/terminal_text.h"
 #include "control/startup.h"
+#include "control/sweep.h"
 #include "control/viewer.h"
 #include "display/scripted_driver.h"
 #include "import/pattern_input.h"
@@ -129,6 +130,7 @@ struct CarriedOver {
 int runOnce(const CommandLineOptions& options, const std::vector<std::string>& words, TextConsole& console,
             PlotDriver* driver, const std::string& noDisplay, CarriedOver& carried) {
   Viewer v(console);
+  v.sweepSupport = &kSweepSupport;
   if (carried.any) {
     v.plotter.cache = std::move(carried.cache);
     v.finder = std::move(carried.finder);

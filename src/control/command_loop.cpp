@@ -93,9 +93,8 @@ std::optional<int> dispatchKey(Viewer& v, std::string_view key) {
     showHelpPanel(v);
   } else if (key == "+" && v.antennaCount < kMaxAntennas) {
     addAntenna(v);
-  } else if ((key == keys::extended(keys::kPageDown) || key == keys::extended(keys::kPageUp)) &&
-             shownAntennaHasSweep(v)) {
-    stepFrequency(v, key == keys::extended(keys::kPageDown) ? +1 : -1);
+  } else if ((key == keys::kPageDownKey || key == keys::kPageUpKey) && shownAntennaHasSweep(v)) {
+    v.sweepSupport->step(v, key == keys::kPageDownKey ? +1 : -1);
   } else if (key == kEnterKey) {
     s.elevationView = toggled(s.elevationView);
     redrawPlotsKeepingShown(v);

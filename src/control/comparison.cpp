@@ -84,7 +84,7 @@ void finishComparison(Viewer& v) {
 void storeWorkingPlot(Viewer& v, int target) {
   storedAntenna(v, target) = v.working;
   v.antennaFileName[target] = v.loadedFileName;
-  keepLoadedSweep(v, target);
+  if (v.sweepSupport) v.sweepSupport->keepLoaded(v, target);
   if (target >= v.antennaCount) v.antennaCount = target + 1;
 }
 

@@ -6,10 +6,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "control/sweep.h"
 #include "control/view_extras.h"
 #include "display/display_surface.h"
 #include "draw/plotter.h"
@@ -37,7 +37,10 @@ struct Viewer {
   std::array<AntennaPlot, kMaxAntennas - 2> further;
   int antennaCount = 0;  // antennas stored so far (by storeWorkingPlot), 1..8 once the first plot is shown
   ViewExtras extras;
-  std::array<AntennaSweep, kMaxAntennas> sweeps;  // every frequency of each antenna's source, where it has several
+  // Frequency sweeps (PgDn, PgUp): what keeps and steps them where this viewer has them (control/sweep.h), and
+  // every frequency of each antenna's source that has several.
+  const struct SweepSupport* sweepSupport = nullptr;
+  std::shared_ptr<struct SweepStore> sweeps;
   DisplaySurface surface;
   Plotter plotter;  // draws on surface
   std::string banner = "lobeview " LOBEVIEW_VERSION " - antenna radiation pattern viewer";

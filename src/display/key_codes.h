@@ -36,6 +36,8 @@ inline std::string extended(int scanCode) { return std::string{'\0', static_cast
 // The pollKey strings the command loop tells apart.
 inline constexpr std::string_view kEnterKey = "\r";
 inline constexpr std::string_view kEscKey = "\x1b";
-inline constexpr std::string_view kF1Key("\0;", 2);  // code 0, scan code 59
+inline constexpr std::string_view kF1Key("\0;", 2);        // code 0, scan code 59
+inline constexpr std::string_view kPageUpKey("\0I", 2);    // scan code 73
+inline constexpr std::string_view kPageDownKey("\0Q", 2);  // scan code 81
 
 }  // namespace lobeview::keys

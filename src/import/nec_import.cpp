@@ -72,7 +72,7 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
                                  NecDeckRunner runDeck) {
   ConvertedInput kind;
   auto lastSweep = std::make_shared<ConvertedSweep>();
-  kind.lastSweep = lastSweep;
+  kind.lastSweep = lastSweep.get();
   kind.headBytes = kNecBannerLookBytes;
   kind.recognise = [](std::string_view head) { return isForeignInput(head); };
   kind.convert = [cuts, notes = std::move(notes), runDeck = std::move(runDeck), lastSweep](

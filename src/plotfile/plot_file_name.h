@@ -18,7 +18,6 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,8 +73,9 @@ struct ConvertedInput {
   std::function<bool(std::string_view head)> recognise;
   std::function<std::optional<std::string>(const std::string& fileName, std::string_view contents, std::string& why)>
       convert;
-  // Where convert leaves the sweep of the file it converted, when the kind keeps sweeps (null: it does not).
-  std::shared_ptr<ConvertedSweep> lastSweep;
+  // Where convert leaves the sweep of the file it converted, when the kind keeps sweeps (null: it does not); owned
+  // by convert, so valid while this kind's convert is.
+  ConvertedSweep* lastSweep = nullptr;
 };
 
 // Resolves replies to open plot files. It keeps the entry names of every directory the letter-case fallback has

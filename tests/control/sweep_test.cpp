@@ -58,6 +58,7 @@ class SweepTest : public ViewerTest {
     NecCutOptions cuts;
     cuts.frequencyMHz = mhz;
     v.finder.convertedInput = necConvertedInput(cuts, {});
+    v.sweepSupport = &kSweepSupport;
     start(path);
   }
   // The vertical over ground at 14.0, 14.1, 14.2 and 14.3 MHz, its cuts in one hemisphere card.
@@ -86,6 +87,7 @@ TEST_F(SweepTest, SteppingGivesThePagesOfThatFrequencyChosenAtStart) {
     NecCutOptions cuts;
     cuts.frequencyMHz = mhz;
     other.finder.convertedInput = necConvertedInput(cuts, {});
+    other.sweepSupport = &kSweepSupport;
     startToFirstPlot(other, sweep);
     chosen.push_back(screenOf(other));
   }
@@ -98,7 +100,7 @@ TEST_F(SweepTest, SteppingGivesThePagesOfThatFrequencyChosenAtStart) {
     const std::vector<int> path = {1, 2, 3, 3, 2, 1, 0, 0};  // the frequency after each key
     for (std::size_t i = 0; i < path.size(); ++i) {
       press(i < 4 ? kPgDn : kPgUp);
-      EXPECT_EQ(v.sweeps[0].shown, path[i]) << i;
+      EXPECT_EQ(v.sweeps->antennas[0].shown, path[i]) << i;
       EXPECT_EQ(v.working.headerLine3, kLines[std::size_t(path[i])]);
     }
     // Back at the first frequency in this view, then each frequency: the same pages as a start at it in the view.
@@ -128,16 +130,18 @@ TEST_F(SweepTest, EveryAntennaFollowsToItsNearestFrequency) {
   script(typed(second));
   press("A");
   ASSERT_EQ(v.antennaCount, 2);
-  ASSERT_EQ(v.sweeps[1].plots.size(), 3u);
+  ASSERT_EQ(v.sweeps->antennas[1].plotTexts.size(), 3u);
   press(" ");  // back to the first
   ASSERT_EQ(shownAntennaIndex(v), 0);
   // 14.1 is nearer 14.15 than 13.95; 14.3 nearer 14.35.
   const std::vector<int> secondAt = {0, 1, 1, 2};
   for (int f = 1; f < 4; ++f) {
     press(kPgDn);
-    EXPECT_EQ(v.sweeps[0].shown, f);
-    EXPECT_EQ(v.sweeps[1].shown, secondAt[std::size_t(f)]) << f;
-    EXPECT_EQ(v.second.headerLine3, v.sweeps[1].plots[std::size_t(secondAt[std::size_t(f)])].headerLine3);
+    EXPECT_EQ(v.sweeps->antennas[0].shown, f);
+    EXPECT_EQ(v.sweeps->antennas[1].shown, secondAt[std::size_t(f)]) << f;
+    EXPECT_EQ(
+        v.second.headerLine3,
+        std::vector<std::string>({"13.950 MHz", "14.150 MHz", "14.350 MHz"}).at(std::size_t(secondAt[std::size_t(f)])));
   }
   // The hidden page was drawn again: Space shows the second at its new frequency without a composition.
   const int compositions = v.compositionCount;
