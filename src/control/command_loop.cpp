@@ -93,12 +93,10 @@ std::optional<int> dispatchKey(Viewer& v, std::string_view key) {
     showHelpPanel(v);
   } else if (key == "+" && v.antennaCount < kMaxAntennas) {
     addAntenna(v);
-  } else if ((key == keys::kPageDownKey || key == keys::kPageUpKey) && shownAntennaHasSweep(v)) {
-    v.sweepSupport->step(v, key == keys::kPageDownKey ? +1 : -1);
   } else if (key == kEnterKey) {
     s.elevationView = toggled(s.elevationView);
     redrawPlotsKeepingShown(v);
-  } else {
+  } else if (!v.sweepSupport || !v.sweepSupport->key(v, key)) {
     showHelpHint(v);
   }
   return std::nullopt;

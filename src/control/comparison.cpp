@@ -9,7 +9,6 @@
 #include "control/composition.h"
 #include "control/further_antennas.h"
 #include "control/startup.h"
-#include "control/sweep.h"
 #include "draw/plot_frame.h"
 
 namespace lobeview {
@@ -84,7 +83,6 @@ void finishComparison(Viewer& v) {
 void storeWorkingPlot(Viewer& v, int target) {
   storedAntenna(v, target) = v.working;
   v.antennaFileName[target] = v.loadedFileName;
-  if (v.sweepSupport) v.sweepSupport->keepLoaded(v, target);
   if (target >= v.antennaCount) v.antennaCount = target + 1;
 }
 

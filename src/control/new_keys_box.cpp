@@ -18,13 +18,11 @@ constexpr std::size_t kKeyField = 10;
 constexpr std::size_t kTextField = 16;
 
 bool belowEightAntennas(const Viewer& v) { return v.antennaCount < kMaxAntennas; }
-bool sweepShown(const Viewer& v) { return shownAntennaHasSweep(v); }
 
 // One row per key, in the order the box lists them.
 constexpr std::array kRows = {
     NewKeyRow{"+", "Add antenna", belowEightAntennas},
-    NewKeyRow{"PgDn", "Next frequency", sweepShown},
-    NewKeyRow{"PgUp", "Previous freq.", sweepShown},
+    NewKeyRow{"PgDn/PgUp", "Next/prev. freq.", shownAntennaHasSweep},
 };
 
 std::string border(char left, char right) {

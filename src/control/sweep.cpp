@@ -8,43 +8,37 @@
 #include "control/composition.h"
 #include "control/further_antennas.h"
 #include "control/viewer.h"
+#include "display/key_codes.h"
 #include "plotfile/loader.h"
 
 namespace lobeview {
 
 namespace {
 
-void keepLoadedSweep(Viewer& v, int target) {
-  ConvertedSweep* const sweep = v.finder.convertedInput.lastSweep;
-  const bool loaded = sweep && !sweep->fileName.empty() && sweep->fileName == v.loadedFileName;
-  if (!v.sweeps && !loaded) return;
-  if (!v.sweeps) v.sweeps = std::make_shared<SweepStore>();
-  AntennaSweep& kept = v.sweeps->antennas[std::size_t(target)];
-  kept = AntennaSweep{};
-  if (!loaded) return;
-  kept.frequenciesMHz = std::move(sweep->frequenciesMHz);
-  kept.plotTexts = std::move(sweep->plotTexts);
-  kept.shown = int(sweep->shown);
-  sweep->fileName.clear();  // taken: a later load of another file must not find it
+// The sweep of antenna a's file, or null.
+ConvertedSweep* sweepOf(const Viewer& v, int a) {
+  ConvertedSweeps* const sweeps = v.finder.convertedInput.sweeps;
+  return sweeps ? sweeps->of(v.antennaFileName[a]) : nullptr;
 }
 
 bool shownHasSweep(const Viewer& v) {
-  return v.sweeps && v.sweeps->antennas[std::size_t(shownAntennaIndex(v))].plotTexts.size() > 1;
+  const ConvertedSweep* const sweep = sweepOf(v, shownAntennaIndex(v));
+  return sweep && sweep->plotTexts.size() > 1;
 }
 
 void stepFrequency(Viewer& v, int step) {
-  const AntennaSweep& shown = v.sweeps->antennas[std::size_t(shownAntennaIndex(v))];
-  const int next = shown.shown + step;
+  const ConvertedSweep& shown = *sweepOf(v, shownAntennaIndex(v));
+  const int next = int(shown.shown) + step;
   if (next < 0 || next >= int(shown.plotTexts.size())) return;
   const double mhz = shown.frequenciesMHz[std::size_t(next)];
   for (int a = 0; a < v.antennaCount; ++a) {
-    AntennaSweep& sweep = v.sweeps->antennas[std::size_t(a)];
+    ConvertedSweep& sweep = *sweepOf(v, a);
     if (sweep.plotTexts.size() < 2) continue;
     // The nearest frequency, the first of equals.
     std::size_t nearest = 0;
     for (std::size_t i = 1; i < sweep.frequenciesMHz.size(); ++i)
       if (std::fabs(sweep.frequenciesMHz[i] - mhz) < std::fabs(sweep.frequenciesMHz[nearest] - mhz)) nearest = i;
-    sweep.shown = int(nearest);
+    sweep.shown = nearest;
     // A fresh record: a frequency without an elevation cut must not keep another's.
     AntennaPlot plot;
     parsePlotFile(sweep.plotTexts[nearest], plot);
@@ -58,9 +52,15 @@ void stepFrequency(Viewer& v, int step) {
     redrawPlotsKeepingShown(v);
 }
 
+bool sweepKey(Viewer& v, std::string_view key) {
+  if ((key != keys::kPageDownKey && key != keys::kPageUpKey) || !shownHasSweep(v)) return false;
+  stepFrequency(v, key == keys::kPageDownKey ? +1 : -1);
+  return true;
+}
+
 }  // namespace
 
-const SweepSupport kSweepSupport = {keepLoadedSweep, shownHasSweep, stepFrequency};
+const SweepSupport kSweepSupport = {shownHasSweep, sweepKey};
 
 bool shownAntennaHasSweep(const Viewer& v) { return v.sweepSupport && v.sweepSupport->shownHasSweep(v); }
 

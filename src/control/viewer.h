@@ -6,7 +6,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,10 +36,9 @@ struct Viewer {
   std::array<AntennaPlot, kMaxAntennas - 2> further;
   int antennaCount = 0;  // antennas stored so far (by storeWorkingPlot), 1..8 once the first plot is shown
   ViewExtras extras;
-  // Frequency sweeps (PgDn, PgUp): what keeps and steps them where this viewer has them (control/sweep.h), and
-  // every frequency of each antenna's source that has several.
+  // Frequency sweeps (PgDn, PgUp): what keeps and steps them where this viewer has them (control/sweep.h). The
+  // sweeps themselves stay with the kind of file that holds them (finder.convertedInput.sweeps).
   const struct SweepSupport* sweepSupport = nullptr;
-  std::shared_ptr<struct SweepStore> sweeps;
   DisplaySurface surface;
   Plotter plotter;  // draws on surface
   std::string banner = "lobeview " LOBEVIEW_VERSION " - antenna radiation pattern viewer";

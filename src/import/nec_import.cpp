@@ -54,7 +54,8 @@ namespace {
 
 // Every frequency of a sweep that converts, each as its plot file; shown is the one converted already.
 void keepSweep(const NecOutput& output, const NecCutOptions& cuts, const std::string& fileName,
-               const NecConversion& converted, ConvertedSweep& sweep) {
+               const NecConversion& converted, ConvertedSweeps& sweeps) {
+  ConvertedSweep sweep;
   NecCutOptions each = cuts;
   each.frequencyMHz.reset();
   convertEachFrequency(output, each, [&](double mhz, const NecConversion& conversion) {
@@ -63,7 +64,7 @@ void keepSweep(const NecOutput& output, const NecCutOptions& cuts, const std::st
     sweep.frequenciesMHz.push_back(mhz);
     sweep.plotTexts.push_back(conversion.plotText);
   });
-  if (sweep.plotTexts.size() > 1) sweep.fileName = fileName;
+  if (sweep.plotTexts.size() > 1) sweeps.byFile.emplace_back(fileName, std::move(sweep));
 }
 
 }  // namespace
@@ -71,11 +72,11 @@ void keepSweep(const NecOutput& output, const NecCutOptions& cuts, const std::st
 ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(const std::string&)> notes,
                                  NecDeckRunner runDeck) {
   ConvertedInput kind;
-  auto lastSweep = std::make_shared<ConvertedSweep>();
-  kind.lastSweep = lastSweep.get();
+  auto sweeps = std::make_shared<ConvertedSweeps>();
+  kind.sweeps = sweeps.get();
   kind.headBytes = kNecBannerLookBytes;
   kind.recognise = [](std::string_view head) { return isForeignInput(head); };
-  kind.convert = [cuts, notes = std::move(notes), runDeck = std::move(runDeck), lastSweep](
+  kind.convert = [cuts, notes = std::move(notes), runDeck = std::move(runDeck), sweeps](
                      const std::string& fileName, std::string_view contents,
                      std::string& why) -> std::optional<std::string> {
     std::optional<std::string> ranDeck;
@@ -110,8 +111,9 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
       why = conversion.error;
       return std::nullopt;
     }
-    *lastSweep = ConvertedSweep{};
-    if (parsed.frequencies.size() > 1) keepSweep(parsed, cuts, fileName, conversion, *lastSweep);
+    // The file as converted now: its sweep, or none.
+    std::erase_if(sweeps->byFile, [&](const auto& entry) { return entry.first == fileName; });
+    if (parsed.frequencies.size() > 1) keepSweep(parsed, cuts, fileName, conversion, *sweeps);
     return conversion.plotText;
   };
   return kind;

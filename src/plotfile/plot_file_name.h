@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lobeview {
@@ -60,12 +61,20 @@ class OpenedPlotFile {
 // that knows the kind supplies it: recognise looks at the file's first headBytes, convert turns the whole contents
 // into a plot file's text, or gives nothing and the reason in why.
 // A converted file that holds several frequencies (a sweep): each frequency's plot file, in the source's order, and
-// which of them convert gave.
+// which of them is shown.
 struct ConvertedSweep {
-  std::string fileName;  // of the file converted last; empty once the viewer has taken the sweep
   std::vector<double> frequenciesMHz;
   std::vector<std::string> plotTexts;
   std::size_t shown = 0;
+};
+// The sweeps of the files a kind of file converted, by file name: the last conversion of each name that holds one.
+struct ConvertedSweeps {
+  std::vector<std::pair<std::string, ConvertedSweep>> byFile;
+  ConvertedSweep* of(std::string_view fileName) {
+    for (auto& [name, sweep] : byFile)
+      if (name == fileName) return &sweep;
+    return nullptr;
+  }
 };
 
 struct ConvertedInput {
@@ -75,7 +84,7 @@ struct ConvertedInput {
       convert;
   // Where convert leaves the sweep of the file it converted, when the kind keeps sweeps (null: it does not); owned
   // by convert, so valid while this kind's convert is.
-  ConvertedSweep* lastSweep = nullptr;
+  ConvertedSweeps* sweeps = nullptr;
 };
 
 // Resolves replies to open plot files. It keeps the entry names of every directory the letter-case fallback has

@@ -61,6 +61,10 @@ class SweepTest : public ViewerTest {
     v.sweepSupport = &kSweepSupport;
     start(path);
   }
+  const ConvertedSweep& sweepOf(int antenna) const {
+    return *v.finder.convertedInput.sweeps->of(v.antennaFileName[antenna]);
+  }
+  int shownOf(int antenna) const { return int(sweepOf(antenna).shown); }
   // The vertical over ground at 14.0, 14.1, 14.2 and 14.3 MHz, its cuts in one hemisphere card.
   std::string vertical() {
     return runSweep(dir, "vertical_sweep_gnd.nec", "vertical", {"FR 0 4 0 0 14.0 0.1", "RP 0 46 180 1000 0 0 2 2"});
@@ -100,7 +104,7 @@ TEST_F(SweepTest, SteppingGivesThePagesOfThatFrequencyChosenAtStart) {
     const std::vector<int> path = {1, 2, 3, 3, 2, 1, 0, 0};  // the frequency after each key
     for (std::size_t i = 0; i < path.size(); ++i) {
       press(i < 4 ? kPgDn : kPgUp);
-      EXPECT_EQ(v.sweeps->antennas[0].shown, path[i]) << i;
+      EXPECT_EQ(shownOf(0), path[i]) << i;
       EXPECT_EQ(v.working.headerLine3, kLines[std::size_t(path[i])]);
     }
     // Back at the first frequency in this view, then each frequency: the same pages as a start at it in the view.
@@ -130,15 +134,15 @@ TEST_F(SweepTest, EveryAntennaFollowsToItsNearestFrequency) {
   script(typed(second));
   press("A");
   ASSERT_EQ(v.antennaCount, 2);
-  ASSERT_EQ(v.sweeps->antennas[1].plotTexts.size(), 3u);
+  ASSERT_EQ(sweepOf(1).plotTexts.size(), 3u);
   press(" ");  // back to the first
   ASSERT_EQ(shownAntennaIndex(v), 0);
   // 14.1 is nearer 14.15 than 13.95; 14.3 nearer 14.35.
   const std::vector<int> secondAt = {0, 1, 1, 2};
   for (int f = 1; f < 4; ++f) {
     press(kPgDn);
-    EXPECT_EQ(v.sweeps->antennas[0].shown, f);
-    EXPECT_EQ(v.sweeps->antennas[1].shown, secondAt[std::size_t(f)]) << f;
+    EXPECT_EQ(shownOf(0), f);
+    EXPECT_EQ(shownOf(1), secondAt[std::size_t(f)]) << f;
     EXPECT_EQ(
         v.second.headerLine3,
         std::vector<std::string>({"13.950 MHz", "14.150 MHz", "14.350 MHz"}).at(std::size_t(secondAt[std::size_t(f)])));
@@ -167,14 +171,13 @@ TEST_F(SweepTest, TheSecondHelpBoxListsTheKeysWhereASweepIsShown) {
     return false;
   };
   startOn(writePlot("single", 5.0f));
-  EXPECT_FALSE(listed("PgDn"));
+  EXPECT_FALSE(listed("PgDn/PgUp"));
   const std::string sweep = vertical();
   script(typed(sweep));
   press("A");
-  EXPECT_TRUE(listed("PgDn"));  // the second antenna, a sweep, is shown
-  EXPECT_TRUE(listed("PgUp"));
+  EXPECT_TRUE(listed("PgDn/PgUp"));  // the second antenna, a sweep, is shown
   press(" ");
-  EXPECT_FALSE(listed("PgDn"));  // the first is a plot file
+  EXPECT_FALSE(listed("PgDn/PgUp"));  // the first is a plot file
 }
 
 }  // namespace
