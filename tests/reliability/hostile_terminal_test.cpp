@@ -161,11 +161,10 @@ TEST(HostileTerminal, TabListsNamesWithTheirControlCharactersEscaped) {
   ASSERT_TRUE(t.readUntilShown(kFilePrompt, 0, kDeadline)) << t.output();
   const std::size_t before = t.outputSize();
   t.type("a\t");
-  ASSERT_TRUE(t.readUntilShown("a\\x0ab.plt", before, kDeadline)) << t.output().substr(before);
-  ASSERT_TRUE(t.readUntilShown("a\\x1b[2J.plt", before, kDeadline)) << t.output().substr(before);
+  // The listing may come in pieces and in any order: wait for each name.
+  for (const char* escaped : {"a\\x0ab.plt", "a\\x1b[2J.plt", "a\\x1b]0;owned\\x07.plt", "a\\u009b31m.plt"})
+    ASSERT_TRUE(t.readUntilShown(escaped, before, kDeadline)) << escaped << " in " << t.output().substr(before);
   const std::string listed = t.output().substr(before);
-  EXPECT_NE(listed.find("a\\x1b]0;owned\\x07.plt"), std::string::npos) << listed;
-  EXPECT_NE(listed.find("a\\u009b31m.plt"), std::string::npos) << listed;
   EXPECT_EQ(listed.find("\x1b]0;"), std::string::npos);
   EXPECT_EQ(listed.find("\x1b[2J"), std::string::npos);
   EXPECT_EQ(listed.find("\xc2\x9b"), std::string::npos);
