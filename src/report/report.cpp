@@ -6,7 +6,6 @@
 // and floored at -100 dB; a rear gain at that floor therefore gives a front-to-back of exactly 100 dB.
 #include "report/report.h"
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,18 +13,14 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <set>
 #include <sstream>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "base/code_page_437.h"
@@ -39,115 +34,11 @@
 #include "report/pattern_figures.h"
 #include "report/report_rows.h"
 #include "report/table_cuts.h"
+#include "report/worker_pool.h"
 
 namespace lobeview {
 
 namespace {
-
-// The processors this process may run on, at least 1.
-unsigned usableProcessors() {
-#if defined(__linux__)
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-#endif
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// Reading a file is mostly the kernel's work, and a worker can wait in it (for the disk, or for its processor, which
-// a busy machine gives to other work a while): two workers a processor keep every processor busy in the meantime.
-constexpr unsigned kWorkersPerProcessor = 2;
-constexpr unsigned kMostWorkers = 16;
-// Few enough items a worker that starting a thread is worth it.
-constexpr std::size_t kItemsPerWorker = 16;
-
-unsigned workersFor(std::size_t items) {
-  const std::size_t useful = (items + kItemsPerWorker - 1) / kItemsPerWorker;
-  return unsigned(std::max<std::size_t>(
-      1, std::min<std::size_t>({usableProcessors() * kWorkersPerProcessor, kMostWorkers, useful})));
-}
-
-// Threads that stay for the whole report, so that a batch does not wait for threads of its own to start: each
-// batch hands its work to the workers it needs and waits until all of them have done it.
-class WorkerPool {
- public:
-  // count: the workers, this thread among them (worker 0).
-  explicit WorkerPool(unsigned count) : failures_(count) {
-    threads_.reserve(count - 1);
-    for (unsigned w = 1; w < count; ++w) threads_.emplace_back([this, w] { serve(w); });
-  }
-  WorkerPool(const WorkerPool&) = delete;
-  WorkerPool& operator=(const WorkerPool&) = delete;
-  ~WorkerPool() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      closing_ = true;
-    }
-    start_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-
-  unsigned size() const { return unsigned(threads_.size() + 1); }
-
-  // Calls work(worker) on workers 0..workers-1 (at most size()) and returns when all of them have returned. A
-  // failure in one (out of memory) calls stop() at once, so that the others end soon, and is raised again here
-  // once all have stopped. work and stop are called on several threads at once.
-  void run(unsigned workers, const std::function<void(unsigned)>& work, const std::function<void()>& stop) {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      work_ = &work;
-      stop_ = &stop;
-      active_ = std::min(workers, size());
-      running_ = active_ - 1;
-      std::fill(failures_.begin(), failures_.end(), nullptr);
-      ++generation_;
-    }
-    start_.notify_all();
-    guarded(0);
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      done_.wait(lock, [&] { return running_ == 0; });
-    }
-    for (const std::exception_ptr& failure : failures_)
-      if (failure) std::rethrow_exception(failure);
-  }
-
- private:
-  void guarded(unsigned worker) {
-    try {
-      (*work_)(worker);
-    } catch (...) {
-      failures_[worker] = std::current_exception();
-      (*stop_)();
-    }
-  }
-
-  void serve(unsigned worker) {
-    std::uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      start_.wait(lock, [&] { return closing_ || generation_ != seen; });
-      if (closing_) return;
-      seen = generation_;
-      if (worker >= active_) continue;
-      lock.unlock();
-      guarded(worker);
-      lock.lock();
-      if (--running_ == 0) done_.notify_one();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable start_;
-  std::condition_variable done_;
-  std::uint64_t generation_ = 0;  // one more for every run
-  bool closing_ = false;
-  unsigned active_ = 0;   // the workers of this run
-  unsigned running_ = 0;  // the workers of this run but this thread that have not finished it
-  const std::function<void(unsigned)>* work_ = nullptr;
-  const std::function<void()>* stop_ = nullptr;
-  std::vector<std::exception_ptr> failures_;
-  std::vector<std::thread> threads_;
-};
 
 // Few enough rows that the workers' buffers for their lines stay small and are used again, round after round.
 constexpr std::size_t kRowsWrittenAtOnce = 2048;
