@@ -17,6 +17,7 @@
 
 #include "control/startup.h"
 #include "control/viewer.h"
+#include "display/scripted_driver.h"
 #include "pldriver/headless_driver.h"
 #include "pldriver/silent_console.h"
 
@@ -114,8 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lobeview::SilentConsole console;
   lobeview::HeadlessDriver driver;
   lobeview::Viewer v(console);
-  v.surface.attachDriver(&driver);
-  v.surface.setKeyScript(std::move(keys));
+  lobeview::ScriptedDriver keyScript(&driver, std::move(keys));
+  v.surface.attachDriver(&keyScript);
   lobeview::runViewer(v, first);
   return 0;
 }

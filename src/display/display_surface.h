@@ -29,7 +29,6 @@
 
 #include "display/page_raster.h"
 #include "display/plot_driver.h"
-#include "display/scripted_driver.h"
 #include "display/text_grid.h"
 
 namespace lobeview {
@@ -131,11 +130,6 @@ class DisplaySurface {
   // is ignored as any other control key. Throws InputClosed.
   Answer readLine(std::string_view prompt, bool questionMark, AnswerKind kind, bool escapable = false);
 
-  // A key script over the attached driver, for tests and hosts that want one without building the ScriptedDriver
-  // themselves (display/scripted_driver.h, which holds the script and its end action): keys fed before any live
-  // key, and the hook that runs once at the first of: a poll finding the script used up, writeFinalOutputs().
-  void setKeyScript(std::vector<std::string> keys);
-  void setFinalOutputHook(std::function<void()> hook);
   // Tells the driver that the graphics mode is about to be left (PlotDriver::leavingGraphicsMode), while the page
   // last shown is still the visible page. Graphics mode only; once.
   void writeFinalOutputs();
@@ -158,9 +152,7 @@ class DisplaySurface {
   std::optional<std::string> readAnswerLine(bool escapable);
 
   TextConsole& console_;
-  PlotDriver* driver_ = nullptr;  // the driver asked: scripted_ when there is one, else live_
-  PlotDriver* live_ = nullptr;    // the driver attached
-  std::unique_ptr<ScriptedDriver> scripted_;
+  PlotDriver* driver_ = nullptr;
   std::string windowTitle_ = "lobeview";
   bool graphicsMode_ = false;
   PageRaster raster_;

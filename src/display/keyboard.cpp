@@ -106,27 +106,7 @@ bool parseTextAnswer(std::string_view line, std::string& text) {
 
 // ---- keys ----
 
-void DisplaySurface::attachDriver(PlotDriver* driver) {
-  live_ = driver;
-  if (scripted_) {
-    scripted_->setLive(driver);
-  } else {
-    driver_ = driver;
-  }
-}
-
-void DisplaySurface::setKeyScript(std::vector<std::string> keys) {
-  if (!scripted_) {
-    scripted_ = std::make_unique<ScriptedDriver>(live_, std::vector<std::string>{});
-    driver_ = scripted_.get();
-  }
-  scripted_->setKeys(std::move(keys));
-}
-
-void DisplaySurface::setFinalOutputHook(std::function<void()> hook) {
-  if (!scripted_) setKeyScript({});
-  scripted_->setScriptEndAction(std::move(hook));
-}
+void DisplaySurface::attachDriver(PlotDriver* driver) { driver_ = driver; }
 
 void DisplaySurface::writeFinalOutputs() {
   if (leavingAnnounced_ || driver_ == nullptr) return;

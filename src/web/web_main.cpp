@@ -15,6 +15,7 @@
 #include "control/startup.h"
 #include "control/viewer.h"
 #include "display/display_surface.h"
+#include "display/scripted_driver.h"
 #include "plotfile/text_reader.h"
 #include "web/browser_keys.h"
 #include "web/nec_on_demand.h"
@@ -62,14 +63,17 @@ EMSCRIPTEN_KEEPALIVE int lobeview_run(const char* commandLine, int scripted, con
       necOnDemandInput([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
   // Why a file could not be read goes to the page's error output too, as the command line writes it.
   v.writeError = [](const std::string& line) { std::fprintf(stderr, "%s\n", terminalText(line).c_str()); };
-  v.surface.attachDriver(driver.get());
+  // The key script over the page's driver, as every front end has it: a scripted run's keys, and where they run
+  // out the pages go to the host.
+  ScriptedDriver keyScript(driver.get(), {});
   if (scripted != 0) {
-    v.surface.setKeyScript(keyScriptOf(keyNames));
-    v.surface.setFinalOutputHook([&v] {
+    keyScript.setKeys(keyScriptOf(keyNames));
+    keyScript.setScriptEndAction([&v] {
       hostFinalOutputs(v.surface.page(0).data(), v.surface.page(1).data(), v.surface.textShadow(0).data(),
                        v.surface.textShadow(1).data(), kPageBytes, int(v.surface.textShadow(0).size()));
     });
   }
+  v.surface.attachDriver(&keyScript);
   v.onMissingDriver = [] {};
   const int status = runViewer(v, commandLine);
   driver->close();

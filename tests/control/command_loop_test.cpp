@@ -154,7 +154,7 @@ class CutoffPromptTest : public CommandLoopTest {
     start(writePlot("yagi", 7.5f));
     press("P");
     script(typed(answer));
-    v.surface.setFinalOutputHook([this] {
+    scripted.setScriptEndAction([this] {
       for (int r = 1; r <= 25; ++r) rows.push_back(shadowRow(v.view.visiblePage, r));
     });
     EXPECT_THROW(press("Y"), InputClosed);
@@ -188,7 +188,7 @@ TEST_F(CommandLoopTest, EscEndsTheRunWithTheBanner) {
 
 TEST_F(CommandLoopTest, ClosingTheWindowAtTheComparisonPromptEndsTheRunNormally) {
   const std::string first = writePlot("yagi", 7.5f);
-  v.surface.setKeyScript({"A", "d", "i"});  // the window closes while the file name is being typed
+  scripted.setKeys({"A", "d", "i"});  // the window closes while the file name is being typed
   EXPECT_EQ(runViewer(v, first), 0);
   EXPECT_FALSE(v.surface.inGraphicsMode());
 }

@@ -52,8 +52,8 @@ TEST_F(ComparisonTest, SpaceWithOneAntennaAsksForASecondLikeA) {
 TEST_F(ComparisonTest, ComparisonPromptStandsOnTheClearedOtherPage) {
   start(writePlot("first", 7.5f));
   std::vector<std::string> page1;
-  v.surface.setKeyScript({});
-  v.surface.setFinalOutputHook([&] {
+  scripted.setKeys({});
+  scripted.setScriptEndAction([&] {
     for (int r = 1; r <= 25; ++r) page1.push_back(shadowRow(1, r));
   });
   EXPECT_THROW(press("A"), InputClosed);
@@ -136,16 +136,17 @@ TEST_P(ViewKeyWithTwoAntennas, KeepsTheAntennaOnDisplayAndRecomposesBothPages) {
   struct Run {
     StringConsole console;
     NullDriver driver;
+    ScriptedDriver scripted{&driver, {}};
     Viewer v{console};
   };
   auto pressKey = [&](Run& run, bool secondShown) {
-    run.v.surface.attachDriver(&run.driver);
+    run.v.surface.attachDriver(&run.scripted);
     startToFirstPlot(run.v, first);
-    run.v.surface.setKeyScript(typed(second));
+    run.scripted.setKeys(typed(second));
     dispatchKey(run.v, "A");
     if (!secondShown) dispatchKey(run.v, " ");
     for (const std::string& key : c.before) dispatchKey(run.v, key);
-    run.v.surface.setKeyScript(c.answer);
+    run.scripted.setKeys(c.answer);
     dispatchKey(run.v, c.key);
   };
   Run secondShown, firstShown;

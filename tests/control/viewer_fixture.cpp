@@ -26,7 +26,7 @@ void ViewerTest::SetUp() {
   char pattern[] = "/tmp/lobeview-control-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   dir = pattern;
-  v.surface.attachDriver(&driver);
+  v.surface.attachDriver(&scripted);
 }
 
 void ViewerTest::TearDown() { std::filesystem::remove_all(dir); }
@@ -45,7 +45,7 @@ std::vector<std::string> ViewerTest::typed(const std::string& line) {
   return keys;
 }
 
-void ViewerTest::script(std::vector<std::string> keys) { v.surface.setKeyScript(std::move(keys)); }
+void ViewerTest::script(std::vector<std::string> keys) { scripted.setKeys(std::move(keys)); }
 
 void ViewerTest::press(const std::string& key) { dispatchKey(v, key); }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/viewer.h"
+#include "display/scripted_driver.h"
 #include "support/test_support.h"
 
 namespace lobeview::testing {
@@ -19,6 +20,7 @@ class ViewerTest : public ::testing::Test {
  protected:
   StringConsole console;
   NullDriver driver;
+  ScriptedDriver scripted{&driver, {}};  // the key script over the driver, as every front end has it
   Viewer v{console};
   std::string dir;
 

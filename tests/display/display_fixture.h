@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display/display_surface.h"
+#include "display/scripted_driver.h"
 #include "support/test_support.h"
 
 namespace lobeview::testing {
@@ -11,10 +12,11 @@ namespace lobeview::testing {
 struct GraphicsSurface {
   StringConsole console;
   NullDriver driver;
+  ScriptedDriver scripted{&driver, {}};  // the key script over the driver, as every front end has it
   DisplaySurface surface{console};
 
   GraphicsSurface() {
-    surface.attachDriver(&driver);
+    surface.attachDriver(&scripted);
     surface.enterGraphicsMode(0, 0);
   }
 };

@@ -30,12 +30,13 @@ class QueueDriver : public NullDriver {
 struct LiveSurface {
   StringConsole console;
   QueueDriver driver;
+  ScriptedDriver scripted{&driver, {}};
   DisplaySurface surface{console};
   int finalOutputs = 0;
 
   LiveSurface() {
-    surface.attachDriver(&driver);
-    surface.setFinalOutputHook([this] { ++finalOutputs; });
+    surface.attachDriver(&scripted);
+    scripted.setScriptEndAction([this] { ++finalOutputs; });
     surface.enterGraphicsMode(0, 0);
   }
 };
@@ -99,7 +100,7 @@ TEST(ParseTextAnswer, Answers) {
 
 TEST(PollKey, ScriptKeysComeBeforeTheDriversAndNothingWaits) {
   LiveSurface live;
-  live.surface.setKeyScript({"a", std::string("\0;", 2)});
+  live.scripted.setKeys({"a", std::string("\0;", 2)});
   live.driver.keys = {"b"};
   EXPECT_EQ(live.surface.pollKey(), "a");
   EXPECT_EQ(live.finalOutputs, 0);
@@ -123,8 +124,8 @@ TEST(PollKey, WithoutAScriptTheFirstPollWritesTheFinalOutputs) {
 TEST(PollKey, ExhaustedScriptRunsTheHookOnceAndClosesTheInput) {
   GraphicsSurface g;
   int finalOutputs = 0;
-  g.surface.setFinalOutputHook([&] { ++finalOutputs; });
-  g.surface.setKeyScript({"P"});
+  g.scripted.setScriptEndAction([&] { ++finalOutputs; });
+  g.scripted.setKeys({"P"});
   EXPECT_EQ(g.surface.pollKey(), "P");
   for (int i = 0; i < 2; ++i) {
     try {
@@ -179,7 +180,7 @@ TEST(ReadLineGraphics, TypingBackspaceAndEnterLeaveTheAnswerWithoutTheMark) {
   keys.push_back(std::string("\0;", 2));  // F1: ignored
   keys.push_back("\x1b");                 // Esc: ignored
   keys.push_back("\r");
-  g.surface.setKeyScript(keys);
+  g.scripted.setKeys(keys);
   const Answer answer = g.surface.readLine("Gain", true, AnswerKind::number);
   EXPECT_EQ(answer.number, 13.0f);
   EXPECT_EQ(shadowText(g.surface, 0, 7, 10), "Gain? 13");
@@ -195,7 +196,7 @@ TEST(ReadLineGraphics, TheCursorMarkStandsWhereTheNextCharacterGoes) {
   LiveSurface live;
   live.driver.quitWhenEmpty = true;
   live.surface.moveCursor(3, 1);
-  live.surface.setKeyScript(keysOf("ab"));
+  live.scripted.setKeys(keysOf("ab"));
   EXPECT_THROW(live.surface.readLine("", false, AnswerKind::text), InputClosed);  // the live keys: none, then quit
   EXPECT_EQ(shadowText(live.surface, 0, 3), "ab_");
 }
@@ -211,7 +212,7 @@ TEST(ReadLineGraphics, RedoFromStartStandsRightUnderTheRefusedAnswer) {
   GraphicsSurface g;
   g.surface.moveCursor(5, 1);
   std::vector<std::string> keys = keysOf("abc\r7\r");
-  g.surface.setKeyScript(keys);
+  g.scripted.setKeys(keys);
   const Answer answer = g.surface.readLine("Value", true, AnswerKind::number);
   EXPECT_EQ(answer.number, 7.0f);
   EXPECT_EQ(shadowText(g.surface, 0, 5), "Value? abc");
@@ -225,7 +226,7 @@ TEST(ReadLineGraphics, LongAnswersRunOnAndStopAtTheLimit) {
   g.surface.moveCursor(1, 1);
   std::string typed(300, 'x');
   typed += "\b\r";
-  g.surface.setKeyScript(keysOf(typed));
+  g.scripted.setKeys(keysOf(typed));
   const Answer answer = g.surface.readLine("", false, AnswerKind::text);
   EXPECT_EQ(answer.text, std::string(kLongestAnswer - 1, 'x'));
   EXPECT_EQ(shadowText(g.surface, 0, 1), std::string(80, 'x'));
@@ -239,7 +240,7 @@ TEST(ReadLineGraphics, BackspaceGoesBackOverARowEndAndAScroll) {
   g.surface.moveCursor(24, 75);
   std::string typed = "abcdefgh";  // "abcdef" fills 75..80, "gh" scrolls onto a new row 24
   typed += "\b\b\bZ\r";
-  g.surface.setKeyScript(keysOf(typed));
+  g.scripted.setKeys(keysOf(typed));
   const Answer answer = g.surface.readLine("", false, AnswerKind::text);
   EXPECT_EQ(answer.text, "abcdeZ");
   EXPECT_EQ(shadowText(g.surface, 0, 23, 75), "abcdeZ");
@@ -248,7 +249,7 @@ TEST(ReadLineGraphics, BackspaceGoesBackOverARowEndAndAScroll) {
 
 TEST(ReadLineGraphics, ARefusedQuotedTextAndTheSameTextAccepted) {
   GraphicsSurface g;
-  g.surface.setKeyScript(keysOf("yagi,2\r\"yagi,2\"\r"));
+  g.scripted.setKeys(keysOf("yagi,2\r\"yagi,2\"\r"));
   const Answer answer = g.surface.readLine("File", true, AnswerKind::text);
   EXPECT_EQ(answer.text, "yagi,2");
   EXPECT_EQ(shadowText(g.surface, 0, 2), "Redo from start");
@@ -256,7 +257,7 @@ TEST(ReadLineGraphics, ARefusedQuotedTextAndTheSameTextAccepted) {
 
 TEST(ReadLineGraphics, ExhaustedScriptClosesTheInput) {
   GraphicsSurface g;
-  g.surface.setKeyScript(keysOf("12"));
+  g.scripted.setKeys(keysOf("12"));
   try {
     g.surface.readLine("", false, AnswerKind::number);
     FAIL() << "no InputClosed";

@@ -15,6 +15,7 @@
 #include "control/command_loop.h"
 #include "control/composition.h"
 #include "control/startup.h"
+#include "display/scripted_driver.h"
 #include "draw/draw_fixture.h"
 #include "draw/plot_drawing.h"
 #include "draw/plot_frame.h"
@@ -38,12 +39,13 @@ AntennaPlot example(const std::string& name) {
 struct Side {
   StringConsole console;
   NullDriver driver;
+  ScriptedDriver scripted{&driver, {}};
   Viewer v{console};
 
   Side(bool cached, const AntennaPlot& first, const AntennaPlot& second) {
     v.plotter.cache.enabled = cached;
     v.plotter.degreesToRadians = singleDegreesToRadians();
-    v.surface.attachDriver(&driver);
+    v.surface.attachDriver(&scripted);
     v.surface.enterGraphicsMode(0, 0);
     v.first = first;
     v.second = second;
@@ -58,7 +60,7 @@ struct Side {
       std::vector<std::string> typed;
       for (const char c : key.substr(2)) typed.emplace_back(1, c);
       typed.emplace_back("\r");
-      v.surface.setKeyScript(typed);
+      scripted.setKeys(typed);
       dispatchKey(v, "Y");
     } else {
       dispatchKey(v, key);

@@ -14,6 +14,7 @@
 #include "control/command_loop.h"
 #include "control/startup.h"
 #include "control/viewer.h"
+#include "display/scripted_driver.h"
 #include "reliability/reliability_support.h"
 #include "support/test_support.h"
 
@@ -53,12 +54,13 @@ TEST_P(CutoffAnswerTest, IsTakenOrAskedAgain) {
 
   StringConsole console;
   NullDriver driver;
+  ScriptedDriver scripted(&driver, {});
   Viewer v{console};
-  v.surface.attachDriver(&driver);
+  v.surface.attachDriver(&scripted);
   startToFirstPlot(v, dir.file("nulls"));
   std::vector<std::string> keys = {"P", "Y"};
   for (const char ch : std::string(c.answer) + "\r30\r") keys.emplace_back(1, ch);
-  v.surface.setKeyScript(keys);
+  scripted.setKeys(keys);
   try {
     commandLoop(v);
   } catch (const InputClosed&) {
