@@ -17,6 +17,7 @@
 #include "control/viewer.h"
 #include "display/scripted_driver.h"
 #include "import/pattern_input.h"
+#include "pldriver/animation.h"
 #include "pldriver/command_line.h"
 #include "pldriver/headless_driver.h"
 #include "pldriver/nec_deck_run.h"
@@ -28,6 +29,7 @@
 #include "pldriver/terminal_graphics_driver.h"
 #include "pldriver/terminal_text_plot.h"
 #include "pldriver/window_driver.h"
+#include "report/report.h"
 
 namespace {
 
@@ -92,7 +94,30 @@ std::unique_ptr<PlotDriver> makeDriver(const CommandLineOptions& options, std::s
 
 // Writes the snapshot, picture and dumps asked for; false when one of them could not be written (said on standard
 // error).
-bool writeOutputs(const Viewer& v, const CommandLineOptions& options) {
+constexpr int kAnimationFrameCentiseconds = 25;  // a quarter of a second a frequency
+
+// A picture's name with the frequency before its extension: yagi.png at 14.15 MHz is yagi_14150kHz.png.
+std::string withFrequency(const std::string& path, double mhz) {
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.rfind('/');
+  const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string base = extension ? path.substr(0, dot) : path;
+  return base + "_" + frequencyNameText(mhz) + (extension ? path.substr(dot) : ".png");
+}
+
+// Each frequency of the sweep on display in turn, drawn in the view shown, then the frequency shown before again.
+template <typename Each>
+void forEachFrequency(Viewer& v, Each each) {
+  const std::vector<double> frequencies = shownSweepFrequencies(v);
+  const std::size_t before = shownSweepIndex(v);
+  for (std::size_t i = 0; i < frequencies.size(); ++i) {
+    showSweepFrequency(v, i);
+    each(frequencies[i]);
+  }
+  if (!frequencies.empty()) showSweepFrequency(v, before);
+}
+
+bool writeOutputs(Viewer& v, const CommandLineOptions& options) {
   bool written = true;
   auto write = [&](const std::string& path, auto makeBytes) {
     if (path.empty()) return;
@@ -105,13 +130,30 @@ bool writeOutputs(const Viewer& v, const CommandLineOptions& options) {
       written = false;
     }
   };
-  write(options.snapshotPath, [&] { return encodePagePng(v.surface.page(v.surface.visiblePage())); });
-  write(options.picturePath, [&] {
-    const PageBytes& page = v.surface.page(v.surface.visiblePage());
-    if (options.pictureSize.width < 1) return encodePicturePng(page, options.window);
-    const PictureSize box = options.pictureSize;
-    return encodeSizedPicturePng(page, fittedPictureSize(box.width, box.height, options.window.sharp),
-                                 options.window.phosphor);
+  auto pictures = [&](const std::string& snapshotPath, const std::string& picturePath) {
+    write(snapshotPath, [&] { return encodePagePng(v.surface.page(v.surface.visiblePage())); });
+    write(picturePath, [&] {
+      const PageBytes& page = v.surface.page(v.surface.visiblePage());
+      if (options.pictureSize.width < 1) return encodePicturePng(page, options.window);
+      const PictureSize box = options.pictureSize;
+      return encodeSizedPicturePng(page, fittedPictureSize(box.width, box.height, options.window.sharp),
+                                   options.window.phosphor);
+    });
+  };
+  // --all-frequencies: a picture of each frequency of the sweep shown, named as --from-nec names its plot files.
+  if (options.fromNec.allFrequencies && shownAntennaHasSweep(v))
+    forEachFrequency(v, [&](double mhz) {
+      pictures(options.snapshotPath.empty() ? "" : withFrequency(options.snapshotPath, mhz),
+               options.picturePath.empty() ? "" : withFrequency(options.picturePath, mhz));
+    });
+  else
+    pictures(options.snapshotPath, options.picturePath);
+  // --animate: the snapshot of each frequency as a frame (one frame without a sweep).
+  write(options.animatePath, [&] {
+    std::vector<PageBytes> frames;
+    forEachFrequency(v, [&](double) { frames.push_back(v.surface.page(v.surface.visiblePage())); });
+    if (frames.empty()) frames.push_back(v.surface.page(v.surface.visiblePage()));
+    return encodePagesGif(frames, kAnimationFrameCentiseconds);
   });
   write(options.dumpPath, [&] { return dumpPages(v.surface); });
   write(options.dumpTextPath, [&] { return dumpTextShadows(v.surface); });

@@ -26,11 +26,9 @@ bool shownHasSweep(const Viewer& v) {
   return sweep && sweep->plotTexts.size() > 1;
 }
 
-void stepFrequency(Viewer& v, int step) {
-  const ConvertedSweep& shown = *sweepOf(v, shownAntennaIndex(v));
-  const int next = int(shown.shown) + step;
-  if (next < 0 || next >= int(shown.plotTexts.size())) return;
-  const double mhz = shown.frequenciesMHz[std::size_t(next)];
+// The antenna on display at frequency next of its sweep, every other antenna with a sweep at its nearest.
+void showFrequencyAt(Viewer& v, std::size_t next) {
+  const double mhz = sweepOf(v, shownAntennaIndex(v))->frequenciesMHz[next];
   for (int a = 0; a < v.antennaCount; ++a) {
     ConvertedSweep& sweep = *sweepOf(v, a);
     if (sweep.plotTexts.size() < 2) continue;
@@ -54,7 +52,9 @@ void stepFrequency(Viewer& v, int step) {
 
 bool sweepKey(Viewer& v, std::string_view key) {
   if ((key != keys::kPageDownKey && key != keys::kPageUpKey) || !shownHasSweep(v)) return false;
-  stepFrequency(v, key == keys::kPageDownKey ? +1 : -1);
+  const ConvertedSweep& shown = *sweepOf(v, shownAntennaIndex(v));
+  const int next = int(shown.shown) + (key == keys::kPageDownKey ? +1 : -1);
+  if (next >= 0 && next < int(shown.plotTexts.size())) showFrequencyAt(v, std::size_t(next));
   return true;
 }
 
@@ -63,5 +63,14 @@ bool sweepKey(Viewer& v, std::string_view key) {
 const SweepSupport kSweepSupport = {shownHasSweep, sweepKey};
 
 bool shownAntennaHasSweep(const Viewer& v) { return v.sweepSupport && v.sweepSupport->shownHasSweep(v); }
+
+std::vector<double> shownSweepFrequencies(const Viewer& v) {
+  if (!shownHasSweep(v)) return {};
+  return sweepOf(v, shownAntennaIndex(v))->frequenciesMHz;
+}
+
+std::size_t shownSweepIndex(const Viewer& v) { return shownHasSweep(v) ? sweepOf(v, shownAntennaIndex(v))->shown : 0; }
+
+void showSweepFrequency(Viewer& v, std::size_t index) { showFrequencyAt(v, index); }
 
 }  // namespace lobeview

@@ -3,7 +3,9 @@
 // shown; an antenna's sweep is that of its file.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace lobeview {
 
@@ -24,5 +26,12 @@ extern const SweepSupport kSweepSupport;
 
 // Whether the viewer has sweeps and the antenna on display holds one.
 bool shownAntennaHasSweep(const Viewer& v);
+
+// For pictures of a sweep: the frequencies of the antenna on display (none without a sweep) and the one shown.
+std::vector<double> shownSweepFrequencies(const Viewer& v);
+std::size_t shownSweepIndex(const Viewer& v);
+// Shows frequency index of the antenna on display as stepping to it would. Precondition: index is one of
+// shownSweepFrequencies(v).
+void showSweepFrequency(Viewer& v, std::size_t index);
 
 }  // namespace lobeview

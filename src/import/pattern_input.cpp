@@ -56,6 +56,7 @@ ConvertedInput patternConvertedInput(const NecCutOptions& cuts, std::function<vo
   ConvertedInput kind;
   kind.headBytes = kPatternHeadBytes;
   kind.recognise = isPatternFile;
+  kind.sweeps = nec.sweeps;  // owned by nec.convert, which the convert below holds
   kind.convert = [cuts, notes = std::move(notes), necConvert = std::move(nec.convert)](
                      const std::string& fileName, std::string_view contents,
                      std::string& why) -> std::optional<std::string> {

@@ -24,6 +24,7 @@ struct CommandLineOptions {
   std::vector<std::string> keys;  // pollKey strings of the --keys script
   std::string snapshotPath;       // empty: not asked for
   std::string picturePath;        // the shown page as the window shows it
+  std::string animatePath;        // --animate: every frequency of the sweep shown as one animated GIF
   PictureSize pictureSize;        // --picture-size: the box the picture is fitted to; 0 x 0: --scale's size
   std::string dumpPath;
   std::string dumpTextPath;

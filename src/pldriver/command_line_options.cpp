@@ -164,6 +164,12 @@ constexpr CommandLineOption kOptions[] = {
      [](std::string_view value, Options& options, Action&, std::string& error) {
        return filePath("--picture", "FILE.png", value, options.picturePath, error);
      }},
+    {"--animate", "FILE.gif",
+     "write one looping animated GIF of the shown view at every frequency of\n"
+     "the sweep shown (a quarter of a second each)",
+     [](std::string_view value, Options& options, Action&, std::string& error) {
+       return filePath("--animate", "FILE.gif", value, options.animatePath, error);
+     }},
     {"--picture-size", "WIDTHxHEIGHT",
      "write the picture the window shows at that size instead: the largest\n"
      "of its shape that fits, grey where page pixels share a picture pixel",
@@ -251,7 +257,9 @@ constexpr CommandLineOption kOptions[] = {
      "write the plot file for an nec2c output file (--elevation=DEG of the\n"
      "azimuth cut, --frequency=MHz, --output=FILE.plt or - for standard\n"
      "output, --force to replace; --all-frequencies writes one file per\n"
-     "frequency, BASE_<kHz>kHz.plt; --forward=DEG takes phi DEG as forward)",
+     "frequency, BASE_<kHz>kHz.plt; --forward=DEG takes phi DEG as forward;\n"
+     "with --snapshot or --picture, one picture per frequency of the sweep\n"
+     "shown, BASE_<kHz>kHz.png)",
      [](std::string_view, Options& options, Action&, std::string& error) {
        return chooseMode(ProgramMode::fromNec, options, error);
      }},

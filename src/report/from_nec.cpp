@@ -34,21 +34,6 @@ namespace {
 // The viewer opens nothing but plot files: a name given without the extension gets it.
 std::string withPlotExtension(const std::string& name) { return hasPlotExtension(name) ? name : name + ".plt"; }
 
-// "14050kHz", "3525.5kHz": the frequency in kHz with the decimals it has; one below 1 kHz or of 10 THz and more in
-// MHz as nec2c writes it, "1.0000E+300MHz".
-std::string frequencyNameText(double mhz) {
-  char text[64];
-  if (!(mhz >= 1e-3 && mhz < 1e7)) {
-    std::snprintf(text, sizeof text, "%.4EMHz", mhz);
-    return text;
-  }
-  std::snprintf(text, sizeof text, "%.3f", mhz * 1000.0);
-  std::string kHz = text;
-  kHz.erase(kHz.find_last_not_of('0') + 1);
-  if (kHz.back() == '.') kHz.pop_back();
-  return kHz + "kHz";
-}
-
 // What the viewer would make of the file, read from the disk before anyone can see it under its name.
 bool loadsInTheViewer(const std::string& temporary, const std::string& shownTarget, std::string& why) {
   try {
@@ -243,6 +228,21 @@ int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostre
 }
 
 }  // namespace
+
+// "14050kHz", "3525.5kHz": the frequency in kHz with the decimals it has; one below 1 kHz or of 10 THz and more in
+// MHz as nec2c writes it, "1.0000E+300MHz".
+std::string frequencyNameText(double mhz) {
+  char text[64];
+  if (!(mhz >= 1e-3 && mhz < 1e7)) {
+    std::snprintf(text, sizeof text, "%.4EMHz", mhz);
+    return text;
+  }
+  std::snprintf(text, sizeof text, "%.3f", mhz * 1000.0);
+  std::string kHz = text;
+  kHz.erase(kHz.find_last_not_of('0') + 1);
+  if (kHz.back() == '.') kHz.pop_back();
+  return kHz + "kHz";
+}
 
 int runFromNec(const FromNecOptions& options, std::ostream& out, std::ostream& err) {
   try {

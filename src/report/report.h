@@ -32,6 +32,10 @@ struct ReportFigureOptions {
 int runReport(const std::vector<std::string>& files, ReportFormat format, std::ostream& out, std::ostream& err,
               const NecCutOptions& necCuts = {}, const ReportFigureOptions& figures = {});
 
+// A frequency as a file name ends with it, BASE_<this>.plt or .png: "14050kHz", "3525.5kHz" (the kHz with the
+// decimals it has; below 1 kHz or from 10 THz up the MHz as nec2c writes them, "1.0000E+300MHz").
+std::string frequencyNameText(double mhz);
+
 // What --report --help prints: the columns and how each figure is defined.
 std::string reportHelpText();
 
