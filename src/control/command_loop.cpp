@@ -10,8 +10,8 @@
 #include <string>
 
 #include "control/comparison.h"
+#include "control/comparison_keys.h"
 #include "control/composition.h"
-#include "control/further_antennas.h"
 #include "control/new_keys_box.h"
 #include "control/startup.h"
 #include "control/sweep.h"
@@ -91,11 +91,11 @@ std::optional<int> dispatchKey(Viewer& v, std::string_view key) {
     loadComparison(v);
   } else if (key == kF1Key) {
     showHelpPanel(v);
-  } else if (key == "+" && v.antennaCount < kMaxAntennas) {
-    addAntenna(v);
   } else if (key == kEnterKey) {
     s.elevationView = toggled(s.elevationView);
     redrawPlotsKeepingShown(v);
+  } else if (dispatchComparisonKey(v, key)) {
+    // +, O, D and the bearing cursor: keys the old viewer answered with the hint
   } else if (!v.sweepSupport || !v.sweepSupport->key(v, key)) {
     showHelpHint(v);
   }

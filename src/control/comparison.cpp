@@ -49,6 +49,7 @@ void offsetsForCut(float firstPeak, float secondPeak, float offsets[2]) {
 
 void loadComparison(Viewer& v) {
   const ViewState before = v.view;
+  const ViewExtras extrasBefore = v.extras;
   beginComparison(v);
   if (choosePlotFileOrQuit(v, true, true)) {
     finishComparison(v);
@@ -58,6 +59,7 @@ void loadComparison(Viewer& v) {
   // was one; it is composed again while hidden, so that Space stays a flip.
   const std::int16_t quietExit = v.view.quietExit;  // a reply with a comma asked for it, loaded or not
   v.view = before;
+  v.extras = extrasBefore;
   v.view.quietExit = quietExit;
   v.surface.setPages(v.view.visiblePage, v.view.visiblePage);
   if (v.view.comparisonLoaded != kFalse) composeHiddenPage(v);

@@ -7,7 +7,9 @@
 // shows it. Comparing two antennas is then a page flip: a page is recomposed only when it is out of date.
 #include "control/composition.h"
 
+#include "control/bearing_cursor.h"
 #include "control/comparison.h"
+#include "control/comparison_views.h"
 #include "control/further_antennas.h"
 #include "control/viewer.h"
 #include "draw/plot_drawing.h"
@@ -29,11 +31,8 @@ void prepareWorkingPlot(Viewer& v, int source) {
 
 void showPage(Viewer& v, int page) { v.surface.setPages(page, page); }
 
-}  // namespace
-
-// Precondition: the graphics mode is in force, the frame of the plot kind is selected, and the page drawn on is
-// the page of the antenna on display (page 1 exactly when showingSecond).
-void composePlot(Viewer& v) {
+// One antenna's plot, as the old viewer composed it; false when nothing is plotted (no elevation data).
+bool composeSinglePlot(Viewer& v) {
   ++v.compositionCount;
   const int source = shownAntennaIndex(v);
   prepareWorkingPlot(v, source);
@@ -69,7 +68,7 @@ void composePlot(Viewer& v) {
     logStep(v, "No elevation data");
     v.surface.moveCursor(13, 33);
     v.surface.printText("No elevation data", true);
-    return;
+    return false;
   } else {
     // A second header line starting with F marks a full-circle elevation cut (free space); any other, a half plot
     // over ground.
@@ -86,6 +85,21 @@ void composePlot(Viewer& v) {
   drawScaleLabels(p, v.view);
   logStep(v, "drawAnnotation");
   drawAnnotation(p, v.view, w);
+  return true;
+}
+
+}  // namespace
+
+// Precondition: the graphics mode is in force, the frame of the plot kind is selected, and the page drawn on is
+// the page of the antenna on display (page 1 exactly when showingSecond).
+void composePlot(Viewer& v) {
+  v.cursorBase.valid = false;
+  const bool many = v.extras.overlay || v.extras.difference;
+  const bool plotted = many ? composeComparisonView(v) : composeSinglePlot(v);
+  const bool difference = many && v.extras.difference && v.antennaCount >= 2;
+  if (plotted && v.extras.cursorShown) placeBearingCursor(v, !difference && v.view.polarPlot != kFalse, many);
+  // The difference view draws in a frame of its own; the plot kind's frame is what everything else expects.
+  if (difference) selectFrame(v.plotter, v.view);
 }
 
 void redrawPlots(Viewer& v) {
@@ -110,9 +124,13 @@ void redrawPlotsKeepingShown(Viewer& v) {
 void composeHiddenPage(Viewer& v) {
   const int shown = v.view.visiblePage;
   v.surface.setPages(1 - shown, shown);
+  // The hidden page is one of the old two's pages and gets its own antenna, also while a further one is shown.
+  const std::int8_t further = v.extras.furtherShown;
+  v.extras.furtherShown = -1;
   v.view.showingSecond = toggled(v.view.showingSecond);
   composePlot(v);
   v.view.showingSecond = toggled(v.view.showingSecond);
+  v.extras.furtherShown = further;
   showPage(v, shown);
 }
 

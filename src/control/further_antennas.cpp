@@ -63,8 +63,22 @@ void addAntenna(Viewer& v) {
     return;
   }
   const int added = v.antennaCount;
+  const ViewState before = v.view;
+  const ViewExtras extrasBefore = v.extras;
   beginComparison(v);  // the other page shown and cleared, "Comparison plot"
-  choosePlotFileOrQuit(v, true);
+  if (!choosePlotFileOrQuit(v, true, true)) {
+    // Esc at the prompt: back to the plot as it was; the page the prompt stood on is drawn anew before it is shown.
+    const std::int16_t quietExit = v.view.quietExit;
+    v.view = before;
+    v.extras = extrasBefore;
+    v.view.quietExit = quietExit;
+    v.surface.setPages(v.view.visiblePage, v.view.visiblePage);
+    if (v.view.visiblePage == 1)
+      v.view.firstPageStale = kTrue;
+    else
+      v.view.secondPageStale = kTrue;
+    return;
+  }
   v.extras.furtherShown = static_cast<std::int8_t>(added);
   storeWorkingPlot(v, added);
   plotAfterLoad(v);

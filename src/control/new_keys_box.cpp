@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "control/comparison_keys.h"
 #include "control/sweep.h"
 #include "control/viewer.h"
 
@@ -17,12 +18,14 @@ constexpr int kBoxRow = 2;
 constexpr std::size_t kKeyField = 10;
 constexpr std::size_t kTextField = 16;
 
-bool belowEightAntennas(const Viewer& v) { return v.antennaCount < kMaxAntennas; }
+bool always(const Viewer&) { return true; }
 
 // One row per key, in the order the box lists them.
 constexpr std::array kRows = {
-    NewKeyRow{"+", "Add antenna", belowEightAntennas},
-    NewKeyRow{"PgDn/PgUp", "Next/prev. freq.", shownAntennaHasSweep},
+    NewKeyRow{"O", "Overlay all", overlayApplies},    NewKeyRow{"D", "Difference to 1", differenceApplies},
+    NewKeyRow{"+", "Add antenna", addApplies},        NewKeyRow{"PgDn/PgUp", "Next/prev. freq.", shownAntennaHasSweep},
+    NewKeyRow{"\x1B \x1A", "Bearing cursor", always}, NewKeyRow{"<Home>", "Cursor forward", always},
+    NewKeyRow{"<End>", "Hide cursor", cursorShown},
 };
 
 std::string border(char left, char right) {

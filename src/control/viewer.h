@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "control/bearing_cursor.h"
 #include "control/view_extras.h"
 #include "display/display_surface.h"
 #include "draw/plotter.h"
@@ -39,6 +40,7 @@ struct Viewer {
   // Frequency sweeps (PgDn, PgUp): what keeps and steps them where this viewer has them (control/sweep.h). The
   // sweeps themselves stay with the kind of file that holds them (finder.convertedInput.sweeps).
   const struct SweepSupport* sweepSupport = nullptr;
+  BearingCursorBase cursorBase;  // the last composition, kept while the bearing cursor is shown
   DisplaySurface surface;
   Plotter plotter;  // draws on surface
   std::string banner = "lobeview " LOBEVIEW_VERSION " - antenna radiation pattern viewer";

@@ -37,6 +37,13 @@ void DisplaySurface::leaveGraphicsMode() {
   grid_.setOnPage(false);
 }
 
+// Precondition: the graphics mode is in force.
+void DisplaySurface::restoreActivePage(const PageBytes& pixels, const TextShadow& cells) {
+  raster_.activeBytes() = pixels;
+  raster_.pageChanged();
+  grid_.restoreShadow(raster_.activePage(), cells);
+}
+
 void DisplaySurface::clearPage() {
   if (!graphicsMode_) {
     grid_.clearTextScreen();

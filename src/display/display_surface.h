@@ -105,6 +105,9 @@ class DisplaySurface {
   ViewportAndWindow viewportAndWindow() const { return raster_.viewportAndWindow(); }
   float graphicsCursorX() const { return raster_.cursorX(); }
   float graphicsCursorY() const { return raster_.cursorY(); }
+  // Puts back the active page's pixels and text cells as saved from page() and textShadow() (a composition kept
+  // so that the bearing cursor moves over it without composing it again). The text cursor is not moved.
+  void restoreActivePage(const PageBytes& pixels, const TextShadow& cells);
 
   // Both modes.
   void clearPage();

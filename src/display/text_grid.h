@@ -56,6 +56,8 @@ class TextGrid {
   void printText(std::string_view text, bool lineEnd);
 
   const TextShadow& shadow(int n) const { return shadows_[n]; }
+  // Puts back a page's cells as saved from shadow(n) (the page's pixels are put back with them).
+  void restoreShadow(int n, const TextShadow& cells) { shadows_[n] = cells; }
 
  private:
   void scrollTextArea();

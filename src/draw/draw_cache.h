@@ -88,8 +88,8 @@ struct DrawCache {
   std::uint64_t uses = 0;
   // Two plot kinds on two scales and two sweeps, and a few cutoffs.
   std::array<RecordedGrid, 8> grids;
-  // Both cuts of both antennas.
-  std::array<CutRadii, 4> radii;
+  // Both cuts of every antenna a comparison holds (eight).
+  std::array<CutRadii, 16> radii;
   // The sample angles' sines and cosines, and the pi/180 they were taken with.
   bool anglesKnown = false;
   float anglesDegreesToRadians = 0;

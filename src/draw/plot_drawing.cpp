@@ -26,19 +26,19 @@ void drawGrid(Plotter& p, const ViewState& s) {
   }
 }
 
-void drawAzimuthTrace(Plotter& p, const ViewState& s, const AntennaPlot& working) {
+void drawAzimuthTrace(Plotter& p, const ViewState& s, const AntennaPlot& working, const PenPattern& pen) {
   if (s.polarPlot != kFalse) {
-    drawPolarAzimuthTrace(p, s, working);
+    drawPolarAzimuthTrace(p, s, working, pen);
   } else {
-    drawRectangularTrace(p, working.azimuthGain);
+    drawRectangularTrace(p, working.azimuthGain, pen);
   }
 }
 
-void drawElevationTrace(Plotter& p, const ViewState& s, const AntennaPlot& working) {
+void drawElevationTrace(Plotter& p, const ViewState& s, const AntennaPlot& working, const PenPattern& pen) {
   if (s.polarPlot != kFalse) {
-    drawPolarElevationTrace(p, s, working);
+    drawPolarElevationTrace(p, s, working, pen);
   } else {
-    drawRectangularTrace(p, working.elevationGain);
+    drawRectangularTrace(p, working.elevationGain, pen);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "draw/pen_style.h"
 #include "draw/plotter.h"
 #include "draw/view_state.h"
 
@@ -172,9 +173,9 @@ PenStepping steppingBetween(unsigned from, unsigned to) {
 // The points between the ends of a segment: along the major axis from start towards end, `step` at a time, while a
 // whole step size is left; the other coordinate follows from the pen's position at entry (fromMajor, fromMinor) and
 // the slope. AlongY: y is the major axis. inside: every point is known to lie in the viewport (PenShortcut).
-template <bool AlongY>
-void stepAlong(DisplaySurface::PointPlotter& plot, bool inside, float start, float end, float stepSize, float step,
-               double fromMajor, double fromMinor, double slope) {
+template <bool AlongY, typename Plot>
+void stepAlong(Plot& plot, bool inside, float start, float end, float stepSize, float step, double fromMajor,
+               double fromMinor, double slope) {
   const auto minorOf = [&](float cur) { return static_cast<float>(fromMinor + (double(cur) - fromMajor) * slope); };
   const auto stepsLeft = [&](float cur) {
     return std::fabs(static_cast<float>(double(end) - double(cur))) >= stepSize;
@@ -207,8 +208,8 @@ void stepAlong(DisplaySurface::PointPlotter& plot, bool inside, float start, flo
 }
 
 // The points of one segment from the pen to (x, y), its end included.
-void penSegment(DisplaySurface::PointPlotter& plot, PenStepping stepping, float stepX, float stepY, float penX,
-                float penY, float x, float y) {
+template <typename Plot>
+void penSegment(Plot& plot, PenStepping stepping, float stepX, float stepY, float penX, float penY, float x, float y) {
   if (stepping == PenStepping::beyond) {
     plot.plot(x, y);  // lights nothing, and leaves the cursor there
     return;
@@ -247,6 +248,46 @@ void penSegment(DisplaySurface::PointPlotter& plot, PenStepping stepping, float 
   }
 }
 
+// A PointPlotter that lights only the points its pen pattern lights (the pens of a comparison, pen_style.h).
+class PatternedPlotter {
+ public:
+  PatternedPlotter(DisplaySurface::PointPlotter& plot, const PenPattern& pen, unsigned phase)
+      : plot_(plot), pen_(pen), phase_(phase) {}
+  void plot(float x, float y) {
+    if (penLights(pen_, phase_++)) plot_.plot(x, y);
+  }
+  void plotInside(float x, float y) {
+    if (penLights(pen_, phase_++)) plot_.plotInside(x, y);
+  }
+  const pixel_mapping::PointMap& map() const { return plot_.map(); }
+  unsigned phase() const { return phase_; }
+
+ private:
+  DisplaySurface::PointPlotter& plot_;
+  const PenPattern& pen_;
+  unsigned phase_;
+};
+
+// The segments of a trace from the pen through every (xs[i], ys[i]), each point given to plot.
+template <typename Plot>
+void penSegmentsTo(Plot& plot, PlotFrame& f, std::span<const float> xs, std::span<const float> ys) {
+  // The pen and its steps as locals: the points go into page memory, which the compiler must otherwise assume
+  // may hold them.
+  float penX = f.penX, penY = f.penY;
+  const float stepX = f.stepX, stepY = f.stepY;
+  const PenShortcut shortcut(plot.map(), stepX, stepY);
+  unsigned from = shortcut.place(plot.map(), penX, penY);
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    const unsigned to = shortcut.place(plot.map(), xs[i], ys[i]);
+    penSegment(plot, steppingBetween(from, to), stepX, stepY, penX, penY, xs[i], ys[i]);
+    penX = xs[i];
+    penY = ys[i];
+    from = to;
+  }
+  f.penX = penX;
+  f.penY = penY;
+}
+
 }  // namespace
 
 // Precondition: a frame has been selected (its pen steps are set) and the trace began with penMoveTo.
@@ -254,25 +295,32 @@ void penLineTo(Plotter& p, float x, float y) { penLinesTo(p, std::span(&x, 1), s
 
 // One PointPlotter for every segment: the mapping and the page are taken once for the whole run.
 void penLinesTo(Plotter& p, std::span<const float> xs, std::span<const float> ys) {
-  PlotFrame& f = p.frame;
-  // The pen and its steps as locals: the points go into page memory, which the compiler must otherwise assume
-  // may hold them.
-  float penX = f.penX, penY = f.penY;
-  const float stepX = f.stepX, stepY = f.stepY;
-  {
-    DisplaySurface::PointPlotter plot(p.surface);
-    const PenShortcut shortcut(plot.map(), stepX, stepY);
-    unsigned from = shortcut.place(plot.map(), penX, penY);
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-      const unsigned to = shortcut.place(plot.map(), xs[i], ys[i]);
-      penSegment(plot, steppingBetween(from, to), stepX, stepY, penX, penY, xs[i], ys[i]);
-      penX = xs[i];
-      penY = ys[i];
-      from = to;
-    }
+  DisplaySurface::PointPlotter plot(p.surface);
+  penSegmentsTo(plot, p.frame, xs, ys);
+}
+
+// The same points as penLinesTo, each lit where the pen's pattern lights it: the solid pen's trace is penLinesTo's.
+void penLinesToWithPen(Plotter& p, std::span<const float> xs, std::span<const float> ys, const PenPattern& pen,
+                       unsigned& phase) {
+  DisplaySurface::PointPlotter plot(p.surface);
+  PatternedPlotter patterned(plot, pen, phase);
+  penSegmentsTo(patterned, p.frame, xs, ys);
+  phase = patterned.phase();
+}
+
+void drawTraceWithPen(Plotter& p, float x0, float y0, std::span<const float> xs, std::span<const float> ys,
+                      const PenPattern& pen) {
+  if (pen.length == 1) {
+    penMoveTo(p, x0, y0);
+    penLinesTo(p, xs, ys);
+    return;
   }
-  f.penX = penX;
-  f.penY = penY;
+  // The first point is the pattern's point 0: lit or dark as the pattern has it, the pen there either way.
+  unsigned phase = 0;
+  p.frame.penX = x0;
+  p.frame.penY = y0;
+  if (penLights(pen, phase++)) p.surface.plotPoint(x0, y0);
+  penLinesToWithPen(p, xs, ys, pen, phase);
 }
 
 }  // namespace lobeview

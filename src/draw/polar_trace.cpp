@@ -24,7 +24,7 @@ constexpr std::size_t kTraceVertices = 2 * kCutPoints - 1;
 // The radii and the sample angles' sines and cosines come from the drawing cache: a cut's radii change only with
 // its gains, the scale and the frame, and the angles never. The vertices are worked out first and drawn as one
 // run of segments.
-void drawPolarAzimuthTrace(Plotter& p, const ViewState& s, const AntennaPlot& working) {
+void drawPolarAzimuthTrace(Plotter& p, const ViewState& s, const AntennaPlot& working, const PenPattern& pen) {
   const GainCut& radius = cutRadii(p, s, working.azimuthGain);
   const SampleAngles& angle = sampleAngles(p);
   std::array<float, kTraceVertices> xs, ys;
@@ -40,11 +40,10 @@ void drawPolarAzimuthTrace(Plotter& p, const ViewState& s, const AntennaPlot& wo
     xs[n] = static_cast<float>(-double(r) * angle.sin[i]);
     ys[n] = static_cast<float>(double(r) * angle.cos[i]);
   }
-  penMoveTo(p, 0.0f, radius[1]);
-  penLinesTo(p, std::span(xs.data(), n), std::span(ys.data(), n));
+  drawTraceWithPen(p, 0.0f, radius[1], std::span(xs.data(), n), std::span(ys.data(), n), pen);
 }
 
-void drawPolarElevationTrace(Plotter& p, const ViewState& s, const AntennaPlot& working) {
+void drawPolarElevationTrace(Plotter& p, const ViewState& s, const AntennaPlot& working, const PenPattern& pen) {
   const GainCut& radius = cutRadii(p, s, working.elevationGain);
   const SampleAngles& angle = sampleAngles(p);
   std::array<float, kTraceVertices> xs, ys;
@@ -63,8 +62,7 @@ void drawPolarElevationTrace(Plotter& p, const ViewState& s, const AntennaPlot& 
       ys[n] = static_cast<float>(-double(r) * angle.sin[i]);
     }
   }
-  penMoveTo(p, radius[1], 0.0f);
-  penLinesTo(p, std::span(xs.data(), n), std::span(ys.data(), n));
+  drawTraceWithPen(p, radius[1], 0.0f, std::span(xs.data(), n), std::span(ys.data(), n), pen);
 }
 
 }  // namespace lobeview

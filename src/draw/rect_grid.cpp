@@ -86,11 +86,15 @@ void drawRectangularGrid(Plotter& p, const ViewState& s) {
   plotDotRows(p, verticalColumns, cutoff, cutoff < -29.0f ? 1.0f : 0.5f);
 }
 
-void drawRectangularScaleLabels(Plotter& p, const ViewState& s) {
+void drawRectangularAngleLabels(Plotter& p, const ViewState& s) {
   p.surface.moveCursor(23, 7);
   p.surface.printText(kAngleLine, true);
   p.surface.moveCursor(23, 1);
   p.surface.printText(s.elevationView != kFalse ? "Elev\x10" : "Azim\x10", false);
+}
+
+void drawRectangularScaleLabels(Plotter& p, const ViewState& s) {
+  drawRectangularAngleLabels(p, s);
 
   p.surface.moveCursor(2, 3);
   p.surface.printText(" dB", true);

@@ -7,15 +7,15 @@
 #include <array>
 #include <span>
 
+#include "draw/pen_style.h"
 #include "draw/plot_frame.h"
 
 namespace lobeview {
 
-void drawRectangularTrace(Plotter& p, const GainCut& gain) {
+void drawRectangularTrace(Plotter& p, const GainCut& gain, const PenPattern& pen) {
   std::array<float, kCutPoints - 1> angles;
   for (int i = 2; i <= kCutPoints; ++i) angles[static_cast<std::size_t>(i - 2)] = static_cast<float>(2 * i - 2);
-  penMoveTo(p, 0.0f, gain[1]);
-  penLinesTo(p, angles, std::span(gain).subspan(2));
+  drawTraceWithPen(p, 0.0f, gain[1], angles, std::span(gain).subspan(2), pen);
 }
 
 }  // namespace lobeview

@@ -79,7 +79,12 @@ TEST_F(ManyAntennasTest, TheNewKeysBoxStandsBesideTheOldPanelAndChangesNothingEl
   const PageBytes before = v.surface.page(0);
   press(kF1);
   EXPECT_EQ(shadowRow(0, 2, 23, 28), "\xDA" + std::string(26, '\xC4') + "\xBF");
-  EXPECT_EQ(shadowRow(0, 3, 23, 28), "\xB3    +     Add antenna     \xB3");
+  // One antenna: O, +, the cursor keys; not D (nothing to take a difference to), not End (no cursor shown).
+  EXPECT_EQ(shadowRow(0, 3, 23, 28), "\xB3    O     Overlay all     \xB3");
+  EXPECT_EQ(shadowRow(0, 4, 23, 28), "\xB3    +     Add antenna     \xB3");
+  EXPECT_EQ(shadowRow(0, 5, 23, 28), "\xB3   \x1B \x1A    Bearing cursor  \xB3");
+  EXPECT_EQ(shadowRow(0, 6, 23, 28), "\xB3  <Home>  Cursor forward  \xB3");
+  EXPECT_EQ(shadowRow(0, 7, 23, 28), "\xC0" + std::string(26, '\xC4') + "\xD9");
   // The old panel is drawn as ever in columns 51 to 78.
   EXPECT_EQ(shadowRow(0, 3, 51, 28), "\xB3 <Enter>  Switch az/el    \xB3");
   // Pixels change only in the cells of the two boxes: rows 2 to 9, columns 23 to 78.

@@ -1,0 +1,169 @@
+// The bearing cursor. It is drawn over a finished composition (a line over traces and grid, the read-out rows over
+// the text), and the composition is kept as it was before the cursor came, so that moving the cursor puts that
+// page back and draws the cursor at its new bearing: a step costs a page copy, one line and a row or two of text,
+// not a composition. A page that is not the one kept (another composition, a prompt) is composed again instead.
+#include "control/bearing_cursor.h"
+
+#include <cmath>
+
+#include "control/composition.h"
+#include "control/further_antennas.h"
+#include "control/viewer.h"
+#include "draw/comparison_marks.h"
+
+namespace lobeview {
+
+namespace {
+
+constexpr int kLastBearing = 358;
+
+int fold(int degrees) { return degrees > 180 ? 360 - degrees : degrees; }
+
+bool fullCircleNow(const Viewer& v) {
+  return !v.extras.difference && v.view.polarPlot != kFalse && v.view.sweepDegrees == 360;
+}
+
+const GainCut& displayedCut(const AntennaPlot& plot, bool elevation) {
+  return elevation ? plot.elevationGain : plot.azimuthGain;
+}
+
+bool hasCut(const AntennaPlot& plot, bool elevation) { return !elevation || !plot.elevationHeader.empty(); }
+
+float peakOf(const AntennaPlot& plot, bool elevation) { return elevation ? plot.elevationPeakDb : plot.azimuthPeakDb; }
+
+// The gain in dBi at a sample: the loaded gain (relative to the cut's peak) plus the peak.
+float gainDbi(const AntennaPlot& plot, bool elevation, int sample) {
+  return static_cast<float>(double(displayedCut(plot, elevation)[static_cast<std::size_t>(sample)]) +
+                            double(peakOf(plot, elevation)));
+}
+
+// A number in five columns with one decimal; with a sign when asked, "+" for a gain.
+std::string shortField(float value, bool signedValue) {
+  std::string text = formatNumberField(value, 3, 1);
+  // The floor of a cut (-100 dB) and anything wider is shown as a whole number in the same five columns.
+  if (text.find('%') != std::string::npos) text = formatNumberField(value, 5, -1);
+  if (signedValue && text.find_first_not_of(" 0.") != std::string::npos && text.find('-') == std::string::npos) {
+    const std::size_t digit = text.find_first_not_of(' ');
+    if (digit != std::string::npos && digit > 0) text[digit - 1] = '+';
+  }
+  return text;
+}
+
+// Draws the cursor and its read-out over the page as the base holds it, in the base's viewport and window.
+void drawOverBase(Viewer& v) {
+  const BearingCursorBase& base = v.cursorBase;
+  DisplaySurface& surface = v.surface;
+  const ViewportAndWindow now = surface.viewportAndWindow();
+  const ViewportAndWindow& m = base.mapping;
+  surface.setViewport(m.left, m.top, m.right, m.bottom);
+  if (m.hasWindow) surface.setWorldWindow(m.xmin, m.ymin, m.xmax, m.ymax);
+  ViewState view = v.view;
+  view.polarPlot = base.polar ? kTrue : kFalse;
+  const bool full = base.polar && v.view.sweepDegrees == 360;
+  drawBearingCursor(v.plotter, view, displayedBearing(v, full), m.ymin, m.ymax);
+  const std::vector<std::string> lines = readOutLines(v, base.manyAntennas);
+  writeFullRows(v.plotter, kTextRows + 1 - static_cast<int>(lines.size()), lines);
+  surface.setViewport(now.left, now.top, now.right, now.bottom);
+  if (now.hasWindow) surface.setWorldWindow(now.xmin, now.ymin, now.xmax, now.ymax);
+}
+
+}  // namespace
+
+int displayedBearing(const Viewer& v, bool fullCircle) {
+  return fullCircle ? v.extras.cursorDegrees : fold(v.extras.cursorDegrees);
+}
+
+std::vector<std::string> readOutLines(const Viewer& v, bool manyAntennas) {
+  const bool elevation = v.view.elevationView != kFalse;
+  const int bearing = v.extras.cursorDegrees;
+  const int sample = fold(bearing) / 2 + 1;
+  std::string angle = std::to_string(bearing);
+  angle.insert(0, 3 - std::min<std::size_t>(angle.size(), 3), ' ');
+  if (!manyAntennas) {
+    const AntennaPlot& plot = storedAntenna(v, shownAntennaIndex(v));
+    const float relative = displayedCut(plot, elevation)[static_cast<std::size_t>(sample)];
+    return {"Bearing " + angle + "\xF8: " + formatNumberField(gainDbi(plot, elevation, sample), 3, 2) + " dBi " +
+            formatNumberField(relative, 3, 2) + " dB to peak"};
+  }
+  // Each antenna: its number, the gain in dBi, the gain relative to its own peak, and (after the first) the
+  // difference to the first antenna in dB.
+  std::vector<std::string> lines(1, angle + "\xF8:");
+  const AntennaPlot& first = storedAntenna(v, 0);
+  const bool firstHasCut = hasCut(first, elevation);
+  const float firstGain = gainDbi(first, elevation, sample);
+  for (int a = 0; a < v.antennaCount; ++a) {
+    const AntennaPlot& plot = storedAntenna(v, a);
+    std::string entry = " " + std::to_string(a + 1);
+    if (!hasCut(plot, elevation)) {
+      entry += a == 0 ? "    --    --" : "    --    --    --";
+    } else {
+      const float gain = gainDbi(plot, elevation, sample);
+      entry += " " + shortField(gain, false);
+      entry += " " + shortField(displayedCut(plot, elevation)[static_cast<std::size_t>(sample)], false);
+      if (a > 0) {
+        entry += " ";
+        entry += firstHasCut ? shortField(static_cast<float>(double(gain) - double(firstGain)), true) : "   --";
+      }
+    }
+    if (a > 0) entry.insert(0, " ");
+    if (lines.back().size() + entry.size() > static_cast<std::size_t>(kTextColumns)) lines.emplace_back();
+    lines.back() += entry;
+  }
+  return lines;
+}
+
+void placeBearingCursor(Viewer& v, bool polar, bool manyAntennas) {
+  BearingCursorBase& base = v.cursorBase;
+  base.page = v.surface.activePage();
+  base.composition = v.compositionCount;
+  base.polar = polar;
+  base.manyAntennas = manyAntennas;
+  base.mapping = v.surface.viewportAndWindow();
+  base.pixels = v.surface.page(base.page);
+  base.cells = v.surface.textShadow(base.page);
+  base.valid = true;
+  drawOverBase(v);
+}
+
+void moveBearingCursor(Viewer& v, CursorMove move) {
+  ViewExtras& e = v.extras;
+  const bool full = fullCircleNow(v);
+  switch (move) {
+    case CursorMove::left:
+    case CursorMove::right: {
+      const int step = move == CursorMove::right ? 2 : -2;
+      if (full) {
+        e.cursorDegrees = static_cast<std::int16_t>((e.cursorDegrees + step + 360) % 360);
+      } else {
+        // The cut runs from 0 to 180 degrees here: the cursor stops at its ends.
+        e.cursorDegrees = static_cast<std::int16_t>(std::clamp(fold(e.cursorDegrees) + step, 0, 180));
+      }
+      e.cursorShown = true;
+      break;
+    }
+    case CursorMove::home:
+      e.cursorDegrees = 0;
+      e.cursorShown = true;
+      break;
+    case CursorMove::end:
+      e.cursorShown = false;
+      break;
+  }
+  static_assert(kLastBearing + 2 == 360);
+  const BearingCursorBase& base = v.cursorBase;
+  const int shown = v.view.visiblePage;
+  // The other page shows the cursor where it was: it is composed again before it is shown.
+  if (shown == 1)
+    v.view.firstPageStale = kTrue;
+  else
+    v.view.secondPageStale = kTrue;
+  if (base.valid && base.page == shown && base.composition == v.compositionCount && v.surface.activePage() == shown) {
+    v.surface.restoreActivePage(base.pixels, base.cells);
+    if (e.cursorShown) drawOverBase(v);
+    return;
+  }
+  if (!e.cursorShown) return;  // nothing drawn, nothing to take away
+  composePlot(v);
+}
+
+}  // namespace lobeview

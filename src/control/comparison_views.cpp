@@ -1,0 +1,182 @@
+// The overlay and the difference view: every antenna on one plot.
+//
+// The overlay draws each antenna's displayed cut in its own pen (pen_style.h), each lowered by its distance to the
+// strongest antenna's peak in that cut, as N lowers a pair: so the solid first antenna lights exactly the pixels of
+// its own plot in relative gain. The legend and the polar bearings are written before the traces and the scale
+// labels after them, as on every plot. The difference view plots each antenna's gain minus the first antenna's on
+// the rectangular frame with a symmetric scale that holds the largest difference.
+#include "control/comparison_views.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "control/bearing_cursor.h"
+#include "control/viewer.h"
+#include "draw/comparison_marks.h"
+#include "draw/difference_plot.h"
+#include "draw/plot_drawing.h"
+#include "draw/plot_frame.h"
+
+namespace lobeview {
+
+namespace {
+
+bool hasCut(const AntennaPlot& plot, bool elevation) { return !elevation || !plot.elevationHeader.empty(); }
+
+float peakOf(const AntennaPlot& plot, bool elevation) { return elevation ? plot.elevationPeakDb : plot.azimuthPeakDb; }
+
+std::vector<LegendEntry> legendEntries(const Viewer& v, bool elevation) {
+  std::vector<LegendEntry> entries;
+  for (int a = 0; a < v.antennaCount; ++a) {
+    const AntennaPlot& plot = storedAntenna(v, a);
+    entries.push_back({plot.headerLine1, peakOf(plot, elevation), hasCut(plot, elevation)});
+  }
+  return entries;
+}
+
+// The cut's gains lowered by the overlay's offset, rounded as composePlot rounds them.
+GainCut loweredCut(const AntennaPlot& plot, bool elevation, float offset) {
+  AntennaPlot lowered;
+  if (elevation) {
+    lowered.elevationGain = plot.elevationGain;
+    lowerGains(lowered, 0.0f, offset);
+    return lowered.elevationGain;
+  }
+  lowered.azimuthGain = plot.azimuthGain;
+  lowerGains(lowered, offset, 0.0f);
+  return lowered.azimuthGain;
+}
+
+// The sweep of the overlay's polar elevation plot: the first antenna with an elevation cut decides it.
+std::int16_t elevationSweep(const Viewer& v) {
+  for (int a = 0; a < v.antennaCount; ++a) {
+    const AntennaPlot& plot = storedAntenna(v, a);
+    if (plot.elevationHeader.empty()) continue;
+    const char kind = plot.headerLine2.empty() ? '\0' : plot.headerLine2.front();
+    return (kind == 'f' || kind == 'F') ? 360 : 180;
+  }
+  return 180;
+}
+
+const std::string& captionOf(const AntennaPlot& plot, bool elevation) {
+  return elevation ? plot.elevationHeader : plot.headerLine4;
+}
+
+bool composeOverlay(Viewer& v, bool elevation) {
+  Plotter& p = v.plotter;
+  ViewState& s = v.view;
+  s.sweepDegrees = elevation ? elevationSweep(v) : 360;
+  setPlotWindow(p, s);
+  drawGrid(p, s);
+  const std::vector<LegendEntry> entries = legendEntries(v, elevation);
+  drawLegend(p, s, entries);
+  if (s.polarPlot != kFalse)
+    drawBearingLabels(p, s, legendPlace(s, static_cast<int>(entries.size())), static_cast<int>(entries.size()));
+  const std::vector<float> offsets = overlayOffsets(v, elevation);
+  AntennaPlot traced;
+  for (int a = 0; a < v.antennaCount; ++a) {
+    const AntennaPlot& plot = storedAntenna(v, a);
+    if (!hasCut(plot, elevation)) continue;
+    const GainCut cut = loweredCut(plot, elevation, offsets[static_cast<std::size_t>(a)]);
+    if (elevation) {
+      traced.elevationGain = cut;
+      drawElevationTrace(p, s, traced, kPens[a]);
+    } else {
+      traced.azimuthGain = cut;
+      drawAzimuthTrace(p, s, traced, kPens[a]);
+    }
+  }
+  drawScaleLabels(p, s);
+  const std::string& caption = captionOf(storedAntenna(v, 0), elevation);
+  if (s.polarPlot != kFalse) {
+    p.surface.moveCursor(23, 1);
+    p.surface.printText(caption, false);
+  } else {
+    const std::string title = "Overlay of " + std::to_string(v.antennaCount) + ": " + caption;
+    p.surface.moveCursor(1, std::max(1, 7 + (72 - static_cast<int>(title.size())) / 2));
+    p.surface.printText(title.substr(0, 80), false);
+  }
+  return true;
+}
+
+bool composeDifference(Viewer& v, bool elevation) {
+  Plotter& p = v.plotter;
+  ViewState rectangular = v.view;
+  rectangular.polarPlot = kFalse;
+  std::vector<GainCut> differences;
+  float largest = 0.0f;
+  for (int a = 1; a < v.antennaCount; ++a) {
+    differences.push_back(differenceToFirst(v, a, elevation));
+    for (int i = 1; i <= kCutPoints; ++i) {
+      const float d = std::fabs(differences.back()[static_cast<std::size_t>(i)]);
+      if (d > largest) largest = d;  // NaN is never larger
+    }
+  }
+  const float scale = differenceScaleDb(largest);
+  useDifferenceFrame(p, scale);
+  drawDifferenceGrid(p, scale);
+  const std::vector<LegendEntry> entries = legendEntries(v, elevation);
+  drawLegend(p, rectangular, entries);
+  for (std::size_t k = 0; k < differences.size(); ++k) drawDifferenceTrace(p, differences[k], kPens[k + 1]);
+  const AntennaPlot& first = storedAntenna(v, 0);
+  drawDifferenceLabels(p, rectangular, scale, "Gain minus " + first.headerLine1.substr(0, 40) + ", dB");
+  return true;
+}
+
+}  // namespace
+
+std::vector<float> overlayOffsets(const Viewer& v, bool elevation) {
+  bool any = false;
+  float strongest = 0.0f;
+  for (int a = 0; a < v.antennaCount; ++a) {
+    const AntennaPlot& plot = storedAntenna(v, a);
+    if (!hasCut(plot, elevation)) continue;
+    const float peak = peakOf(plot, elevation);
+    if (!any || peak > strongest) strongest = peak;
+    any = true;
+  }
+  std::vector<float> offsets(static_cast<std::size_t>(v.antennaCount), 0.0f);
+  for (int a = 0; a < v.antennaCount; ++a) {
+    const AntennaPlot& plot = storedAntenna(v, a);
+    if (hasCut(plot, elevation)) offsets[static_cast<std::size_t>(a)] = strongest - peakOf(plot, elevation);
+  }
+  return offsets;
+}
+
+GainCut differenceToFirst(const Viewer& v, int antenna, bool elevation) {
+  GainCut difference;
+  difference.fill(std::numeric_limits<float>::quiet_NaN());
+  const AntennaPlot& first = storedAntenna(v, 0);
+  const AntennaPlot& other = storedAntenna(v, antenna);
+  if (!hasCut(first, elevation) || !hasCut(other, elevation)) return difference;
+  const std::vector<float> offsets = overlayOffsets(v, elevation);
+  const GainCut firstDrawn = loweredCut(first, elevation, offsets[0]);
+  const GainCut otherDrawn = loweredCut(other, elevation, offsets[static_cast<std::size_t>(antenna)]);
+  const GainCut& firstCut = elevation ? first.elevationGain : first.azimuthGain;
+  const GainCut& otherCut = elevation ? other.elevationGain : other.azimuthGain;
+  const double firstPeak = peakOf(first, elevation), otherPeak = peakOf(other, elevation);
+  const float cutoff = v.view.cutoffDb;
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(kCutPoints); ++i) {
+    if (firstDrawn[i] < cutoff || otherDrawn[i] < cutoff) continue;
+    // The gains in dBi, each a single as the read-out gives it, then their difference.
+    const auto firstDbi = static_cast<float>(double(firstCut[i]) + firstPeak);
+    const auto otherDbi = static_cast<float>(double(otherCut[i]) + otherPeak);
+    difference[i] = static_cast<float>(double(otherDbi) - double(firstDbi));
+  }
+  return difference;
+}
+
+// Precondition: as composePlot.
+bool composeComparisonView(Viewer& v) {
+  ++v.compositionCount;
+  // Neither page holds one antenna's plot now: each is composed again before it is shown alone.
+  v.view.firstPageStale = kTrue;
+  v.view.secondPageStale = kTrue;
+  clearPlotPage(v.plotter);
+  const bool elevation = v.view.elevationView != kFalse;
+  if (v.extras.difference && v.antennaCount >= 2) return composeDifference(v, elevation);
+  return composeOverlay(v, elevation);
+}
+
+}  // namespace lobeview
