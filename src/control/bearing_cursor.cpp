@@ -5,6 +5,8 @@
 #include "control/bearing_cursor.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "control/composition.h"
 #include "control/further_antennas.h"
@@ -32,20 +34,16 @@ bool hasCut(const AntennaPlot& plot, bool elevation) { return !elevation || !plo
 float peakOf(const AntennaPlot& plot, bool elevation) { return elevation ? plot.elevationPeakDb : plot.azimuthPeakDb; }
 
 // The gain in dBi at a sample: the loaded gain (relative to the cut's peak) plus the peak.
-float gainDbi(const AntennaPlot& plot, bool elevation, int sample) {
-  return static_cast<float>(double(displayedCut(plot, elevation)[static_cast<std::size_t>(sample)]) +
-                            double(peakOf(plot, elevation)));
+float gainDbi(const AntennaPlot& plot, bool elevation, std::size_t sample) {
+  return static_cast<float>(double(displayedCut(plot, elevation)[sample]) + double(peakOf(plot, elevation)));
 }
 
-// A number in five columns with one decimal; with a sign when asked, "+" for a gain.
-std::string shortField(float value, bool signedValue) {
-  std::string text = formatNumberField(value, 3, 1);
-  // The floor of a cut (-100 dB) and anything wider is shown as a whole number in the same five columns.
-  if (text.find('%') != std::string::npos) text = formatNumberField(value, 5, -1);
-  if (signedValue && text.find_first_not_of(" 0.") != std::string::npos && text.find('-') == std::string::npos) {
-    const std::size_t digit = text.find_first_not_of(' ');
-    if (digit != std::string::npos && digit > 0) text[digit - 1] = '+';
-  }
+// A number in five columns with one decimal, with "+" before a positive difference; the floor of a cut (-100
+// dB) and anything wider as a whole number.
+std::string shortField(double value, bool difference) {
+  char text[32];
+  std::snprintf(text, sizeof text, difference ? "%+5.1f" : "%5.1f", value);
+  if (std::strlen(text) > 5) std::snprintf(text, sizeof text, "%5.0f", value);
   return text;
 }
 
@@ -76,36 +74,31 @@ int displayedBearing(const Viewer& v, bool fullCircle) {
 std::vector<std::string> readOutLines(const Viewer& v, bool manyAntennas) {
   const bool elevation = v.view.elevationView != kFalse;
   const int bearing = v.extras.cursorDegrees;
-  const int sample = fold(bearing) / 2 + 1;
-  std::string angle = std::to_string(bearing);
-  angle.insert(0, 3 - std::min<std::size_t>(angle.size(), 3), ' ');
+  const auto sample = static_cast<std::size_t>(fold(bearing) / 2 + 1);
+  char text[96];
   if (!manyAntennas) {
     const AntennaPlot& plot = storedAntenna(v, shownAntennaIndex(v));
-    const float relative = displayedCut(plot, elevation)[static_cast<std::size_t>(sample)];
-    return {"Bearing " + angle + "\xF8: " + formatNumberField(gainDbi(plot, elevation, sample), 3, 2) + " dBi " +
-            formatNumberField(relative, 3, 2) + " dB to peak"};
+    std::snprintf(text, sizeof text, "Bearing %3d\xF8: %6.2f dBi %6.2f dB to peak", bearing,
+                  double(gainDbi(plot, elevation, sample)), double(displayedCut(plot, elevation)[sample]));
+    return {text};
   }
   // Each antenna: its number, the gain in dBi, the gain relative to its own peak, and (after the first) the
   // difference to the first antenna in dB.
-  std::vector<std::string> lines(1, angle + "\xF8:");
+  std::snprintf(text, sizeof text, "%3d\xF8:", bearing);
+  std::vector<std::string> lines(1, text);
   const AntennaPlot& first = storedAntenna(v, 0);
   const bool firstHasCut = hasCut(first, elevation);
   const float firstGain = gainDbi(first, elevation, sample);
   for (int a = 0; a < v.antennaCount; ++a) {
     const AntennaPlot& plot = storedAntenna(v, a);
-    std::string entry = " " + std::to_string(a + 1);
+    std::string entry = (a > 0 ? "  " : " ") + std::to_string(a + 1);
     if (!hasCut(plot, elevation)) {
       entry += a == 0 ? "    --    --" : "    --    --    --";
     } else {
       const float gain = gainDbi(plot, elevation, sample);
-      entry += " " + shortField(gain, false);
-      entry += " " + shortField(displayedCut(plot, elevation)[static_cast<std::size_t>(sample)], false);
-      if (a > 0) {
-        entry += " ";
-        entry += firstHasCut ? shortField(static_cast<float>(double(gain) - double(firstGain)), true) : "   --";
-      }
+      entry += " " + shortField(gain, false) + " " + shortField(displayedCut(plot, elevation)[sample], false);
+      if (a > 0) entry += " " + (firstHasCut ? shortField(double(gain) - double(firstGain), true) : "   --");
     }
-    if (a > 0) entry.insert(0, " ");
     if (lines.back().size() + entry.size() > static_cast<std::size_t>(kTextColumns)) lines.emplace_back();
     lines.back() += entry;
   }

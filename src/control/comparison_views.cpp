@@ -26,11 +26,12 @@ bool hasCut(const AntennaPlot& plot, bool elevation) { return !elevation || !plo
 
 float peakOf(const AntennaPlot& plot, bool elevation) { return elevation ? plot.elevationPeakDb : plot.azimuthPeakDb; }
 
-std::vector<LegendEntry> legendEntries(const Viewer& v, bool elevation) {
-  std::vector<LegendEntry> entries;
+// The legend's entries, one per antenna (the first antennaCount of them).
+std::array<LegendEntry, kMaxAntennas> legendEntries(const Viewer& v, bool elevation) {
+  std::array<LegendEntry, kMaxAntennas> entries;
   for (int a = 0; a < v.antennaCount; ++a) {
     const AntennaPlot& plot = storedAntenna(v, a);
-    entries.push_back({plot.headerLine1, peakOf(plot, elevation), hasCut(plot, elevation)});
+    entries[static_cast<std::size_t>(a)] = {plot.headerLine1, peakOf(plot, elevation), hasCut(plot, elevation)};
   }
   return entries;
 }
@@ -69,11 +70,11 @@ bool composeOverlay(Viewer& v, bool elevation) {
   s.sweepDegrees = elevation ? elevationSweep(v) : 360;
   setPlotWindow(p, s);
   drawGrid(p, s);
-  const std::vector<LegendEntry> entries = legendEntries(v, elevation);
-  drawLegend(p, s, entries);
-  if (s.polarPlot != kFalse)
-    drawBearingLabels(p, s, legendPlace(s, static_cast<int>(entries.size())), static_cast<int>(entries.size()));
-  const std::vector<float> offsets = overlayOffsets(v, elevation);
+  const std::array<LegendEntry, kMaxAntennas> entries = legendEntries(v, elevation);
+  const int count = v.antennaCount;
+  drawLegend(p, s, std::span(entries).first(static_cast<std::size_t>(count)));
+  if (s.polarPlot != kFalse) drawBearingLabels(p, s, legendPlace(s, count), count);
+  const std::array<float, kMaxAntennas> offsets = overlayOffsets(v, elevation);
   AntennaPlot traced;
   for (int a = 0; a < v.antennaCount; ++a) {
     const AntennaPlot& plot = storedAntenna(v, a);
@@ -104,21 +105,22 @@ bool composeDifference(Viewer& v, bool elevation) {
   Plotter& p = v.plotter;
   ViewState rectangular = v.view;
   rectangular.polarPlot = kFalse;
-  std::vector<GainCut> differences;
+  std::array<GainCut, kMaxAntennas> differences;
   float largest = 0.0f;
   for (int a = 1; a < v.antennaCount; ++a) {
-    differences.push_back(differenceToFirst(v, a, elevation));
+    GainCut& difference = differences[static_cast<std::size_t>(a)];
+    difference = differenceToFirst(v, a, elevation);
     for (int i = 1; i <= kCutPoints; ++i) {
-      const float d = std::fabs(differences.back()[static_cast<std::size_t>(i)]);
+      const float d = std::fabs(difference[static_cast<std::size_t>(i)]);
       if (d > largest) largest = d;  // NaN is never larger
     }
   }
   const float scale = differenceScaleDb(largest);
   useDifferenceFrame(p, scale);
   drawDifferenceGrid(p, scale);
-  const std::vector<LegendEntry> entries = legendEntries(v, elevation);
-  drawLegend(p, rectangular, entries);
-  for (std::size_t k = 0; k < differences.size(); ++k) drawDifferenceTrace(p, differences[k], kPens[k + 1]);
+  const std::array<LegendEntry, kMaxAntennas> entries = legendEntries(v, elevation);
+  drawLegend(p, rectangular, std::span(entries).first(static_cast<std::size_t>(v.antennaCount)));
+  for (int a = 1; a < v.antennaCount; ++a) drawDifferenceTrace(p, differences[static_cast<std::size_t>(a)], kPens[a]);
   const AntennaPlot& first = storedAntenna(v, 0);
   drawDifferenceLabels(p, rectangular, scale, "Gain minus " + first.headerLine1.substr(0, 40) + ", dB");
   return true;
@@ -126,7 +128,7 @@ bool composeDifference(Viewer& v, bool elevation) {
 
 }  // namespace
 
-std::vector<float> overlayOffsets(const Viewer& v, bool elevation) {
+std::array<float, kMaxAntennas> overlayOffsets(const Viewer& v, bool elevation) {
   bool any = false;
   float strongest = 0.0f;
   for (int a = 0; a < v.antennaCount; ++a) {
@@ -136,7 +138,7 @@ std::vector<float> overlayOffsets(const Viewer& v, bool elevation) {
     if (!any || peak > strongest) strongest = peak;
     any = true;
   }
-  std::vector<float> offsets(static_cast<std::size_t>(v.antennaCount), 0.0f);
+  std::array<float, kMaxAntennas> offsets{};
   for (int a = 0; a < v.antennaCount; ++a) {
     const AntennaPlot& plot = storedAntenna(v, a);
     if (hasCut(plot, elevation)) offsets[static_cast<std::size_t>(a)] = strongest - peakOf(plot, elevation);
@@ -150,7 +152,7 @@ GainCut differenceToFirst(const Viewer& v, int antenna, bool elevation) {
   const AntennaPlot& first = storedAntenna(v, 0);
   const AntennaPlot& other = storedAntenna(v, antenna);
   if (!hasCut(first, elevation) || !hasCut(other, elevation)) return difference;
-  const std::vector<float> offsets = overlayOffsets(v, elevation);
+  const std::array<float, kMaxAntennas> offsets = overlayOffsets(v, elevation);
   const GainCut firstDrawn = loweredCut(first, elevation, offsets[0]);
   const GainCut otherDrawn = loweredCut(other, elevation, offsets[static_cast<std::size_t>(antenna)]);
   const GainCut& firstCut = elevation ? first.elevationGain : first.azimuthGain;

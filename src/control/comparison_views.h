@@ -1,8 +1,9 @@
 // The views of every antenna at once: the overlay (O) and the difference (D).
 #pragma once
 
-#include <vector>
+#include <array>
 
+#include "control/view_extras.h"
 #include "plotfile/antenna_plot.h"
 
 namespace lobeview {
@@ -14,7 +15,7 @@ struct Viewer;
 bool composeComparisonView(Viewer& v);
 // The dB each antenna's displayed cut is lowered by in the overlay: its distance to the strongest peak among the
 // antennas that have the cut (0 for an antenna without it).
-std::vector<float> overlayOffsets(const Viewer& v, bool elevation);
+std::array<float, kMaxAntennas> overlayOffsets(const Viewer& v, bool elevation);
 // Each antenna's gain minus the first antenna's, in dB, at the samples 1..91 of the displayed cut; NaN where either
 // gain, against the strongest peak as the overlay draws it, is below the cutoff, or where either has no such cut.
 GainCut differenceToFirst(const Viewer& v, int antenna, bool elevation);

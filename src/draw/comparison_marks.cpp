@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "display/display_surface.h"
 
@@ -51,19 +52,20 @@ LegendPlace legendPlace(const ViewState& s, int entries) {
 }
 
 std::string legendLine(int index, const LegendEntry& entry, bool elevation) {
-  std::string line = std::to_string(index + 1);
-  line.append(1 + kSampleCells + 1, ' ');
-  std::string title(entry.title.substr(0, kTitleWidth));
-  title.resize(kTitleWidth, ' ');
-  line += title;
-  if (!entry.hasCut) {
-    line += elevation ? " no elevation data" : " no azimuth data";
-  } else {
-    line += ' ' + numberField(entry.peakDbi) + " dBi ";
-    line += numberField(static_cast<float>(double(entry.peakDbi) + double(kDbiToDbd))) + " dBd";
-  }
-  line.resize(kLegendWidth, ' ');
-  return line;
+  // The peaks are written as the annotation writes its gain (formatNumberField), so that both agree to the digit.
+  const std::string dbi = numberField(entry.peakDbi);
+  const std::string dbd = numberField(static_cast<float>(double(entry.peakDbi) + double(kDbiToDbd)));
+  char line[96];
+  const int title = static_cast<int>(std::min<std::size_t>(entry.title.size(), kTitleWidth));
+  if (entry.hasCut)
+    std::snprintf(line, sizeof line, "%d     %-11.*s %s dBi %s dBd", index + 1, title, entry.title.data(), dbi.c_str(),
+                  dbd.c_str());
+  else
+    std::snprintf(line, sizeof line, "%d     %-11.*s no %s data", index + 1, title, entry.title.data(),
+                  elevation ? "elevation" : "azimuth");
+  std::string text = line;
+  text.resize(kLegendWidth, ' ');
+  return text;
 }
 
 void drawLegend(Plotter& p, const ViewState& s, std::span<const LegendEntry> entries) {

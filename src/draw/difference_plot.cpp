@@ -5,8 +5,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "draw/plot_frame.h"
 #include "draw/rect_grid.h"
@@ -50,12 +50,14 @@ void drawDifferenceGrid(Plotter& p, float scaleDb) {
   p.surface.drawLine(0.0f, 0.0f, 180.0f, 0.0f);
   const float step = differenceLevelStepDb(scaleDb);
   const int levels = static_cast<int>(std::lround(double(scaleDb) / double(step)));
-  std::vector<float> rows;
-  for (int k = -levels; k <= levels; ++k)
-    if (k != 0 && k != -levels) rows.push_back(static_cast<float>(double(k) * double(step)));
+  // Every level between the bottom edge and the top, but the 0 dB line (solid) and the bottom edge (an axis).
+  std::array<float, 2 * 10 + 1> rows;
+  std::size_t n = 0;
+  for (int k = -levels + 1; k <= levels && n < rows.size(); ++k)
+    if (k != 0) rows[n++] = static_cast<float>(double(k) * double(step));
   std::array<float, 90> levelColumns;
   for (int i = 0; i < 90; ++i) levelColumns[static_cast<std::size_t>(i)] = static_cast<float>(2 * (i + 1));
-  p.surface.plotPointGrid(levelColumns, rows);
+  p.surface.plotPointGrid(levelColumns, std::span<const float>(rows.data(), n));
   // Verticals every 10 degrees, 50 dots from the bottom edge to the top.
   std::array<float, 18> verticalColumns;
   for (int i = 0; i < 18; ++i) verticalColumns[static_cast<std::size_t>(i)] = static_cast<float>(10 * (i + 1));
@@ -74,11 +76,11 @@ void drawDifferenceLabels(Plotter& p, const ViewState& s, float scaleDb, std::st
   for (int k = levels; k >= -levels; --k) {
     const auto level = static_cast<float>(double(k) * double(step));
     const int row = p.surface.mapY(level) / kCellHeight + 1;
-    std::string text = std::to_string(static_cast<int>(std::lround(double(level))));
-    if (k > 0) text = "+" + text;
     if (row < 3 || row > 22) continue;  // beside the frame only; row 2 holds " dB"
+    char text[16];
+    std::snprintf(text, sizeof text, k > 0 ? "%+5.0f" : "%5.0f", double(level));
     p.surface.moveCursor(row, 1);
-    p.surface.printText(std::string(5 - std::min<std::size_t>(text.size(), 5), ' ') + text, false);
+    p.surface.printText(text, false);
   }
   const int column = std::max(1, static_cast<int>(7 + (72 - static_cast<int>(title.size())) / 2));
   p.surface.moveCursor(1, column);
