@@ -24,8 +24,7 @@ export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 (
   flock 9
   if [ ! -f "$web/build/build.ninja" ]; then
-    emcmake cmake -S "$source/src/web" -B "$web/build" -G Ninja -DLOBEVIEW_GLYPH_TABLE="$native/generated/glyph_table.cpp" \
-      -DLOBEVIEW_WEB_OUTPUT="$web/site" >"$web.configure.log" 2>&1 || { cat "$web.configure.log"; exit 1; }
+    emcmake cmake -S "$source/src/web" -B "$web/build" -G Ninja -DLOBEVIEW_WEB_OUTPUT="$web/site" >"$web.configure.log" 2>&1 || { cat "$web.configure.log"; exit 1; }
   fi
   cmake --build "$web/build" -j4
 ) 9>"$web.lock"
