@@ -105,10 +105,10 @@ int startViewer(Viewer& v, std::string_view commandLine, std::string_view compar
 void startToFirstPlot(Viewer& v, std::string_view commandLine, std::string_view comparisonReply) {
   v.plotter.degreesToRadians = computeDegreesToRadians();
   v.view = ViewState{};
-  v.plotter.frame.left = 103;
-  v.plotter.frame.top = 1;
-  v.plotter.frame.right = 633;
-  v.plotter.frame.bottom = 347;
+  v.plotter.frame.left = kPolarFrame.left;
+  v.plotter.frame.top = kPolarFrame.top;
+  v.plotter.frame.right = kPolarFrame.right;
+  v.plotter.frame.bottom = kPolarFrame.bottom;
 
   // The first file is named and loaded in the text mode the program was started in.
   if (!commandLine.empty()) {

@@ -41,22 +41,22 @@ void selectFrame(Plotter& p, const ViewState& s) {
 
 void usePolarFrame(Plotter& p) {
   PlotFrame& f = p.frame;
-  f.left = 103;
-  f.right = 633;
-  f.top = 1;
-  f.bottom = 347;
-  f.worldWidth = 2.0f;
-  f.worldHeight = 2.0f;
+  f.left = kPolarFrame.left;
+  f.right = kPolarFrame.right;
+  f.top = kPolarFrame.top;
+  f.bottom = kPolarFrame.bottom;
+  f.worldWidth = kPolarWorldWidth;
+  f.worldHeight = kPolarWorldWidth;
   applyFrame(p);
 }
 
 void useRectangularFrame(Plotter& p, const ViewState& s) {
   PlotFrame& f = p.frame;
-  f.left = 58;
-  f.right = 697;
-  f.top = 21;
-  f.bottom = 301;
-  f.worldWidth = 180.0f;
+  f.left = kRectangularFrame.left;
+  f.right = kRectangularFrame.right;
+  f.top = kRectangularFrame.top;
+  f.bottom = kRectangularFrame.bottom;
+  f.worldWidth = kRectangularWorldWidth;
   f.worldHeight = -s.cutoffDb;  // the cutoff is always negative
   applyFrame(p);
 }

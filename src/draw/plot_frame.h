@@ -9,15 +9,26 @@ namespace lobeview {
 struct Plotter;
 struct ViewState;
 
+// The two frames: the viewport of each on the page (corners inclusive) and the world extent it spans. The polar
+// frame is 530 x 346 pixels, which the 4:3 screen shows round; the rectangular one leaves the text rows above and
+// below it for the captions and the scale.
+struct FrameBox {
+  std::int16_t left, top, right, bottom;
+};
+inline constexpr FrameBox kPolarFrame = {103, 1, 633, 347};
+inline constexpr FrameBox kRectangularFrame = {58, 21, 697, 301};
+inline constexpr float kPolarWorldWidth = 2.0f;          // the unit circle's diameter, across and down
+inline constexpr float kRectangularWorldWidth = 180.0f;  // degrees, 0..180; down, the cutoff's dB
+
 struct PlotFrame {
-  std::int16_t left = 103;
-  std::int16_t right = 633;
-  std::int16_t top = 1;
-  std::int16_t bottom = 347;
-  float worldWidth = 2.0f;
-  float worldHeight = 2.0f;
-  float spanX = 530.0f;
-  float spanY = 346.0f;
+  std::int16_t left = kPolarFrame.left;
+  std::int16_t right = kPolarFrame.right;
+  std::int16_t top = kPolarFrame.top;
+  std::int16_t bottom = kPolarFrame.bottom;
+  float worldWidth = kPolarWorldWidth;
+  float worldHeight = kPolarWorldWidth;
+  float spanX = float(kPolarFrame.right - kPolarFrame.left);
+  float spanY = float(kPolarFrame.bottom - kPolarFrame.top);
   float stepX = 0.0f;
   float stepY = 0.0f;
   float penX = 0.0f;  // the pen: the last point of penMoveTo or penLineTo
