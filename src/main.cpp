@@ -173,11 +173,12 @@ int runOnce(const CommandLineOptions& options, const std::vector<std::string>& w
             PlotDriver* driver, const std::string& noDisplay, CarriedOver& carried) {
   Viewer v(console);
   v.sweepSupport = &kSweepSupport;
+  FrontEnd frontEnd;
   if (carried.any) {
     v.plotter.cache = std::move(carried.cache);
     v.finder = std::move(carried.finder);
   } else {
-    v.finder.convertedInput = patternConvertedInput(
+    frontEnd.convertedInput = patternConvertedInput(
         options.fromNec.cuts, [](const std::string& line) { std::fprintf(stderr, "%s\n", terminalText(line).c_str()); },
         [](std::string_view deck) {
           NecDeckRun run = runNecDeck(deck);
@@ -188,8 +189,8 @@ int runOnce(const CommandLineOptions& options, const std::vector<std::string>& w
   // snapshot, picture and dumps are written.
   bool outputsWritten = true;
   ScriptedDriver scripted(driver, options.keys, [&] { outputsWritten = writeOutputs(v, options); });
-  v.surface.attachDriver(driver ? &scripted : nullptr);
-  v.onMissingDriver = [&] {
+  frontEnd.driver = driver ? &scripted : nullptr;
+  frontEnd.onMissingDriver = [&] {
     const std::string reason = driver ? driver->failureReason() : noDisplay;
     const std::string why = reason.empty() ? "" : " (" + reason + ")";
     std::fprintf(stderr,
@@ -199,7 +200,8 @@ int runOnce(const CommandLineOptions& options, const std::vector<std::string>& w
                  why.c_str());
   };
   // The reasons for an unreadable file quote its name and its lines: their control characters are shown escaped.
-  v.writeError = [](const std::string& line) { std::fprintf(stderr, "%s\n", terminalText(line).c_str()); };
+  frontEnd.writeError = [](const std::string& line) { std::fprintf(stderr, "%s\n", terminalText(line).c_str()); };
+  attachFrontEnd(v, std::move(frontEnd));
   const int status = runViewer(v, words);
   carried.cache = std::move(v.plotter.cache);
   carried.finder = std::move(v.finder);

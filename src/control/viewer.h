@@ -58,6 +58,17 @@ struct Viewer {
   std::vector<std::string> drawLog;
 };
 
+// What a front end gives the viewer before it runs, and all that it sets of it (main.cpp and web/web_main.cpp are
+// the two; tests set what they observe). The driver is the front end's own inside the ScriptedDriver it owns.
+struct FrontEnd {
+  PlotDriver* driver = nullptr;                        // null: no graphics mode can be entered
+  std::function<void(const std::string&)> writeError;  // one line saying why a plot file could not be read
+  std::function<void()> onMissingDriver;               // tells the user how to get a plot driver
+  ConvertedInput convertedInput;                       // foreign pattern files; empty: the finder's stays
+};
+// Precondition: the driver outlives the run.
+void attachFrontEnd(Viewer& v, FrontEnd frontEnd);
+
 // The stored antenna of an index: 0 the first, 1 the second, 2..7 the further ones. Precondition: 0 <= a < 8.
 AntennaPlot& storedAntenna(Viewer& v, int a);
 const AntennaPlot& storedAntenna(const Viewer& v, int a);

@@ -57,12 +57,13 @@ EMSCRIPTEN_KEEPALIVE int lobeview_run(const char* commandLine, int scripted, con
   std::unique_ptr<TextConsole> console = makePageConsole();
   std::unique_ptr<PlotDriver> driver = makePageDriver();
   Viewer v(*console);
+  FrontEnd frontEnd;
   // nec2c output picked or dropped on the page opens as the command line opens it, converted by the NEC module that
   // the page loads for the first such file; the conversion's notes go to the page's error output.
-  v.finder.convertedInput =
+  frontEnd.convertedInput =
       necOnDemandInput([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
   // Why a file could not be read goes to the page's error output too, as the command line writes it.
-  v.writeError = [](const std::string& line) { std::fprintf(stderr, "%s\n", terminalText(line).c_str()); };
+  frontEnd.writeError = [](const std::string& line) { std::fprintf(stderr, "%s\n", terminalText(line).c_str()); };
   // The key script over the page's driver, as every front end has it: a scripted run's keys, and where they run
   // out the pages go to the host.
   ScriptedDriver keyScript(driver.get(), {});
@@ -73,8 +74,9 @@ EMSCRIPTEN_KEEPALIVE int lobeview_run(const char* commandLine, int scripted, con
                        v.surface.textShadow(1).data(), kPageBytes, int(v.surface.textShadow(0).size()));
     });
   }
-  v.surface.attachDriver(&keyScript);
-  v.onMissingDriver = [] {};
+  frontEnd.driver = &keyScript;
+  frontEnd.onMissingDriver = [] {};
+  attachFrontEnd(v, std::move(frontEnd));
   const int status = runViewer(v, commandLine);
   driver->close();
   return status;
