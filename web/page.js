@@ -4,8 +4,9 @@
 // the files the user picks or drops into the viewer's directory in the module's file system.
 //
 // Query: ?file=NAME opens NAME at start (an example, or a file of the page's folder); ?scale=1 draws one canvas
-// pixel per page pixel (720 x 348), ?scale=N the picture size N x 720 by N x 522, none: the largest 4:3 that fits;
-// ?phosphor=white|green|amber.
+// pixel per page pixel (720 x 348), ?scale=N the picture size N x 720 by N x 522, none: the picture that fits the
+// room the page has (the largest whole scale where one fits, else area-averaged, as the window shows it at that
+// size); ?phosphor=white|green|amber. Ctrl+S downloads the picture shown.
 'use strict';
 
 (() => {
@@ -25,6 +26,9 @@
   const context = canvas.getContext('2d');
   const image = context.createImageData(kPageWidth, kPageHeight);
   const imageWords = new Uint32Array(image.data.buffer);
+  const mainView = document.querySelector('main');
+  const headerView = document.querySelector('header');
+  const sideView = document.getElementById('side');
   const consoleView = document.getElementById('console');
   const lineInput = document.getElementById('line');
   const statusView = document.getElementById('status');
@@ -62,8 +66,12 @@
     return (0xff000000 | (b << 16) | (g << 8) | r) >>> 0;  // RGBA bytes of a little-endian word
   }
 
+  // The canvas's picture: null while the canvas shows the page's own pixels (?scale=1), else its size.
+  let picture = null;
+  const scaler = { page: 0, grey: 0, greyBytes: 0 };
+
   // Pixel (x, y) is bit 7 - x mod 8 of byte (y mod 4) * 8192 + (y div 4) * 90 + x div 8.
-  function paint() {
+  function paintPage() {
     const lit = litWord();
     const dark = 0xff000000;
     let out = 0;
@@ -77,25 +85,80 @@
     context.putImageData(image, 0, 0);
   }
 
-  // The canvas keeps the page's 720 x 348 pixels and is shown in the old monitor's shape: each page row 1.5 times
-  // as tall as a pixel is wide (720 N x 522 N), nearest-neighbour, or as it is with ?scale=1.
+  // A channel at a grey level, as the native front ends shade it.
+  const shade = (channel, grey) => Math.floor((channel * grey + 127) / 255);
+
+  // The picture is the module's one scaler's, its grey levels in the phosphor's colour.
+  function paint() {
+    if (picture === null) {
+      paintPage();
+      return;
+    }
+    const { width, height } = picture;
+    if (!module) {
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, width, height);
+      return;
+    }
+    if (!scaler.page) scaler.page = module._malloc(kPageBytes);
+    if (scaler.greyBytes < width * height) {
+      if (scaler.grey) module._free(scaler.grey);
+      scaler.grey = module._malloc(width * height);
+      scaler.greyBytes = width * height;
+    }
+    module.HEAPU8.set(shownPage, scaler.page);
+    module._lobeview_scale_page(scaler.page, width, height, scaler.grey);
+    const grey = module.HEAPU8.subarray(scaler.grey, scaler.grey + width * height);
+    const [r, g, b] = kPhosphors[phosphor];
+    const shades = new Uint32Array(256);
+    for (let v = 0; v < 256; ++v) shades[v] = (0xff000000 | (shade(b, v) << 16) | (shade(g, v) << 8) | shade(r, v)) >>> 0;
+    const pixels = context.createImageData(width, height);
+    const words = new Uint32Array(pixels.data.buffer);
+    for (let i = 0; i < width * height; ++i) words[i] = shades[grey[i]];
+    context.putImageData(pixels, 0, 0);
+  }
+
+  // The canvas takes the room the page has: beside the text when that gives the larger picture (a wide, low
+  // window: a laptop's browser), else above it. Its pixels are the screen's (devicePixelRatio).
   function fitCanvas() {
     const scale = Number.parseInt(params.get('scale'), 10);
-    let width;
-    let height;
+    const ratio = window.devicePixelRatio || 1;
+    let size;
     if (scale === 1) {
-      width = kPageWidth;
-      height = kPageHeight;
-    } else if (scale > 1) {
-      width = kPageWidth * scale;
-      height = kPageHeight * scale * 1.5;
-    } else {
-      const room = Math.max(200, window.innerHeight - 260);
-      width = Math.floor(Math.min(window.innerWidth - 24, room * kPageWidth / (kPageHeight * 1.5)));
-      height = Math.round(width * kPageHeight * 1.5 / kPageWidth);
+      picture = null;
+      mainView.classList.remove('beside');
+      canvas.width = kPageWidth;
+      canvas.height = kPageHeight;
+      canvas.style.width = `${kPageWidth}px`;
+      canvas.style.height = `${kPageHeight}px`;
+      paintPage();
+      return;
     }
-    canvas.style.width = `${width}px`;
-    canvas.style.height = `${height}px`;
+    if (scale > 1) {
+      size = { width: kPageWidth * scale, height: (kPageHeight * scale * 3) / 2 };
+    } else {
+      if (!module) return;  // fitted once the module that knows the pictures' sizes is there
+      const fit = (w, h) => {
+        const packed = module._lobeview_fitted_size(Math.max(1, Math.floor(w * ratio)),
+                                                    Math.max(1, Math.floor(h * ratio)), 1);
+        return { width: Math.floor(packed / 65536), height: packed % 65536 };
+      };
+      const gap = 16;
+      const room = window.innerHeight - headerView.offsetHeight - 2 * gap;
+      mainView.classList.add('beside');
+      const beside = fit(mainView.clientWidth - sideView.offsetWidth - 3 * gap, room);
+      mainView.classList.remove('beside');
+      const above = fit(mainView.clientWidth - 2 * gap, room - sideView.offsetHeight - gap);
+      const besideIsLarger = beside.width > above.width;
+      mainView.classList.toggle('beside', besideIsLarger);
+      size = besideIsLarger ? beside : above;
+    }
+    picture = size;
+    canvas.width = size.width;
+    canvas.height = size.height;
+    canvas.style.width = `${size.width / ratio}px`;
+    canvas.style.height = `${size.height / ratio}px`;
+    paint();
   }
 
   // The picture --picture writes: 720 N x 522 N, picture row y showing page row y * 2 / (3 N) rounded down.
@@ -132,7 +195,15 @@
   }
 
   async function savePicture() {
-    const blob = await picturePng(2);
+    download(await picturePng(2));
+  }
+
+  // Ctrl+S: the picture shown, as the canvas has it.
+  function saveShownPicture() {
+    canvas.toBlob(download, 'image/png');
+  }
+
+  function download(blob) {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
     link.download = pictureName(new Date());
@@ -313,6 +384,11 @@
     const typing = target === lineInput || target instanceof HTMLSelectElement;
     // The browser's own F1 (help) and Backspace (back, in some browsers) are not wanted while the page has focus.
     if (event.key === 'F1' || (event.key === 'Backspace' && !typing)) event.preventDefault();
+    if (event.ctrlKey && !event.altKey && !event.metaKey && (event.key === 's' || event.key === 'S')) {
+      event.preventDefault();  // the browser's own Save Page
+      saveShownPicture();
+      return;
+    }
     if (state.phase !== 'graphics' || (target && target !== canvas && target !== document.body)) return;
     if (event.ctrlKey || event.metaKey || event.altKey) return;
     const name = event.key;
@@ -365,6 +441,7 @@
     get lastKeyAt() { return state.lastKeyAt; },
     get lastPresentAt() { return state.lastPresentAt; },
     get consoleText() { return consoleView.textContent; },
+    get picture() { return picture; },
     idle: () => state.keys.length === 0 && (state.wake !== null || state.lineWaiter !== null || state.phase === 'ended'),
     picturePng,
   };
@@ -382,6 +459,7 @@
     wanted && !shipped(wanted) ? fetchBytes(wanted) : null,
   ]).then(([instance, exampleBytes, wantedBytes]) => {
     module = instance;
+    fitCanvas();
     module.FS.mkdir(kDirectory);
     examples.forEach((name, i) => {
       if (exampleBytes[i]) module.FS.writeFile(`${kDirectory}/${name}`, new Uint8Array(exampleBytes[i]));

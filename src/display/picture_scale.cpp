@@ -11,31 +11,12 @@ namespace lobeview {
 
 namespace {
 
-// The overlaps of every target pixel with the source pixels under it, kept flat: target i takes the weights
-// weights[first[i] ..< first[i + 1]], of the source pixels from source[i] on.
-struct AxisWeights {
-  std::vector<int> source;
-  std::vector<std::size_t> first;
-  std::vector<std::uint32_t> weights;
-};
-
-AxisWeights axisWeights(int sourceLength, int targetLength) {
-  AxisWeights axis;
-  axis.source.resize(std::size_t(targetLength));
-  axis.first.resize(std::size_t(targetLength) + 1);
-  const long long s = sourceLength, t = targetLength;
-  for (long long i = 0; i < t; ++i) {
-    const long long begin = i * s, end = (i + 1) * s;
-    const long long j0 = begin / t;
-    axis.source[std::size_t(i)] = int(j0);
-    axis.first[std::size_t(i)] = axis.weights.size();
-    for (long long j = j0; j * t < end; ++j) {
-      const long long overlap = std::min(end, (j + 1) * t) - std::max(begin, j * t);
-      axis.weights.push_back(std::uint32_t(overlap));
-    }
-  }
-  axis.first[std::size_t(t)] = axis.weights.size();
-  return axis;
+// Calls take(j, weight) for each source pixel j under target pixel i, S source pixels going to T.
+template <typename Take>
+void forEachOverlap(long long i, long long s, long long t, Take&& take) {
+  const long long begin = i * s, end = (i + 1) * s;
+  for (long long j = begin / t; j * t < end; ++j)
+    take(int(j), std::uint32_t(std::min(end, (j + 1) * t) - std::max(begin, j * t)));
 }
 
 }  // namespace
@@ -69,21 +50,17 @@ std::vector<std::uint8_t> scalePage(const PageBytes& page, PictureSize size) {
   // whole-scale picture below the size, or the page's own rows below scale 1.
   const int scale = wholePictureScale(width, height);
   const int sourceRows = scale >= 1 ? kPictureHeightAtOne * scale : kPageHeight;
-  const AxisWeights across = axisWeights(kPageWidth, width);
-  const AxisWeights down = axisWeights(sourceRows, height);
 
   // Each page row's lit weight under every target column.
   std::vector<std::uint32_t> rowSums(std::size_t(kPageHeight) * std::size_t(width));
-  std::array<std::uint8_t, kPageWidth> bits{};
   for (int y = 0; y < kPageHeight; ++y) {
     const std::uint8_t* row = pageRow(page, y);
-    for (int x = 0; x < kPageWidth; ++x) bits[std::size_t(x)] = (row[x / 8] >> (7 - x % 8)) & 1u;
     std::uint32_t* sums = rowSums.data() + std::size_t(y) * std::size_t(width);
     for (int i = 0; i < width; ++i) {
       std::uint32_t sum = 0;
-      int column = across.source[std::size_t(i)];
-      for (std::size_t k = across.first[std::size_t(i)]; k < across.first[std::size_t(i) + 1]; ++k, ++column)
-        sum += bits[std::size_t(column)] ? across.weights[k] : 0u;
+      forEachOverlap(i, kPageWidth, width, [&](int x, std::uint32_t weight) {
+        if ((row[x / 8] >> (7 - x % 8)) & 1u) sum += weight;
+      });
       sums[i] = sum;
     }
   }
@@ -93,13 +70,11 @@ std::vector<std::uint8_t> scalePage(const PageBytes& page, PictureSize size) {
   std::vector<std::uint64_t> lit(static_cast<std::size_t>(width));
   for (int j = 0; j < height; ++j) {
     std::fill(lit.begin(), lit.end(), 0);
-    int sourceRow = down.source[std::size_t(j)];
-    for (std::size_t k = down.first[std::size_t(j)]; k < down.first[std::size_t(j) + 1]; ++k, ++sourceRow) {
+    forEachOverlap(j, sourceRows, height, [&](int sourceRow, std::uint32_t weight) {
       const int y = scale >= 1 ? pageRowOfPictureRow(sourceRow, scale) : sourceRow;
       const std::uint32_t* sums = rowSums.data() + std::size_t(y) * std::size_t(width);
-      const std::uint64_t weight = down.weights[k];
-      for (int i = 0; i < width; ++i) lit[std::size_t(i)] += weight * sums[i];
-    }
+      for (int i = 0; i < width; ++i) lit[std::size_t(i)] += std::uint64_t(weight) * sums[i];
+    });
     std::uint8_t* out = grey.data() + std::size_t(j) * std::size_t(width);
     for (int i = 0; i < width; ++i) out[i] = std::uint8_t((255u * lit[std::size_t(i)] + whole / 2) / whole);
   }

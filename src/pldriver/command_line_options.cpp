@@ -97,9 +97,9 @@ using Options = CommandLineOptions;
 constexpr CommandLineOption kOptions[] = {
     {"--driver", kDriverShape,
      "where the plots go: a window (needs a display), pictures in this terminal\n"
-     "(sixel or kitty graphics), nowhere (keys only from --keys), or (default)\n"
-     "the window when a display can be opened, else the terminal if it shows\n"
-     "pictures",
+     "(sixel or kitty graphics; the plot in braille characters where it shows\n"
+     "none), nowhere (keys only from --keys), or (default) the window when a\n"
+     "display can be opened, else this terminal",
      [](std::string_view value, Options& options, Action&, std::string& error) {
        const std::optional<DriverChoice> driver = driverNamed(value);
        if (!driver) {
@@ -125,7 +125,7 @@ constexpr CommandLineOption kOptions[] = {
      }},
     {"--sharp", "",
      "above scale 1, show the largest whole scale centred instead of\n"
-     "fitting the picture smoothly to the window or terminal",
+     "fitting the picture smoothly to the window (and --picture-size)",
      [](std::string_view, Options& options, Action&, std::string&) {
        options.window.sharp = true;
        return true;

@@ -355,6 +355,74 @@ async function main() {
     await expectCanvas(page, ['nec_antenna.out'], '');
     assert.deepEqual((await necFetches()).sort(), ['lobeview_nec.js', 'lobeview_nec.wasm']);
   });
+  // The page at a laptop's size, 1366 x 657: the canvas takes the room beside the text at the largest whole scale
+  // that fits (1), nothing is cut off, and the canvas is the picture the window shows at that size (--picture-size).
+  // In a narrower window the canvas is the area-averaged picture of the room it has, the same as --picture-size
+  // writes, and Ctrl+S downloads it.
+  const canvasPicture = () => page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    return { width: canvas.width, height: canvas.height,
+             data: Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data) };
+  });
+  const pictureDiffers = (got, want) => {
+    assert.deepEqual([got.width, got.height], [want.width, want.height], 'picture size');
+    let differing = 0;
+    for (let i = 0; i < want.width * want.height; ++i) {
+      for (let c = 0; c < 3; ++c) if (got.data[i * 4 + c] !== want.pixels[i * want.channels + c]) ++differing;
+    }
+    return differing;
+  };
+  const sizedPicture = (width, height) =>
+    native(['yagi3_20m_fs.plt'], '', { picture: [`--picture-size=${width}x${height}`, '--phosphor=green'] }).picture;
+  await check('at 1366 x 657 the page fits and the canvas is the picture the window shows', async () => {
+    await page.setViewport({ width: 1366, height: 657 });
+    await page.goto(`${base}?file=yagi3_20m_fs.plt&phosphor=green`);
+    await settle(page, 'graphics');
+    const layout = await page.evaluate(() => {
+      const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+      return { width: document.documentElement.scrollWidth, height: document.documentElement.scrollHeight,
+               canvas: box('screen'), line: box('line'), console: box('console'), status: box('status') };
+    });
+    assert.ok(layout.width <= 1366 && layout.height <= 657, `the page is ${layout.width} x ${layout.height}`);
+    for (const name of ['canvas', 'line', 'console', 'status']) {
+      const b = layout[name];
+      assert.ok(b.left >= 0 && b.top >= 0 && b.right <= 1366 && b.bottom <= 657, `${name} cut: ${JSON.stringify(b)}`);
+    }
+    const got = await canvasPicture();
+    assert.deepEqual([got.width, got.height], [720, 522], 'scale 1 fits');
+    assert.equal(pictureDiffers(got, sizedPicture(720, 522)), 0, 'samples differing from --picture-size=720x522');
+  });
+  await check('narrower, the canvas is the area-averaged picture of its room; Ctrl+S downloads it', async () => {
+    await page.setViewport({ width: 800, height: 700 });
+    await page.waitForFunction(() => window.lobeviewPage.picture && window.lobeviewPage.picture.width < 720,
+                               { timeout: deadline, polling: 5 });
+    const got = await canvasPicture();
+    assert.ok(got.width < 720 && got.height < 522, `${got.width} x ${got.height}`);
+    assert.equal(pictureDiffers(got, sizedPicture(got.width, got.height)), 0,
+                 `samples differing from --picture-size=${got.width}x${got.height}`);
+    const before = new Set(fs.readdirSync(downloads));
+    await page.focus('#screen');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('s');
+    await page.keyboard.up('Control');
+    const until = Date.now() + deadline;
+    let file = null;
+    while (!file) {
+      const done = fs.readdirSync(downloads).filter((n) => n.endsWith('.png') && !before.has(n));
+      if (done.length > 0) file = path.join(downloads, done[0]);
+      else if (Date.now() > until) throw new Error('Ctrl+S saved no picture');
+      else await new Promise((r) => setTimeout(r, 50));
+    }
+    assert.match(path.basename(file), /^lobeview-\d{8}-\d{6}(\s*\(\d+\))?\.png$/);
+    const saved = decodePng(fs.readFileSync(file));
+    const shown = { width: saved.width, height: saved.height, data: [] };
+    for (let i = 0; i < saved.width * saved.height; ++i) {
+      shown.data.push(...[0, 1, 2].map((c) => saved.pixels[i * saved.channels + c]), 255);
+    }
+    assert.equal(pictureDiffers(shown, { ...sizedPicture(got.width, got.height) }), 0, 'the download is not the canvas');
+    assert.equal(await page.evaluate(() => window.lobeviewPage.phase), 'graphics', 'Ctrl+S reached the viewer');
+    await page.setViewport({ width: 1000, height: 900 });
+  });
   await check('the page raised no script error', async () => assert.deepEqual(pageErrors, []));
 
   // Speed: page load to the first plot on the canvas, and a key to the redrawn canvas.
