@@ -118,6 +118,18 @@
     context.putImageData(pixels, 0, 0);
   }
 
+  // The picture for a box of canvas pixels, as the core's fittedPictureSize has it with sharp pixels (kept here, not
+  // asked of the module, whose size has a budget): the largest whole scale that fits, else the largest picture of
+  // the 720 : 522 shape, its other side rounded to the nearest.
+  function fittedPicture(w, h) {
+    w = Math.max(1, w);
+    h = Math.max(1, h);
+    const scale = Math.min(Math.floor(w / kPageWidth), Math.floor(h / 522));
+    if (scale >= 1) return { width: kPageWidth * scale, height: 522 * scale };
+    if (w * 522 <= h * kPageWidth) return { width: w, height: Math.max(1, Math.min(h, Math.floor((w * 522 + 360) / 720))) };
+    return { width: Math.max(1, Math.min(w, Math.floor((h * kPageWidth + 261) / 522))), height: h };
+  }
+
   // The canvas takes the room the page has: beside the text when that gives the larger picture (a wide, low
   // window: a laptop's browser), else above it. Its pixels are the screen's (devicePixelRatio).
   function fitCanvas() {
@@ -137,12 +149,7 @@
     if (scale > 1) {
       size = { width: kPageWidth * scale, height: (kPageHeight * scale * 3) / 2 };
     } else {
-      if (!module) return;  // fitted once the module that knows the pictures' sizes is there
-      const fit = (w, h) => {
-        const packed = module._lobeview_fitted_size(Math.max(1, Math.floor(w * ratio)),
-                                                    Math.max(1, Math.floor(h * ratio)), 1);
-        return { width: Math.floor(packed / 65536), height: packed % 65536 };
-      };
+      const fit = (w, h) => fittedPicture(Math.floor(w * ratio), Math.floor(h * ratio));
       const gap = 16;
       const room = window.innerHeight - headerView.offsetHeight - 2 * gap;
       mainView.classList.add('beside');
@@ -459,7 +466,7 @@
     wanted && !shipped(wanted) ? fetchBytes(wanted) : null,
   ]).then(([instance, exampleBytes, wantedBytes]) => {
     module = instance;
-    fitCanvas();
+    paint();
     module.FS.mkdir(kDirectory);
     examples.forEach((name, i) => {
       if (exampleBytes[i]) module.FS.writeFile(`${kDirectory}/${name}`, new Uint8Array(exampleBytes[i]));

@@ -41,6 +41,9 @@ PictureSize fittedPictureSize(int width, int height, bool sharp);
 // The grey levels of the page as a picture of size.width x size.height, row by row. Precondition: both at least 1.
 // At 720 N x 522 N every level is 0 or 255 and the picture is the whole-scale one.
 std::vector<std::uint8_t> scalePage(const PageBytes& page, PictureSize size);
+// The same into grey (room for width x height levels), from the 32,768 page bytes at page; grey is left as it was
+// when there is no memory for the work. Precondition: width and height at least 1.
+void scalePageInto(const std::uint8_t* page, int width, int height, std::uint8_t* grey);
 
 // The level of one channel of colour at a grey level: channel * grey / 255, rounded to the nearest.
 constexpr std::uint8_t shadeOf(std::uint8_t channel, std::uint8_t grey) {

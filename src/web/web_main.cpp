@@ -86,16 +86,7 @@ EMSCRIPTEN_KEEPALIVE int lobeview_run(const char* commandLine, int scripted, con
 // The canvas's picture: the one scaler's (display/picture_scale.h) grey levels of the 32,768 page bytes at page, as
 // width x height bytes into grey, which the page colours with its phosphor as the native front ends do.
 EMSCRIPTEN_KEEPALIVE void lobeview_scale_page(const unsigned char* page, int width, int height, unsigned char* grey) {
-  PageBytes bytes;
-  std::memcpy(bytes.data(), page, bytes.size());
-  const std::vector<std::uint8_t> levels = scalePage(bytes, {width, height});
-  std::memcpy(grey, levels.data(), levels.size());
-}
-
-// The picture for a box of width x height canvas pixels (fittedPictureSize), as width * 65536 + height.
-EMSCRIPTEN_KEEPALIVE int lobeview_fitted_size(int width, int height, int sharp) {
-  const PictureSize size = fittedPictureSize(width, height, sharp != 0);
-  return size.width * 65536 + size.height;
+  scalePageInto(page, width, height, grey);
 }
 
 // The bits of the single a value text converts to, as a plot file's value (kind 0) or as a typed number answer
