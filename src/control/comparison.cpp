@@ -85,6 +85,9 @@ void finishComparison(Viewer& v) {
 void storeWorkingPlot(Viewer& v, int target) {
   storedAntenna(v, target) = v.working;
   v.antennaFileName[target] = v.loadedFileName;
+#if !defined(LOBEVIEW_NO_FULL_CIRCLE)
+  v.extras.fullAzimuthDbi[target] = v.finder.lastFullAzimuth;
+#endif
   if (target >= v.antennaCount) v.antennaCount = target + 1;
 }
 

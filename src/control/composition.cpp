@@ -7,11 +7,16 @@
 // shows it. Comparing two antennas is then a page flip: a page is recomposed only when it is out of date.
 #include "control/composition.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "control/bearing_cursor.h"
 #include "control/comparison.h"
 #include "control/comparison_views.h"
 #include "control/further_antennas.h"
 #include "control/viewer.h"
+#include "draw/full_circle_trace.h"
 #include "draw/plot_drawing.h"
 #include "draw/plot_frame.h"
 
@@ -30,6 +35,32 @@ void prepareWorkingPlot(Viewer& v, int source) {
 }
 
 void showPage(Viewer& v, int page) { v.surface.setPages(page, page); }
+
+// The whole azimuth circle of the antenna on display against its own peak, lowered by the antenna's offset as its
+// cut is; the working record's azimuth peak and label become the circle's, which the annotation shows. False when
+// the antenna has no full circle (a plot file, a symmetric source).
+bool fullCircleOf(Viewer& v, int source, std::array<float, kCircleSamples>& gains) {
+#if defined(LOBEVIEW_NO_FULL_CIRCLE)
+  (void)v;
+  (void)source;
+  (void)gains;
+  return false;
+#else
+  const std::vector<float>& circle = v.extras.fullAzimuthDbi[source];
+  if (circle.size() != gains.size()) return false;
+  std::size_t peak = 0;
+  for (std::size_t k = 1; k < circle.size(); ++k)
+    if (circle[k] > circle[peak]) peak = k;
+  const double offset = azimuthOffsetOf(v, source);
+  for (std::size_t k = 0; k < circle.size(); ++k) {
+    const float relative = std::max(-100.0f, static_cast<float>(double(circle[k]) - double(circle[peak])));
+    gains[k] = static_cast<float>(double(relative) - offset);
+  }
+  v.working.azimuthPeakDb = circle[peak];
+  v.working.azimuthPeakLabel = peak == 0 ? "Forward" : "Maximum";
+  return true;
+#endif
+}
 
 // One antenna's plot, as the old viewer composed it; false when nothing is plotted (no elevation data).
 bool composeSinglePlot(Viewer& v) {
@@ -51,6 +82,8 @@ bool composeSinglePlot(Viewer& v) {
   clearPlotPage(p);
 
   AntennaPlot& w = v.working;
+  std::array<float, kCircleSamples> circle;
+  bool fullCircle = false;
   if (v.view.elevationView == kFalse) {
     v.view.sweepDegrees = 360;
     logStep(v, "setPlotWindow");
@@ -58,7 +91,11 @@ bool composeSinglePlot(Viewer& v) {
     logStep(v, "drawGrid");
     drawGrid(p, v.view);
     logStep(v, "drawAzimuthTrace");
-    drawAzimuthTrace(p, v.view, w);
+    fullCircle = fullCircleOf(v, source, circle);
+    if (!fullCircle)
+      drawAzimuthTrace(p, v.view, w);
+    else
+      drawFullCircleAzimuthTrace(p, v.view, circle);
   } else if (w.elevationHeader.empty()) {
     // No elevation cut in the file: the annotation gives the azimuth cut's peak, and nothing is plotted.
     w.elevationPeakLabel = w.azimuthPeakLabel;
@@ -83,6 +120,7 @@ bool composeSinglePlot(Viewer& v) {
   }
   logStep(v, "drawScaleLabels");
   drawScaleLabels(p, v.view);
+  if (fullCircle && v.view.polarPlot == kFalse) drawFullCircleBearingLine(p);
   logStep(v, "drawAnnotation");
   drawAnnotation(p, v.view, w);
   return true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace lobeview {
 
@@ -26,6 +27,12 @@ struct ViewExtras {
   // antenna's cut when it is composed. Index 0 and 1 are unused.
   float azimuthOffsetDb[kMaxAntennas] = {};
   float elevationOffsetDb[kMaxAntennas] = {};
+  // Full-circle cuts: the whole azimuth circle of each antenna whose source holds one with halves that differ (180
+  // gains in dBi, 2 degrees apart counter-clockwise from forward as seen from above), drawn as it is in place of the
+  // mirrored half; empty for a plot file and a symmetric source, which are drawn as they always were.
+#if !defined(LOBEVIEW_NO_FULL_CIRCLE)  // the web page's module draws no full circles (draw/full_circle_trace.h)
+  std::vector<float> fullAzimuthDbi[kMaxAntennas];
+#endif
 };
 
 }  // namespace lobeview

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "import/nec_recognition.h"
 
@@ -69,16 +70,26 @@ void keepSweep(const NecOutput& output, const NecCutOptions& cuts, const std::st
 
 }  // namespace
 
+std::vector<float> lopsidedCircle(const PatternRecord& pattern, const std::vector<NecNote>& notes) {
+  if (pattern.frequencies.empty() || !pattern.frequencies.front().fullAzimuth) return {};
+  for (const NecNote& note : notes)
+    if (note.kind == NecNoteKind::asymmetric) return pattern.frequencies.front().fullAzimuth->gainDbi;
+  return {};
+}
+
 ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(const std::string&)> notes,
                                  NecDeckRunner runDeck) {
   ConvertedInput kind;
   auto sweeps = std::make_shared<ConvertedSweeps>();
   kind.sweeps = sweeps.get();
+  auto circle = std::make_shared<std::vector<float>>();
+  kind.takeFullAzimuth = [circle] { return std::exchange(*circle, {}); };
   kind.headBytes = kNecBannerLookBytes;
   kind.recognise = [](std::string_view head) { return isForeignInput(head); };
-  kind.convert = [cuts, notes = std::move(notes), runDeck = std::move(runDeck), sweeps](
+  kind.convert = [cuts, notes = std::move(notes), runDeck = std::move(runDeck), sweeps, circle](
                      const std::string& fileName, std::string_view contents,
                      std::string& why) -> std::optional<std::string> {
+    circle->clear();
     std::optional<std::string> ranDeck;
     if (!isNecOutput(contents) && isNecInputDeck(contents)) {
       if (!runDeck) {
@@ -111,6 +122,7 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
       why = conversion.error;
       return std::nullopt;
     }
+    *circle = lopsidedCircle(conversion.pattern, conversion.notes);
     // The file as converted now: its sweep, or none.
     std::erase_if(sweeps->byFile, [&](const auto& entry) { return entry.first == fileName; });
     if (parsed.frequencies.size() > 1) keepSweep(parsed, cuts, fileName, conversion, *sweeps);

@@ -43,6 +43,10 @@ using NecDeckRunner = std::function<NecDeckOutput(std::string_view deckText)>;
 ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(const std::string&)> notes,
                                  NecDeckRunner runDeck = {});
 
+// The whole azimuth circle of a converted pattern where its halves differ (the conversion's notes say so), as
+// ConvertedInput::takeFullAzimuth gives it; empty for a symmetric one, which is drawn as a plot file's mirrored half.
+std::vector<float> lopsidedCircle(const PatternRecord& pattern, const std::vector<NecNote>& notes);
+
 // Converts each frequency of the output in turn, in the order of the output, with the other cuts as given; each
 // gets its conversion. Nothing when the output states no frequency.
 void convertEachFrequency(const NecOutput& output, const NecCutOptions& cuts,

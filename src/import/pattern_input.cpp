@@ -2,6 +2,9 @@
 // imported record (or hand nec2c output to its own reader), and make the plot file's text the loader reads.
 #include "import/pattern_input.h"
 
+#include <memory>
+#include <utility>
+
 #include "import/nec_import.h"
 #include "import/nec_recognition.h"
 #include "plotfile/text_reader.h"
@@ -12,12 +15,13 @@ bool isPatternFile(std::string_view head) {
   return isForeignInput(head) || recognisePattern(head.substr(0, kImportHeadBytes)).has_value();
 }
 
-PatternTextConversion convertPatternText(std::string_view contents, const NecCutOptions& cuts) {
+PatternTextConversion convertPatternText(std::string_view contents, const NecCutOptions& cuts, ConvertedSweep* sweep) {
   PatternTextConversion result;
   if (isNecOutput(contents.substr(0, kNecBannerLookBytes))) {
     NecConversion conversion = convertNecText(contents, cuts);
     result.converted = conversion.converted;
     result.plotText = std::move(conversion.plotText);
+    result.fullAzimuthDbi = lopsidedCircle(conversion.pattern, conversion.notes);
     result.notes = std::move(conversion.notes);
     result.error = std::move(conversion.error);
     return result;
@@ -34,6 +38,19 @@ PatternTextConversion convertPatternText(std::string_view contents, const NecCut
     return result;
   }
   ImportConversion conversion = convertImported(*read.source, cuts.frequencyMHz, cuts.forwardDeg);
+  result.fullAzimuthDbi = lopsidedCircle(conversion.pattern, conversion.notes);
+  // A file of several frequencies is a sweep the viewer steps through: each frequency's plot file.
+  if (sweep && conversion.error.empty() && read.source->patterns.size() > 1) {
+    const std::optional<double> shown = conversion.pattern.frequencies.front().frequencyMHz;
+    for (const ImportedPattern& pattern : read.source->patterns) {
+      if (!pattern.frequencyMHz) continue;
+      const ImportConversion each = convertImported(*read.source, float(*pattern.frequencyMHz), cuts.forwardDeg);
+      if (!each.error.empty()) continue;
+      if (pattern.frequencyMHz == shown) sweep->shown = sweep->plotTexts.size();
+      sweep->frequenciesMHz.push_back(*pattern.frequencyMHz);
+      sweep->plotTexts.push_back(each.plotText);
+    }
+  }
   result.notes = std::move(conversion.notes);
   result.error = std::move(conversion.error);
   result.converted = result.error.empty();
@@ -56,12 +73,28 @@ ConvertedInput patternConvertedInput(const NecCutOptions& cuts, std::function<vo
   ConvertedInput kind;
   kind.headBytes = kPatternHeadBytes;
   kind.recognise = isPatternFile;
-  kind.sweeps = nec.sweeps;  // owned by nec.convert, which the convert below holds
-  kind.convert = [cuts, notes = std::move(notes), necConvert = std::move(nec.convert)](
+  // The sweeps are nec2c's road's (owned by nec.convert, which the convert below holds), which also keeps those of
+  // the other formats.
+  kind.sweeps = nec.sweeps;
+  auto circle = std::make_shared<std::vector<float>>();
+  kind.takeFullAzimuth = [circle] { return std::exchange(*circle, {}); };
+  kind.convert = [cuts, notes = std::move(notes), nec = std::move(nec), circle](
                      const std::string& fileName, std::string_view contents,
                      std::string& why) -> std::optional<std::string> {
-    if (isForeignInput(contents.substr(0, kNecBannerLookBytes))) return necConvert(fileName, contents, why);
-    PatternTextConversion conversion = convertPatternText(contents, cuts);
+    circle->clear();
+    // nec2c's files (a deck is run first) take nec2c's road; every other format this one.
+    if (isForeignInput(contents.substr(0, kNecBannerLookBytes))) {
+      std::optional<std::string> text = nec.convert(fileName, contents, why);
+      *circle = nec.takeFullAzimuth();
+      return text;
+    }
+    ConvertedSweep sweep;
+    PatternTextConversion conversion = convertPatternText(contents, cuts, nec.sweeps ? &sweep : nullptr);
+    if (nec.sweeps) {
+      std::erase_if(nec.sweeps->byFile, [&](const auto& entry) { return entry.first == fileName; });
+      if (sweep.plotTexts.size() > 1) nec.sweeps->byFile.emplace_back(fileName, std::move(sweep));
+    }
+    *circle = std::move(conversion.fullAzimuthDbi);
     for (const NecNote& note : conversion.notes)
       if (notes) notes(fileName + ": " + note.text);
     throwAtLine(conversion);

@@ -32,8 +32,13 @@ struct PatternTextConversion {
   std::vector<NecNote> notes;  // what the user should know also when the conversion succeeds
   std::size_t errorLine = 0;   // the line the reading failed at (from 1); 0: the file as a whole
   std::string error;           // why nothing was converted
+  // The whole azimuth circle where the source holds one whose halves differ by more than the asymmetry note's
+  // 0.5 dB: 180 gains in dBi, 2 degrees apart counter-clockwise from forward as seen from above.
+  std::vector<float> fullAzimuthDbi;
 };
-PatternTextConversion convertPatternText(std::string_view contents, const NecCutOptions& cuts);
+// sweep, when given, receives each frequency's plot file of a file of another format that holds several.
+PatternTextConversion convertPatternText(std::string_view contents, const NecCutOptions& cuts,
+                                         ConvertedSweep* sweep = nullptr);
 
 // The kind of file the viewer and the report open besides plot files: nec2c's files as necConvertedInput takes them
 // (a deck run by runDeck), every other format through convertPatternText. What a conversion has to say goes to

@@ -189,6 +189,9 @@ LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result foun
     return result;
   };
 
+#if !defined(LOBEVIEW_NO_FULL_CIRCLE)
+  std::vector<float> circle;  // the file's full azimuth circle, where the converted kind gives one
+#endif
   try {
     std::string& contents = scratch.contents;
     readOpenedFile(found.file, contents);
@@ -198,6 +201,9 @@ LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result foun
       std::optional<std::string> text = finder.convertedInput.convert(result.fileName, contents, why);
       if (!text) return fail(0, why);
       contents = std::move(*text);
+#if !defined(LOBEVIEW_NO_FULL_CIRCLE)  // the web page's module draws no full circles
+      if (finder.convertedInput.takeFullAzimuth) circle = finder.convertedInput.takeFullAzimuth();
+#endif
     }
     AntennaPlot& loaded = scratch.plot;
     parseInto(contents, loaded);
@@ -213,6 +219,9 @@ LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result foun
     return fail(0, "out of memory");
   }
   result.outcome = LoadOutcome::loaded;
+#if !defined(LOBEVIEW_NO_FULL_CIRCLE)
+  finder.lastFullAzimuth = std::move(circle);
+#endif
   return result;
 }
 

@@ -85,6 +85,11 @@ struct ConvertedInput {
   // Where convert leaves the sweep of the file it converted, when the kind keeps sweeps (null: it does not); owned
   // by convert, so valid while this kind's convert is.
   ConvertedSweeps* sweeps = nullptr;
+#if !defined(LOBEVIEW_NO_FULL_CIRCLE)  // the web page's module draws no full circles (draw/full_circle_trace.h)
+  // After a convert: the whole azimuth circle of the file where it holds one whose two halves differ, 180 gains in
+  // dBi 2 degrees apart counter-clockwise from the forward direction as seen from above; empty otherwise. Optional.
+  std::function<std::vector<float>()> takeFullAzimuth;
+#endif
 };
 
 // Resolves replies to open plot files. It keeps the entry names of every directory the letter-case fallback has
@@ -102,6 +107,10 @@ class PlotFileFinder {
 
   // The kind of file this finder also opens and the loader converts; empty: plot files only.
   ConvertedInput convertedInput;
+#if !defined(LOBEVIEW_NO_FULL_CIRCLE)
+  // The full azimuth circle of the file loaded last (ConvertedInput::takeFullAzimuth); empty for a plot file.
+  std::vector<float> lastFullAzimuth;
+#endif
 
   // Opens a name as it is, or else the same name in another letter case.
   OpenedPlotFile openWithCaseFallback(const std::string& fileName);

@@ -263,7 +263,12 @@ TEST_F(NecRuns, NecOutputIsViewedDirectlyAsTheConvertedPlotFile) {
   EXPECT_NE(readFileBytes("said").find("not symmetric"), std::string::npos);
   ASSERT_EQ(lobeview("--from-nec " + nec + " --output=plain > /dev/null 2>&1"), 0);
   ASSERT_EQ(comparing("plain.plt"), 0);
-  EXPECT_EQ(readFileBytes(nec + ".cmp"), readFileBytes("plain.plt.cmp"));
+  // The first antenna's page is the same; the comparison's is not: nec2c's output holds the lopsided pattern's whole
+  // azimuth circle, which is drawn as it is, where the plot file holds the mirrored half.
+  const std::string direct = readFileBytes(nec + ".cmp"), plain = readFileBytes("plain.plt.cmp");
+  ASSERT_EQ(direct.size(), 65536u);
+  EXPECT_EQ(direct.substr(0, 32768), plain.substr(0, 32768));
+  EXPECT_NE(direct.substr(32768), plain.substr(32768));
   // Two names on the command line: the second is the comparison, as if typed after A.
   ASSERT_EQ(lobeview("--driver=headless --dump=two.bin invl_80m_gnd.plt " + nec + " 2> said"), 0);
   EXPECT_EQ(readFileBytes("two.bin"), readFileBytes(nec + ".cmp"));

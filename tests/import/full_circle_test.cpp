@@ -1,0 +1,112 @@
+// Full-circle cuts in the viewer, from real nec2c runs: an inverted L whose horizontal arm runs along +Y has, at its
+// take-off angle, more gain toward phi 270 (-2.89 dBi) than toward phi 90 (-4.05 dBi), and phi 270 is right of
+// forward seen from above; its mirror image (the arm along -Y) has it left. Each is drawn as it is, all 360 degrees,
+// while the plot file --from-nec writes of it (half a turn, mirrored) is drawn as it always was; and a lobe across the
+// 0/360 seam has its own width.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "display/page_layout.h"
+#include "report/report.h"
+#include "support/test_support.h"
+
+namespace lobeview {
+namespace {
+
+bool lit(const PageBytes& page, int x, int y) { return (pageRow(page, y)[x / 8] >> (7 - x % 8)) & 1; }
+
+// The page shown after the keys, from a headless run of lobeview on the file in the working directory.
+PageBytes shownPage(const std::string& file, const std::string& keys) {
+  const std::string command = std::string(LOBEVIEW_BINARY) + " --driver=headless --keys='" + keys +
+                              "' --dump=pages.bin '" + file + "' > /dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string bytes = testing::readFileBytes("pages.bin");
+  PageBytes page{};
+  if (bytes.size() == 2 * std::size_t(kPageBytes)) std::copy_n(bytes.begin(), kPageBytes, page.begin());
+  return page;
+}
+
+// The topmost lit pixel of a column of the rectangular frame (rows 21..301): the trace, where no grid dot stands.
+int topOfTrace(const PageBytes& page, int column) {
+  for (int y = 21; y <= 301; ++y)
+    if (lit(page, column, y)) return y;
+  return 302;
+}
+
+// The rectangular frame's column of a bearing on a full-circle plot: world x (bearing + 180) / 2 over 0..180.
+int columnOfBearing(int bearing) { return 58 + int(std::lround((bearing + 180) / 2.0 * 639.0 / 180.0)); }
+
+class FullCircle : public ::testing::Test {
+ protected:
+  testing::ScratchWorkingDirectory scratch;
+  void runNec(const std::string& deck, const std::string& output) {
+    const std::string command =
+        "nec2c -i '" + testing::sourcePath("tests/report/decks/" + deck) + "' -o '" + output + "' > /dev/null 2>&1";
+    (void)std::system(command.c_str());
+  }
+  void runNecConverted(const std::string& output, const std::string& plot) {
+    const std::string command =
+        std::string(LOBEVIEW_BINARY) + " --from-nec " + output + " --output=" + plot + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+};
+
+TEST_F(FullCircle, EachIsDrawnAsItIsAndTheMirrorImageOpposite) {
+  runNec("invl_80m_gnd.nec", "invl.out");
+  runNec("invl_80m_gnd_mirrored.nec", "mirrored.out");
+  // The polar plot of the full circle is not the plot file's mirrored one.
+  runNecConverted("invl.out", "invl.plt");
+  EXPECT_NE(shownPage("invl.out", ""), shownPage("invl.plt", ""));
+  const PageBytes plusY = shownPage("invl.out", "P");
+  const PageBytes minusY = shownPage("mirrored.out", "P");
+  // Bearing 90 (right) is phi 270, a bearing of -90 (left) phi 90: a higher trace is a smaller row.
+  const int left = columnOfBearing(-90), right = columnOfBearing(90);
+  EXPECT_GT(topOfTrace(plusY, left), topOfTrace(plusY, right));
+  EXPECT_LT(topOfTrace(minusY, left), topOfTrace(minusY, right));
+  // Seen from above the two are mirror images: the trace at each bearing of one is the trace at minus that bearing
+  // of the other (within a pixel row of rounding).
+  for (int bearing = -170; bearing <= 170; bearing += 20)
+    EXPECT_NEAR(topOfTrace(plusY, columnOfBearing(bearing)), topOfTrace(minusY, columnOfBearing(-bearing)), 1)
+        << "bearing " << bearing;
+}
+
+TEST_F(FullCircle, APlotFileOfTheSamePatternIsDrawnAsItAlwaysWas) {
+  runNec("invl_80m_gnd.nec", "invl.out");
+  runNecConverted("invl.out", "invl.plt");
+  const PageBytes circle = shownPage("invl.out", "");
+  const PageBytes half = shownPage("invl.plt", "");
+  EXPECT_NE(circle, half);
+  // The plot file's polar trace is the mirrored half: at the centre row it reaches as far left as right.
+  auto extent = [](const PageBytes& page, int direction) {
+    int reach = 0;
+    for (int d = 1; d < 265; ++d)
+      if (lit(page, 368 + direction * d, 174)) reach = d;
+    return reach;
+  };
+  EXPECT_EQ(extent(half, -1), extent(half, 1));
+}
+
+// A measured lobe across the seam: peak at bearing 0, the -3 dB points at 340 and 20 degrees.
+TEST_F(FullCircle, ALobeAcrossTheSeamHasItsOwnWidth) {
+  std::string text = "Bearing (deg),Gain (dBi)\n";
+  for (int a = 0; a < 360; a += 2) {
+    const double off = std::remainder(double(a) - 10.0, 360.0);  // the lobe's axis 10 degrees clockwise
+    char line[64];
+    std::snprintf(line, sizeof line, "%d,%.3f\n", a, std::max(-30.0, 6.0 - 3.0 * (off / 20.0) * (off / 20.0)));
+    text += line;
+  }
+  testing::writeFile("seam.csv", text);
+  std::ostringstream out, err;
+  runReport({"seam.csv"}, ReportFormat::csv, out, err);
+  const std::string csv = out.str();
+  // The whole circle's half-power width is the lobe's 40 degrees, not the 320 on the other side of the seam.
+  EXPECT_NE(csv.find(",40.00,"), std::string::npos) << csv << err.str();
+  EXPECT_NE(err.str().find("seam.csv: the azimuth pattern is not symmetric"), std::string::npos) << err.str();
+}
+
+}  // namespace
+}  // namespace lobeview
