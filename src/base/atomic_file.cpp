@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace lobeview {
@@ -96,14 +97,23 @@ bool writeAll(int fd, std::string_view contents) {
 
 namespace {
 
-// How far the temporary file's blocks go before it is closed: nowhere yet, handed to the disk (a batch, which waits
-// for all of them together), or on the disk.
-enum class Flush { none, started, done };
+// The process's file creation mask, read once (reading it means setting it): nothing in the program changes it.
+mode_t fileCreationMask() {
+  static const mode_t mask = [] {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
+  return mask;
+}
+
+// Whether the temporary file's blocks reach the disk before it is closed (a batch syncs all of its files at once).
+enum class Flush { none, done };
 
 // The first half of a write: path checked, contents written to a temporary file beside it and flushed as asked,
 // which then holds the mode the new file gets. written: temporary names it, and it is the file in progress.
 WriteResult writeTemporary(const std::string& path, std::string_view contents, bool replace, Flush flush,
-                           std::string& temporary, std::string& error) {
+                           std::string& temporary, std::string& error, bool signalsBlocked = false) {
   const std::size_t slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -127,7 +137,8 @@ WriteResult writeTemporary(const std::string& path, std::string_view contents, b
   name.push_back('\0');
   int fd = -1;
   {
-    const EndingSignalsBlocked blocked;
+    std::optional<EndingSignalsBlocked> blocked;  // a batch blocks them while it lives
+    if (!signalsBlocked) blocked.emplace();
     fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd >= 0) {
       std::memcpy(gTemporary, name.data(), name.size());
@@ -139,12 +150,8 @@ WriteResult writeTemporary(const std::string& path, std::string_view contents, b
     return WriteResult::failed;
   }
   temporary = name.data();
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  // Started: the file system allocates the blocks and the disk gets them now, so that the batch's syncs find the
-  // work done and commit the file system's journal once rather than once a file.
-  bool ok = writeAll(fd, contents) && ::fchmod(fd, 0666 & ~mask) == 0 && (flush != Flush::done || ::fsync(fd) == 0) &&
-            (flush != Flush::started || ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0);
+  const mode_t mask = fileCreationMask();
+  bool ok = writeAll(fd, contents) && ::fchmod(fd, 0666 & ~mask) == 0 && (flush != Flush::done || ::fsync(fd) == 0);
   if (!ok) error = systemError(temporary);
   if (::close(fd) != 0 && ok) {
     ok = false;
@@ -206,7 +213,7 @@ AtomicFileBatch::~AtomicFileBatch() {
 
 WriteResult AtomicFileBatch::add(const std::string& path, std::string_view contents, bool replace, std::string& error) {
   Pending file{path, {}, replace};
-  const WriteResult written = writeTemporary(path, contents, replace, Flush::started, file.temporary, error);
+  const WriteResult written = writeTemporary(path, contents, replace, Flush::none, file.temporary, error, true);
   if (written == WriteResult::written) pending_.push_back(std::move(file));
   return written;
 }
@@ -214,28 +221,38 @@ WriteResult AtomicFileBatch::add(const std::string& path, std::string_view conte
 void AtomicFileBatch::commit(const CommitReport& report) {
   std::vector<Pending> files = std::move(pending_);
   pending_.clear();
-  // The barrier: the blocks of every file on the disk before any of them is renamed into place. They were handed
-  // to the disk as they were written; one syncfs of each file system they are on then waits for them and empties
-  // the disk's cache once. An fsync of each would do that once a file (a millisecond each on a virtual disk).
-  std::vector<std::pair<dev_t, bool>> synced;  // each file system's device, and whether its sync succeeded
+  // The barrier: the blocks of every file on the disk before any of them is renamed into place. One syncfs of each
+  // file system they are on writes them out together and empties the disk's cache once; an fsync of each would do
+  // that once a file (a millisecond each on a virtual disk), and handing each file's blocks to the disk as it was
+  // written (sync_file_range) took longer than one write-out of all. Each directory is opened once to find its file
+  // system.
+  std::vector<std::pair<std::string, std::pair<dev_t, bool>>> directories;  // its device, and whether it synced
+  std::vector<std::pair<dev_t, bool>> synced;                               // each file system's device and sync
   for (Pending& file : files) {
-    std::string error;
-    struct stat written {};
-    const int fd = ::open(file.temporary.c_str(), O_RDONLY | O_CLOEXEC);
-    bool ok = fd >= 0 && ::fstat(fd, &written) == 0;
-    if (ok) {
-      const auto known =
-          std::find_if(synced.begin(), synced.end(), [&](const auto& s) { return s.first == written.st_dev; });
-      if (known != synced.end()) {
-        ok = known->second;
-      } else {
-        ok = ::syncfs(fd) == 0;
-        synced.emplace_back(written.st_dev, ok);
+    const std::size_t slash = file.temporary.rfind('/');
+    const std::string directory = slash == std::string::npos ? std::string(".") : file.temporary.substr(0, slash + 1);
+    auto known =
+        std::find_if(directories.begin(), directories.end(), [&](const auto& d) { return d.first == directory; });
+    if (known == directories.end()) {
+      struct stat where {};
+      const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      bool ok = fd >= 0 && ::fstat(fd, &where) == 0;
+      if (ok) {
+        const auto fileSystem =
+            std::find_if(synced.begin(), synced.end(), [&](const auto& f) { return f.first == where.st_dev; });
+        if (fileSystem != synced.end()) {
+          ok = fileSystem->second;
+        } else {
+          ok = ::syncfs(fd) == 0;
+          synced.emplace_back(where.st_dev, ok);
+        }
       }
+      if (fd >= 0) ::close(fd);
+      directories.emplace_back(directory, std::make_pair(where.st_dev, ok));
+      known = directories.end() - 1;
     }
-    if (!ok) error = systemError(file.temporary);
-    if (fd >= 0) ::close(fd);
-    if (!ok) {
+    if (!known->second.second) {
+      const std::string error = systemError(directory);
       ::unlink(file.temporary.c_str());
       file.temporary.clear();
       report(file.path, WriteResult::failed, error);

@@ -17,6 +17,7 @@
 #include <new>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "base/atomic_file.h"
@@ -181,28 +182,31 @@ int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostre
     }
     // Every file is written first and synced with the others, then each is renamed into place: one wait for the
     // disk, not one a frequency. Each file's text is tried in the viewer's reader before it is written.
+    // What the frequencies have to say goes out at once after them, not a line at a time unbuffered.
     AtomicFileBatch batch;
+    std::ostringstream said;
     convertEachFrequency(output, options.cuts, [&](double mhz, const NecConversion& conversion) {
       const std::string at = shownName + " at " + frequencyText(mhz) + ": ";
-      for (const NecNote& note : conversion.notes) err << at << terminalText(note.text) << '\n';
+      for (const NecNote& note : conversion.notes) said << at << terminalText(note.text) << '\n';
       if (!conversion.converted) {
-        err << at << terminalText(conversion.error) << "; nothing written\n";
+        said << at << terminalText(conversion.error) << "; nothing written\n";
         status = 1;
         return;
       }
       const std::string target = base + "_" + frequencyNameText(mhz) + ".plt";
       std::string error;
-      if (isTheNecOutput(name, source, target, err)) {
+      if (isTheNecOutput(name, source, target, said)) {
         status = 1;
       } else if (!textLoadsInTheViewer(conversion.plotText, terminalText(target), error)) {
-        err << terminalText(error) << "; nothing written\n";
+        said << terminalText(error) << "; nothing written\n";
         status = 1;
       } else if (const WriteResult added = batch.add(target, conversion.plotText, options.force, error);
                  added != WriteResult::written) {
-        sayWritten(added, target, error, out, err);
+        sayWritten(added, target, error, out, said);
         status = 1;
       }
     });
+    err << said.str();
     batch.commit([&](const std::string& target, WriteResult result, const std::string& error) {
       if (!sayWritten(result, target, error, out, err)) status = 1;
     });
