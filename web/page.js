@@ -377,10 +377,11 @@
     }
     const names = files.map((f) => f.name).join(', ');
     if (state.phase === 'graphics') {
-      setStatus(`${names} now in the viewer's directory: A loads one beside the plot.`);
+      setStatus(`${names} now in the viewer's directory: A or + loads one beside the plot.`);
       canvas.focus();
     } else {
-      startRun(files[0].name);
+      // Up to eight files picked together are that many antennas, as on the command line: one name a line.
+      startRun(files.slice(0, 8).map((f) => f.name).join('\n'));
     }
   }
 

@@ -62,10 +62,9 @@ void addAntenna(Viewer& v) {
     loadComparison(v);
     return;
   }
-  const int added = v.antennaCount;
   const ViewState before = v.view;
   const ViewExtras extrasBefore = v.extras;
-  beginComparison(v);  // the other page shown and cleared, "Comparison plot"
+  beginAddedAntenna(v);
   if (!choosePlotFileOrQuit(v, true, true)) {
     // Esc at the prompt: back to the plot as it was; the page the prompt stood on is drawn anew before it is shown.
     const std::int16_t quietExit = v.view.quietExit;
@@ -79,6 +78,13 @@ void addAntenna(Viewer& v) {
       v.view.secondPageStale = kTrue;
     return;
   }
+  finishAddedAntenna(v);
+}
+
+void beginAddedAntenna(Viewer& v) { beginComparison(v); }
+
+void finishAddedAntenna(Viewer& v) {
+  const int added = v.antennaCount;
   v.extras.furtherShown = static_cast<std::int8_t>(added);
   storeWorkingPlot(v, added);
   plotAfterLoad(v);

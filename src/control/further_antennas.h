@@ -17,6 +17,10 @@ void clearOffsets(Viewer& v);
 // The + key: another antenna through the comparison prompt; with one antenna it is A. Precondition: fewer than
 // eight antennas are stored.
 void addAntenna(Viewer& v);
+// addAntenna's steps before its file prompt (the other page shown and cleared, "Comparison plot") and after it (the
+// file loaded in v.working stored as the next antenna and plotted). Precondition: two to seven antennas stored.
+void beginAddedAntenna(Viewer& v);
+void finishAddedAntenna(Viewer& v);
 // Space with three or more antennas: the next antenna in turn, the first after the last. The old two keep their
 // pages and are flipped to when their page still holds them; a further antenna is drawn on the hidden page.
 void stepAntennas(Viewer& v);

@@ -13,6 +13,7 @@
 #include "control/command_loop.h"
 #include "control/comparison.h"
 #include "control/composition.h"
+#include "control/further_antennas.h"
 #include "control/viewer.h"
 #include "draw/plot_frame.h"
 #include "plotfile/chooser.h"
@@ -65,9 +66,10 @@ bool loadNamedFile(Viewer& v, std::string_view reply) {
 
 }  // namespace
 
-int runViewer(Viewer& v, std::string_view commandLine, std::string_view comparisonReply) {
+int runViewer(Viewer& v, std::string_view commandLine, std::string_view comparisonReply,
+              std::span<const std::string> furtherReplies) {
   try {
-    return startViewer(v, commandLine, comparisonReply);
+    return startViewer(v, commandLine, comparisonReply, furtherReplies);
   } catch (const ExitRun& end) {
     return end.status;
   }
@@ -75,7 +77,7 @@ int runViewer(Viewer& v, std::string_view commandLine, std::string_view comparis
 
 int runViewer(Viewer& v, const std::vector<std::string>& plotFileWords) {
   const CommandLinePlotFiles files = plotFilesOfWords(v.finder, plotFileWords);
-  return runViewer(v, files.first, files.second);
+  return runViewer(v, files.first, files.second, files.further);
 }
 
 bool choosePlotFileOrQuit(Viewer& v, bool withEmptyLine, bool escapable) {
@@ -92,9 +94,10 @@ bool choosePlotFileOrQuit(Viewer& v, bool withEmptyLine, bool escapable) {
   return true;
 }
 
-int startViewer(Viewer& v, std::string_view commandLine, std::string_view comparisonReply) {
+int startViewer(Viewer& v, std::string_view commandLine, std::string_view comparisonReply,
+                std::span<const std::string> furtherReplies) {
   try {
-    startToFirstPlot(v, commandLine, comparisonReply);
+    startToFirstPlot(v, commandLine, comparisonReply, furtherReplies);
     return commandLoop(v);
   } catch (const InputClosed& closed) {
     // The window was closed, the key script ran out, or the standard input ended, at a prompt.
@@ -102,7 +105,8 @@ int startViewer(Viewer& v, std::string_view commandLine, std::string_view compar
   }
 }
 
-void startToFirstPlot(Viewer& v, std::string_view commandLine, std::string_view comparisonReply) {
+void startToFirstPlot(Viewer& v, std::string_view commandLine, std::string_view comparisonReply,
+                      std::span<const std::string> furtherReplies) {
   v.plotter.degreesToRadians = computeDegreesToRadians();
   v.view = ViewState{};
   v.plotter.frame.left = kPolarFrame.left;
@@ -137,6 +141,13 @@ void startToFirstPlot(Viewer& v, std::string_view commandLine, std::string_view 
     beginComparison(v);
     if (!loadNamedFile(v, comparisonReply)) choosePlotFileOrQuit(v, false);  // gone since it was named
     finishComparison(v);
+    // The further files: as if + and each name were typed; Space then steps on to the first antenna.
+    for (const std::string& reply : furtherReplies) {
+      if (v.antennaCount >= kMaxAntennas) break;
+      beginAddedAntenna(v);
+      if (!loadNamedFile(v, reply)) choosePlotFileOrQuit(v, false);
+      finishAddedAntenna(v);
+    }
     switchAntennas(v);
   }
   nameShownAntenna(v);

@@ -150,8 +150,40 @@ CommandLinePlotFiles plotFilesOfWords(PlotFileFinder& finder, const std::vector<
     if (!files.first.empty()) files.first += ' ';
     files.first += word;
   }
-  if (words.size() != 2 || finder.find(files.first, false).file.isOpen()) return files;
-  if (finder.find(words[0]).file.isOpen() && finder.find(words[1]).file.isOpen()) files = {words[0], words[1]};
+  if (words.size() < 2 || finder.find(files.first, false).file.isOpen()) return files;
+  if (words.size() == 2) {
+    if (finder.find(words[0]).file.isOpen() && finder.find(words[1]).file.isOpen()) files = {words[0], words[1], {}};
+    return files;
+  }
+  // Three words or more: the fewest groups of consecutive words that each name a plot file, up to eight. groups[i]
+  // is the fewest for the words from i on, and next[i] where the first of them ends.
+  const std::size_t n = words.size();
+  // A name of more than eight words is not looked for, so that a long list of words costs a few look-ups each.
+  constexpr std::size_t kLongestName = 8;
+  if (n > kLongestName * kMaxCommandLineAntennas) return files;
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> groups(n + 1, kNone), next(n + 1, kNone);
+  groups[n] = 0;
+  for (std::size_t i = n; i-- > 0;) {
+    std::string name;
+    for (std::size_t j = i; j < n && j < i + kLongestName; ++j) {
+      if (j > i) name += ' ';
+      name += words[j];
+      if (groups[j + 1] == kNone || groups[j + 1] + 1 >= groups[i]) continue;
+      if (!finder.find(name).file.isOpen()) continue;
+      groups[i] = groups[j + 1] + 1;
+      next[i] = j + 1;
+    }
+  }
+  if (groups[0] == kNone || groups[0] > kMaxCommandLineAntennas) return files;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < n; i = next[i]) {
+    std::string name;
+    for (std::size_t j = i; j < next[i]; ++j) name += (j > i ? " " : "") + words[j];
+    names.push_back(name);
+  }
+  files = {names[0], names.size() > 1 ? names[1] : std::string(), {}};
+  files.further.assign(names.begin() + std::min<std::ptrdiff_t>(2, std::ssize(names)), names.end());
   return files;
 }
 

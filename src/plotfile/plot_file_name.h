@@ -128,10 +128,15 @@ class PlotFileFinder {
 
 // The plot files the command line's PLOTFILE words name. Joined with blanks they name one file, as they always did
 // (second empty). Exactly two words that do not together name a file as given (a name with a blank), and that each
-// name a plot file by themselves, are two: the first antenna and the comparison.
+// name a plot file by themselves, are two: the first antenna and the comparison. Three words or more that do not
+// together name a file are the fewest groups of consecutive words (a name may hold blanks) that each name a plot
+// file, up to kMaxCommandLineAntennas: the first, the comparison and the further antennas. Words that cannot be
+// grouped so are joined, as ever.
+inline constexpr std::size_t kMaxCommandLineAntennas = 8;
 struct CommandLinePlotFiles {
   std::string first;
   std::string second;
+  std::vector<std::string> further;  // the third antenna on
 };
 CommandLinePlotFiles plotFilesOfWords(PlotFileFinder& finder, const std::vector<std::string>& words);
 

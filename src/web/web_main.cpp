@@ -4,9 +4,11 @@
 // started again. Only one run is under way at a time.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,7 +53,8 @@ std::vector<std::string> keyScriptOf(std::string_view names) {
 
 extern "C" {
 
-// Runs the viewer over commandLine (the plot-file words) in the current directory; returns the exit status.
+// Runs the viewer over commandLine in the current directory; returns the exit status. commandLine is one plot-file
+// name, or up to eight names one a line (the files picked together: the first antenna, the comparison, the rest).
 // With scripted, keyNames are typed before any live key, and the host's finalOutputs receives both pages and their
 // text cells when they are used up, as --keys and --dump do.
 EMSCRIPTEN_KEEPALIVE int lobeview_run(const char* commandLine, int scripted, const char* keyNames) {
@@ -78,7 +81,15 @@ EMSCRIPTEN_KEEPALIVE int lobeview_run(const char* commandLine, int scripted, con
   frontEnd.driver = &keyScript;
   frontEnd.onMissingDriver = [] {};
   attachFrontEnd(v, std::move(frontEnd));
-  const int status = runViewer(v, commandLine);
+  std::vector<std::string> names;
+  for (std::string_view rest = commandLine; !rest.empty();) {
+    const std::size_t end = std::min(rest.find('
+'), rest.size());
+    names.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  const int status = names.size() < 2 ? runViewer(v, commandLine)
+                                      : runViewer(v, names[0], names[1], std::span(names).subspan(2));
   driver->close();
   return status;
 }

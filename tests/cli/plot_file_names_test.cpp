@@ -127,6 +127,34 @@ TEST_F(PlotFileNames, TwoFilesOnTheCommandLineAreAsAAndTheSecondNameThenSpace) {
   }
 }
 
+// Up to eight files: as A and the second name, + and each further name, then Space. A name may hold a blank; the
+// words are grouped into the fewest names that each open a plot file.
+TEST_F(PlotFileNames, UpToEightFilesOnTheCommandLineAreAsAThenPlusForEachThenSpace) {
+  writeFile(dir.file("strong.plt"), plotText("strong", "\r\n", 9.0f));
+  writeFile(dir.file("weak.plt"), plotText("weak", "\r\n", 4.0f));
+  writeFile(dir.file("mid one.plt"), plotText("mid one", "\r\n", 6.0f));
+  for (const std::string keys : {"", "O", "D{Right}{Right}", "N{Space}{Space}"}) {
+    SCOPED_TRACE(keys);
+    const ChildResult three =
+        run({"--keys=" + keys, "--dump=three.bin", "--dump-text=three.txt", "strong", "mid", "one", "weak"});
+    const ChildResult typed = run({"--keys=Amid one{Enter}+weak{Enter} " + keys, "--dump=typed.bin",
+                                   "--dump-text=typed.txt", "strong"});
+    EXPECT_EQ(three.status, 0);
+    EXPECT_EQ(typed.status, 0);
+    EXPECT_EQ(readFileBytes(dir.file("three.bin")), readFileBytes(dir.file("typed.bin")));
+    EXPECT_EQ(readFileBytes(dir.file("three.txt")), readFileBytes(dir.file("typed.txt")));
+  }
+  // The overlay names all three, in the order given.
+  const std::string dump = textDump({"--keys=O", "strong", "mid", "one", "weak"});
+  EXPECT_EQ(textRow(dump, 0, 1).substr(0, 12), "1     strong");
+  EXPECT_EQ(textRow(dump, 0, 2).substr(0, 13), "2     mid one");
+  EXPECT_EQ(textRow(dump, 0, 3).substr(0, 10), "3     weak");
+  // Nine files are more than a comparison holds: the words are one name, as ever, and it names no file.
+  for (int i = 0; i < 6; ++i) writeFile(dir.file("more" + std::to_string(i) + ".plt"), plotText("more"));
+  const ChildResult nine = run({"strong", "weak", "mid", "one", "more0", "more1", "more2", "more3", "more4", "more5"});
+  EXPECT_NE(nine.out.find("File not found"), std::string::npos);
+}
+
 TEST_F(PlotFileNames, LinesEndedByLineFeedsAloneLoadAsCrLfLines) {
   writeFile(dir.file("lf.plt"), plotText("written on Linux", "\n"));
   writeFile(dir.file("crlf.plt"), plotText("written on Linux", "\r\n"));
