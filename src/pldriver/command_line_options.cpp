@@ -206,6 +206,13 @@ constexpr CommandLineOption kOptions[] = {
      [](std::string_view, Options& options, Action&, std::string& error) {
        return chooseMode(ProgramMode::report, options, error);
      }},
+    {"--compare", "",
+     "with --report: one table of every PLOTFILE's peak, beamwidth, front-to-\n"
+     "back, front-to-rear and take-off, each with its difference to the first",
+     [](std::string_view, Options& options, Action&, std::string&) {
+       options.reportFigures.compare = true;
+       return true;
+     }},
     {"--format", kFormatShape, "",
      [](std::string_view value, Options& options, Action&, std::string& error) {
        if (value == "text")

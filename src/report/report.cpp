@@ -30,6 +30,7 @@
 #include "import/pattern_input.h"
 #include "plotfile/loader.h"
 #include "plotfile/text_reader.h"
+#include "report/comparison_report.h"
 #include "report/decimal_text.h"
 #include "report/pattern_figures.h"
 #include "report/report_rows.h"
@@ -478,6 +479,7 @@ std::size_t reportBatch(const std::vector<std::string>& files, std::size_t start
 
 int runReport(const std::vector<std::string>& files, ReportFormat format, std::ostream& out, std::ostream& err,
               const NecCutOptions& necCuts, const ReportFigureOptions& figures) {
+  if (figures.compare) return runComparisonReport(files, format, out, err, necCuts);
   int status = 0;
   WorkerPool pool(workersFor(std::min(files.size(), kBatchNames)));
   std::vector<ReportWorker> workers(pool.size());

@@ -20,6 +20,7 @@ constexpr std::size_t kMostElevationAngles = 8;
 struct ReportFigureOptions {
   std::vector<float> atElevationDeg;  // --at-elevation: the elevation cut's gain there (at most 8 angles)
   double z0Ohms = 50.0;               // --z0: the reference impedance of the SWR
+  bool compare = false;               // --compare: one table of every file beside the first (comparison_report.h)
 };
 
 // Prints one row (text, csv) or one object (json) per plot file and cut on out. Each name is read as the viewer

@@ -16,8 +16,6 @@
 
 namespace lobeview {
 
-namespace {
-
 // A header line as UTF-8: a line the file has in UTF-8 stays as it is, any other is code page 437.
 std::string headerText(std::string_view line) { return isUtf8Text(line) ? std::string(line) : cp437TextToUtf8(line); }
 
@@ -57,6 +55,8 @@ std::string csvField(std::string_view utf8) {
   }
   return field + "\"";
 }
+
+namespace {
 
 // What stands where the gain does not fall by 3 dB within the cut: on a full circle the pattern is
 // omnidirectional; over ground the lobe reaches a horizon first.

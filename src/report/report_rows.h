@@ -107,6 +107,12 @@ void addTableRows(const std::string& fileName, const NecOutput& output, const Ne
                   const NecCutOptions& cuts, const ReportFigureOptions& options, AntennaPlot& plot,
                   std::vector<CutRow>& rows);
 
+// A header line as UTF-8 (a line in UTF-8 as it is, any other read as code page 437); a json string and a csv field
+// of UTF-8 text, their control characters escaped.
+std::string headerText(std::string_view line);
+std::string jsonString(std::string_view utf8);
+std::string csvField(std::string_view utf8);
+
 // The standing-wave ratio of a load against z0Ohms; empty where the load reflects everything (R <= 0).
 std::optional<double> standingWaveRatio(const NecImpedance& load, double z0Ohms);
 

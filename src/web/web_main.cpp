@@ -88,8 +88,8 @@ EMSCRIPTEN_KEEPALIVE int lobeview_run(const char* commandLine, int scripted, con
     names.emplace_back(rest.substr(0, end));
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
-  const int status = names.size() < 2 ? runViewer(v, commandLine)
-                                      : runViewer(v, names[0], names[1], std::span(names).subspan(2));
+  const int status =
+      names.size() < 2 ? runViewer(v, commandLine) : runViewer(v, names[0], names[1], std::span(names).subspan(2));
   driver->close();
   return status;
 }

@@ -137,8 +137,8 @@ TEST_F(PlotFileNames, UpToEightFilesOnTheCommandLineAreAsAThenPlusForEachThenSpa
     SCOPED_TRACE(keys);
     const ChildResult three =
         run({"--keys=" + keys, "--dump=three.bin", "--dump-text=three.txt", "strong", "mid", "one", "weak"});
-    const ChildResult typed = run({"--keys=Amid one{Enter}+weak{Enter} " + keys, "--dump=typed.bin",
-                                   "--dump-text=typed.txt", "strong"});
+    const ChildResult typed =
+        run({"--keys=Amid one{Enter}+weak{Enter} " + keys, "--dump=typed.bin", "--dump-text=typed.txt", "strong"});
     EXPECT_EQ(three.status, 0);
     EXPECT_EQ(typed.status, 0);
     EXPECT_EQ(readFileBytes(dir.file("three.bin")), readFileBytes(dir.file("typed.bin")));
