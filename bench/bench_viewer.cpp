@@ -1,6 +1,6 @@
 // Benchmarks of the viewer's hot paths: loading, composing each kind of plot (from the drawing cache, as every
 // recomposition after the first of its kind does; as the first of its kind, from an empty cache; and with the cache
-// off), the help panel, the Space flip,
+// off), the overlay of eight antennas and a step of the bearing cursor over it, the help panel, the Space flip,
 // plotPoint and printText.
 //
 // Two ways to run it:
@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "control/bearing_cursor.h"
 #include "control/command_loop.h"
 #include "control/composition.h"
 #include "control/startup.h"
@@ -151,6 +152,51 @@ void spaceFlip(benchmark::State& state) {
     state.SkipWithError("a flip did not present exactly once");
 }
 BENCHMARK(spaceFlip);
+
+// Eight antennas, each a different lopsided pattern: the five examples, and three of them lowered and turned by a
+// sample, so that no two traces are alike and the radius cache holds all sixteen cuts.
+void loadEightAntennas(Viewer& v) {
+  const char* names[] = {"yagi3_20m_fs", "dipole_20m_fs", "gp_40m_gnd", "invv_40m_gnd", "yagi2_10m_fs_az"};
+  for (int a = 0; a < kMaxAntennas; ++a) {
+    AntennaPlot plot;
+    loadPlotFile(v.finder, std::string(LOBEVIEW_SOURCE_DIR) + "/examples/" + names[a % 5], plot);
+    if (a >= 5) {
+      for (int i = 1; i < kCutPoints; ++i) plot.azimuthGain[i] = plot.azimuthGain[i + 1];
+      plot.azimuthPeakDb = static_cast<float>(double(plot.azimuthPeakDb) - a);
+    }
+    storedAntenna(v, a) = plot;
+  }
+  v.antennaCount = kMaxAntennas;
+  v.view.comparisonLoaded = kTrue;
+}
+
+// The overlay of eight antennas (O), composed as every recomposition of it after the first is.
+void overlayOfEight(benchmark::State& state, const Kind& kind) {
+  Bench b(*kind.file);
+  loadEightAntennas(b.v);
+  setKind(b.v, kind);
+  b.v.extras.overlay = true;
+  for (auto _ : state) {
+    composePlot(b.v);
+    benchmark::DoNotOptimize(b.v.surface.page(0).data());
+  }
+}
+BENCHMARK_CAPTURE(overlayOfEight, polarLogAzimuth, kKinds[0]);
+BENCHMARK_CAPTURE(overlayOfEight, rectangular50, kKinds[3]);
+
+// One step of the bearing cursor (Right) over the overlay of eight: the kept composition put back, the cursor and
+// the read-out drawn; no composition.
+void cursorStep(benchmark::State& state) {
+  Bench b;
+  loadEightAntennas(b.v);
+  b.v.extras.overlay = true;
+  b.v.extras.cursorShown = true;
+  composePlot(b.v);
+  const int compositions = b.v.compositionCount;
+  for (auto _ : state) moveBearingCursor(b.v, CursorMove::right);
+  if (b.v.compositionCount != compositions) state.SkipWithError("a cursor step composed a plot");
+}
+BENCHMARK(cursorStep);
 
 void plotPoints(benchmark::State& state) {
   Bench b;

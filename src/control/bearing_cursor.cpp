@@ -38,13 +38,47 @@ float gainDbi(const AntennaPlot& plot, bool elevation, std::size_t sample) {
   return static_cast<float>(double(displayedCut(plot, elevation)[sample]) + double(peakOf(plot, elevation)));
 }
 
+// A number with `decimals` decimals (0, 1 or 2), right-aligned in `width` columns, as printf's "%*.*f" writes it (a
+// "+" before a positive value when asked), worked out by hand: every cursor step writes sixteen of them. The value
+// is a single or the difference of two, so value * 100 is exact in double and its rounding (a half to the even
+// neighbour, as printf rounds the exact value) is the same.
+void appendFixed(std::string& out, double value, int decimals, int width, bool plus = false) {
+  const double scale = decimals == 2 ? 100.0 : decimals == 1 ? 10.0 : 1.0;
+  const double units = std::nearbyint(value * scale);
+  char digits[32];
+  int n = 0;
+  if (!(std::fabs(units) < 1e15)) {
+    n = std::snprintf(digits, sizeof digits, "%.*f", decimals, value);  // far beyond any gain: printf's own
+  } else {
+    auto whole = static_cast<long long>(std::fabs(units));
+    char reversed[24];
+    int r = 0;
+    for (int d = 0; d < decimals; ++d, whole /= 10) reversed[r++] = static_cast<char>('0' + whole % 10);
+    if (decimals > 0) reversed[r++] = '.';
+    do {
+      reversed[r++] = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    } while (whole != 0);
+    if (std::signbit(units) && units != 0.0) reversed[r++] = '-';
+    else if (std::signbit(value) && units == 0.0) reversed[r++] = '-';  // printf writes -0.0 for a small negative
+    else if (plus) reversed[r++] = '+';
+    while (r > 0) digits[n++] = reversed[--r];
+  }
+  if (n < width) out.append(static_cast<std::size_t>(width - n), ' ');
+  out.append(digits, static_cast<std::size_t>(n));
+}
+
 // A number in five columns with one decimal, with "+" before a positive difference; the floor of a cut (-100
 // dB) and anything wider as a whole number.
-std::string shortField(double value, bool difference) {
-  char text[32];
-  std::snprintf(text, sizeof text, difference ? "%+5.1f" : "%5.1f", value);
-  if (std::strlen(text) > 5) std::snprintf(text, sizeof text, "%5.0f", value);
-  return text;
+void appendShortField(std::string& out, double value, bool difference) {
+  const std::size_t at = out.size();
+  appendFixed(out, value, 1, 5, difference);
+  if (out.size() - at > 5) {
+    out.resize(at);
+    char text[32];
+    std::snprintf(text, sizeof text, "%5.0f", value);
+    out += text;
+  }
 }
 
 // Draws the cursor and its read-out over the page as the base holds it, in the base's viewport and window.
@@ -75,29 +109,43 @@ std::vector<std::string> readOutLines(const Viewer& v, bool manyAntennas) {
   const bool elevation = v.view.elevationView != kFalse;
   const int bearing = v.extras.cursorDegrees;
   const auto sample = static_cast<std::size_t>(fold(bearing) / 2 + 1);
-  char text[96];
+  std::string angle;
+  appendFixed(angle, bearing, 0, 3);
   if (!manyAntennas) {
     const AntennaPlot& plot = storedAntenna(v, shownAntennaIndex(v));
-    std::snprintf(text, sizeof text, "Bearing %3d\xF8: %6.2f dBi %6.2f dB to peak", bearing,
-                  double(gainDbi(plot, elevation, sample)), double(displayedCut(plot, elevation)[sample]));
-    return {text};
+    std::string line = "Bearing " + angle + "\xF8: ";
+    appendFixed(line, gainDbi(plot, elevation, sample), 2, 6);
+    line += " dBi ";
+    appendFixed(line, displayedCut(plot, elevation)[sample], 2, 6);
+    line += " dB to peak";
+    return {line};
   }
   // Each antenna: its number, the gain in dBi, the gain relative to its own peak, and (after the first) the
   // difference to the first antenna in dB.
-  std::snprintf(text, sizeof text, "%3d\xF8:", bearing);
-  std::vector<std::string> lines(1, text);
+  std::vector<std::string> lines(1, angle + "\xF8:");
   const AntennaPlot& first = storedAntenna(v, 0);
   const bool firstHasCut = hasCut(first, elevation);
   const float firstGain = gainDbi(first, elevation, sample);
+  std::string entry;
   for (int a = 0; a < v.antennaCount; ++a) {
     const AntennaPlot& plot = storedAntenna(v, a);
-    std::string entry = (a > 0 ? "  " : " ") + std::to_string(a + 1);
+    entry.assign(a > 0 ? "  " : " ");
+    entry += static_cast<char>('1' + a);
     if (!hasCut(plot, elevation)) {
       entry += a == 0 ? "    --    --" : "    --    --    --";
     } else {
       const float gain = gainDbi(plot, elevation, sample);
-      entry += " " + shortField(gain, false) + " " + shortField(displayedCut(plot, elevation)[sample], false);
-      if (a > 0) entry += " " + (firstHasCut ? shortField(double(gain) - double(firstGain), true) : "   --");
+      entry += ' ';
+      appendShortField(entry, gain, false);
+      entry += ' ';
+      appendShortField(entry, displayedCut(plot, elevation)[sample], false);
+      if (a > 0) {
+        entry += ' ';
+        if (firstHasCut)
+          appendShortField(entry, double(gain) - double(firstGain), true);
+        else
+          entry += "   --";
+      }
     }
     if (lines.back().size() + entry.size() > static_cast<std::size_t>(kTextColumns)) lines.emplace_back();
     lines.back() += entry;

@@ -109,6 +109,8 @@ void startToFirstPlot(Viewer& v, std::string_view commandLine, std::string_view 
                       std::span<const std::string> furtherReplies) {
   v.plotter.degreesToRadians = computeDegreesToRadians();
   v.view = ViewState{};
+  v.extras = ViewExtras{};
+  v.antennaCount = 0;
   v.plotter.frame.left = kPolarFrame.left;
   v.plotter.frame.top = kPolarFrame.top;
   v.plotter.frame.right = kPolarFrame.right;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -205,6 +206,44 @@ TEST_F(ComparisonViewsTest, ReadOutGivesTheFilesGainsAtTheCursorsBearing) {
   for (int i = 0; i < 90; ++i) press(kLeft);  // 30 - 180 = -150, that is 210 degrees
   EXPECT_EQ(v.extras.cursorDegrees, 210);
   EXPECT_EQ(shadowRow(0, 25, 1, 24), "Bearing 210\xF8: " + fixed(gains[75], 2, 6) + " dBi");
+}
+
+// Every bearing of every cut of every example: the read-out's numbers are printf's, to the digit.
+TEST_F(ComparisonViewsTest, ReadOutNumbersArePrintfsAtEveryBearing) {
+  for (const char* name : {"yagi3_20m_fs", "dipole_20m_fs", "gp_40m_gnd", "invv_40m_gnd", "yagi2_10m_fs_az"}) {
+    const std::string path = std::string("examples/") + name;
+    start(path);
+    script(typed(kDipole));
+    press("A");
+    for (const bool elevation : {false, true}) {
+      if (elevation && v.first.elevationHeader.empty()) continue;
+      v.view.elevationView = elevation ? kTrue : kFalse;
+      const std::vector<float> gains = fileGains(path, elevation), other = fileGains(kDipole, elevation);
+      const float peak = maxOf(gains), otherPeak = maxOf(other);
+      // The gain in dBi as the read-out has it: the loaded relative gain plus the peak (the file's own value but
+      // where the load put a deep null on the -100 dB floor).
+      const GainCut& relative = elevation ? v.first.elevationGain : v.first.azimuthGain;
+      const float loadedPeak = elevation ? v.first.elevationPeakDb : v.first.azimuthPeakDb;
+      for (int bearing = 0; bearing < 360; bearing += 2) {
+        v.extras.cursorDegrees = static_cast<std::int16_t>(bearing);
+        const std::size_t i = static_cast<std::size_t>((bearing > 180 ? 360 - bearing : bearing) / 2);
+        const auto dbi = static_cast<float>(double(relative[i + 1]) + double(loadedPeak));
+        EXPECT_NEAR(dbi, std::max(gains[i], peak - 100.0f), 1e-4) << name << " " << bearing;
+        v.view.showingSecond = kFalse;
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "Bearing %3d\xF8: %6.2f dBi %6.2f dB to peak", bearing, double(dbi),
+                      double(relative[i + 1]));
+        ASSERT_EQ(readOutLines(v, false), std::vector<std::string>{expected}) << name << " " << bearing;
+        std::snprintf(expected, sizeof expected, "%3d\xF8: 1 %5.1f %5.1f", bearing, double(dbi),
+                      double(relative[i + 1]));
+        const std::vector<std::string> many = readOutLines(v, true);
+        ASSERT_EQ(many.size(), 1u);
+        if (gains[i] - peak > -99.95f && other[i] - otherPeak > -99.95f) {
+          EXPECT_EQ(many[0].substr(0, std::strlen(expected)), expected) << name << " " << bearing;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(ComparisonViewsTest, ReadOutInTheOverlayGivesEveryAntennaAndTheDifferenceToTheFirst) {
