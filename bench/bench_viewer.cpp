@@ -12,8 +12,9 @@
 //       warm run.
 // CASE is a composition kind (polarLogAzimuth, polarLinearElevationFull, polarLinearElevationHalf, rectangular50,
 // rectangular25), the same kind with the drawing cache off (uncached/polarLogAzimuth, ...) or as the first of its
-// kind (first/polarLogAzimuth, ...), helpPanel, or spaceFlip (one Space between two current pages and the present that
-// shows it).
+// kind (first/polarLogAzimuth, ...), the overlay of eight antennas (overlay/polarLogAzimuth, overlay/rectangular50),
+// cursorStep (a step of the bearing cursor over that overlay), helpPanel, or spaceFlip (one Space between two current
+// pages and the present that shows it).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -233,7 +234,10 @@ namespace {
 int countMode(std::string_view name, int times) {
   // "uncached/KIND": the composition with the drawing cache off; "first/KIND": the first of its kind, the cache
   // emptied before each run.
-  constexpr std::string_view kUncached = "uncached/", kFirst = "first/";
+  // "overlay/KIND": the overlay of eight antennas; "cursorStep": a step of the bearing cursor over it.
+  constexpr std::string_view kUncached = "uncached/", kFirst = "first/", kOverlay = "overlay/";
+  const bool overlay = name.starts_with(kOverlay);
+  if (overlay) name.remove_prefix(kOverlay.size());
   const bool uncached = name.starts_with(kUncached);
   if (uncached) name.remove_prefix(kUncached.size());
   const bool first = name.starts_with(kFirst);
@@ -242,12 +246,25 @@ int countMode(std::string_view name, int times) {
     if (name != kind.name) continue;
     Bench b(*kind.file);
     b.v.plotter.cache.enabled = !uncached;
+    if (overlay) {
+      loadEightAntennas(b.v);
+      b.v.extras.overlay = true;
+    }
     setKind(b.v, kind);
     composePlot(b.v);
     countedRun(b.v, first ? firstOfKind : composePlot, times);
     return 0;
   }
   Bench b;
+  if (name == "cursorStep") {
+    loadEightAntennas(b.v);
+    b.v.extras.overlay = true;
+    b.v.extras.cursorShown = true;
+    composePlot(b.v);
+    countedRun(
+        b.v, [](Viewer& v) { moveBearingCursor(v, CursorMove::right); }, times);
+    return 0;
+  }
   if (name == "helpPanel") {
     showHelpPanel(b.v);
     countedRun(b.v, showHelpPanel, times);

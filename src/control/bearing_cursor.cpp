@@ -59,9 +59,12 @@ void appendFixed(std::string& out, double value, int decimals, int width, bool p
       reversed[r++] = static_cast<char>('0' + whole % 10);
       whole /= 10;
     } while (whole != 0);
-    if (std::signbit(units) && units != 0.0) reversed[r++] = '-';
-    else if (std::signbit(value) && units == 0.0) reversed[r++] = '-';  // printf writes -0.0 for a small negative
-    else if (plus) reversed[r++] = '+';
+    if (std::signbit(units) && units != 0.0)
+      reversed[r++] = '-';
+    else if (std::signbit(value) && units == 0.0)
+      reversed[r++] = '-';  // printf writes -0.0 for a small negative
+    else if (plus)
+      reversed[r++] = '+';
     while (r > 0) digits[n++] = reversed[--r];
   }
   if (n < width) out.append(static_cast<std::size_t>(width - n), ' ');
@@ -83,7 +86,7 @@ void appendShortField(std::string& out, double value, bool difference) {
 
 // Draws the cursor and its read-out over the page as the base holds it, in the base's viewport and window.
 void drawOverBase(Viewer& v) {
-  const BearingCursorBase& base = v.cursorBase;
+  BearingCursorBase& base = v.cursorBase;
   DisplaySurface& surface = v.surface;
   const ViewportAndWindow now = surface.viewportAndWindow();
   const ViewportAndWindow& m = base.mapping;
@@ -92,9 +95,25 @@ void drawOverBase(Viewer& v) {
   ViewState view = v.view;
   view.polarPlot = base.polar ? kTrue : kFalse;
   const bool full = base.polar && v.view.sweepDegrees == 360;
-  drawBearingCursor(v.plotter, view, displayedBearing(v, full), m.ymin, m.ymax);
+  const int bearing = displayedBearing(v, full);
+  drawBearingCursor(v.plotter, view, bearing, m.ymin, m.ymax);
   const std::vector<std::string> lines = readOutLines(v, base.manyAntennas);
-  writeFullRows(v.plotter, kTextRows + 1 - static_cast<int>(lines.size()), lines);
+  base.firstReadOutRow = kTextRows + 1 - static_cast<int>(lines.size());
+  writeFullRows(v.plotter, base.firstReadOutRow, lines);
+  // The line's box: its ends' pixels (the line is drawn within the viewport).
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (base.polar) {
+    const auto [x, y] = bearingCursorEnd(v.plotter, view, bearing);
+    x0 = surface.mapX(0.0f), y0 = surface.mapY(0.0f), x1 = surface.mapX(x), y1 = surface.mapY(y);
+  } else {
+    x0 = x1 = surface.mapX(static_cast<float>(bearing));
+    y0 = surface.mapY(m.ymin), y1 = surface.mapY(m.ymax);
+  }
+  base.left = std::clamp(std::min(x0, x1), m.left, m.right);
+  base.right = std::clamp(std::max(x0, x1), m.left, m.right);
+  base.top = std::clamp(std::min(y0, y1), m.top, m.bottom);
+  base.bottom = std::clamp(std::max(y0, y1), m.top, m.bottom);
+  base.drawn = true;
   surface.setViewport(now.left, now.top, now.right, now.bottom);
   if (now.hasWindow) surface.setWorldWindow(now.xmin, now.ymin, now.xmax, now.ymax);
 }
@@ -163,6 +182,7 @@ void placeBearingCursor(Viewer& v, bool polar, bool manyAntennas) {
   base.pixels = v.surface.page(base.page);
   base.cells = v.surface.textShadow(base.page);
   base.valid = true;
+  base.drawn = false;
   drawOverBase(v);
 }
 
@@ -191,7 +211,7 @@ void moveBearingCursor(Viewer& v, CursorMove move) {
       break;
   }
   static_assert(kLastBearing + 2 == 360);
-  const BearingCursorBase& base = v.cursorBase;
+  BearingCursorBase& base = v.cursorBase;
   const int shown = v.view.visiblePage;
   // The other page shows the cursor where it was: it is composed again before it is shown.
   if (shown == 1)
@@ -199,7 +219,11 @@ void moveBearingCursor(Viewer& v, CursorMove move) {
   else
     v.view.secondPageStale = kTrue;
   if (base.valid && base.page == shown && base.composition == v.compositionCount && v.surface.activePage() == shown) {
-    v.surface.restoreActivePage(base.pixels, base.cells);
+    // Only what the cursor covered is put back: its line's box and the read-out rows.
+    if (base.drawn)
+      v.surface.restoreActivePart(base.pixels, base.cells, base.left, base.top, base.right, base.bottom,
+                                  base.firstReadOutRow, kTextRows);
+    base.drawn = false;
     if (e.cursorShown) drawOverBase(v);
     return;
   }

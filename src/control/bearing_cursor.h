@@ -20,6 +20,11 @@ struct BearingCursorBase {
   bool polar = true;    // the plot saved is polar (the cursor a line from the centre)
   bool manyAntennas = false;
   ViewportAndWindow mapping;  // the composition's viewport and world window
+  // What the cursor drawn over it covers: the pixel box of its line and the read-out's first text row (to the
+  // last); a step puts back only these.
+  bool drawn = false;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int firstReadOutRow = kTextRows + 1;
   PageBytes pixels{};
   TextShadow cells{};
 };

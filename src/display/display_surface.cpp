@@ -10,6 +10,9 @@
 // Number pictures live in formatted_text.cpp, the keyboard and the line editor in keyboard.cpp.
 #include "display/display_surface.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace lobeview {
 
 DisplaySurface::DisplaySurface(TextConsole& console) : console_(console) {}
@@ -42,6 +45,25 @@ void DisplaySurface::restoreActivePage(const PageBytes& pixels, const TextShadow
   raster_.activeBytes() = pixels;
   raster_.pageChanged();
   grid_.restoreShadow(raster_.activePage(), cells);
+}
+
+// Precondition: the graphics mode is in force; 0 <= left <= right < 720, 0 <= top <= bottom < 348.
+void DisplaySurface::restoreActivePart(const PageBytes& pixels, const TextShadow& cells, int left, int top, int right,
+                                       int bottom, int firstRow, int lastRow) {
+  PageBytes& page = raster_.activeBytes();
+  const auto copyRows = [&](int y0, int y1, int x0, int x1) {
+    const auto firstByte = static_cast<unsigned>(x0 >> 3), bytes = static_cast<unsigned>((x1 >> 3) - (x0 >> 3) + 1);
+    for (int y = y0; y <= y1; ++y) {
+      const unsigned at = pixel_mapping::rowOffset(static_cast<unsigned>(y)) + firstByte;
+      std::memcpy(page.data() + at, pixels.data() + at, bytes);
+    }
+  };
+  copyRows(top, bottom, left, right);
+  if (firstRow <= lastRow) {
+    copyRows((firstRow - 1) * kCellHeight, std::min(lastRow * kCellHeight, kPageHeight) - 1, 0, kPageWidth - 1);
+    grid_.restoreShadowRows(raster_.activePage(), cells, firstRow, lastRow);
+  }
+  raster_.pageChanged();
 }
 
 void DisplaySurface::clearPage() {

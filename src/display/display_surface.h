@@ -108,6 +108,10 @@ class DisplaySurface {
   // Puts back the active page's pixels and text cells as saved from page() and textShadow() (a composition kept
   // so that the bearing cursor moves over it without composing it again). The text cursor is not moved.
   void restoreActivePage(const PageBytes& pixels, const TextShadow& cells);
+  // The same for a part: the pixels of the box (left, top)-(right, bottom) (whole bytes; the box within the page)
+  // and the text rows firstRow..lastRow (1..25), their cells and pixels. An empty row range restores no row.
+  void restoreActivePart(const PageBytes& pixels, const TextShadow& cells, int left, int top, int right, int bottom,
+                         int firstRow, int lastRow);
 
   // Both modes.
   void clearPage();

@@ -4,6 +4,7 @@
 // page (the text mode) the characters go to the text console.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -58,6 +59,12 @@ class TextGrid {
   const TextShadow& shadow(int n) const { return shadows_[n]; }
   // Puts back a page's cells as saved from shadow(n) (the page's pixels are put back with them).
   void restoreShadow(int n, const TextShadow& cells) { shadows_[n] = cells; }
+  // The same for the rows firstRow..lastRow (1..25).
+  void restoreShadowRows(int n, const TextShadow& cells, int firstRow, int lastRow) {
+    const auto begin = static_cast<std::size_t>((firstRow - 1) * kTextColumns);
+    const auto end = static_cast<std::size_t>(lastRow * kTextColumns);
+    std::copy(cells.begin() + begin, cells.begin() + end, shadows_[n].begin() + begin);
+  }
 
  private:
   void scrollTextArea();

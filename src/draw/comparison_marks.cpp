@@ -116,11 +116,15 @@ void drawBearingCursor(Plotter& p, const ViewState& s, int bearingDegrees, float
     p.surface.drawLine(static_cast<float>(folded), worldBottom, static_cast<float>(folded), worldTop);
     return;
   }
+  const auto [x, y] = bearingCursorEnd(p, s, bearingDegrees);
+  p.surface.drawLine(0.0f, 0.0f, x, y);
+}
+
+std::pair<float, float> bearingCursorEnd(const Plotter& p, const ViewState& s, int bearingDegrees) {
   const bool elevation = s.elevationView != kFalse;
   const double a = double(bearingDegrees) * double(p.degreesToRadians);
-  const auto x = static_cast<float>(elevation ? std::cos(a) : std::sin(a));
-  const auto y = static_cast<float>(elevation ? std::sin(a) : std::cos(a));
-  p.surface.drawLine(0.0f, 0.0f, x, y);
+  return {static_cast<float>(elevation ? std::cos(a) : std::sin(a)),
+          static_cast<float>(elevation ? std::sin(a) : std::cos(a))};
 }
 
 void writeFullRows(Plotter& p, int row, std::span<const std::string> lines) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "draw/pen_style.h"
 #include "draw/plotter.h"
@@ -47,6 +48,8 @@ void drawBearingLabels(Plotter& p, const ViewState& s, LegendPlace legend, int l
 // line across the frame on rectangular ones at the bearing folded into 0..180. worldBottom and worldTop are the
 // rectangular window's lower and upper edge. Precondition: the frame and window of the plot are in force.
 void drawBearingCursor(Plotter& p, const ViewState& s, int bearingDegrees, float worldBottom, float worldTop);
+// The polar cursor's outer end, on the 0 dB ring, in world units.
+std::pair<float, float> bearingCursorEnd(const Plotter& p, const ViewState& s, int bearingDegrees);
 
 // Writes text rows from `row` on, each blanked to the full 80 columns first, so that a row written again leaves
 // nothing of the last one.

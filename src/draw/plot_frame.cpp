@@ -251,21 +251,31 @@ void penSegment(Plot& plot, PenStepping stepping, float stepX, float stepY, floa
 // A PointPlotter that lights only the points its pen pattern lights (the pens of a comparison, pen_style.h).
 class PatternedPlotter {
  public:
+  // The phase is counted within the pattern (0..length - 1), so that each point costs a shift, not a division.
   PatternedPlotter(DisplaySurface::PointPlotter& plot, const PenPattern& pen, unsigned phase)
-      : plot_(plot), pen_(pen), phase_(phase) {}
+      : plot_(plot), bits_(pen.bits), length_(static_cast<unsigned>(pen.length)), count_(phase), at_(phase % length_) {}
   void plot(float x, float y) {
-    if (penLights(pen_, phase_++)) plot_.plot(x, y);
+    if (lights()) plot_.plot(x, y);
   }
   void plotInside(float x, float y) {
-    if (penLights(pen_, phase_++)) plot_.plotInside(x, y);
+    if (lights()) plot_.plotInside(x, y);
   }
   const pixel_mapping::PointMap& map() const { return plot_.map(); }
-  unsigned phase() const { return phase_; }
+  unsigned phase() const { return count_; }
 
  private:
+  bool lights() {
+    const bool lit = ((bits_ >> at_) & 1u) != 0;
+    if (++at_ == length_) at_ = 0;
+    ++count_;
+    return lit;
+  }
+
   DisplaySurface::PointPlotter& plot_;
-  const PenPattern& pen_;
-  unsigned phase_;
+  const std::uint32_t bits_;
+  const unsigned length_;
+  unsigned count_;  // points so far in the trace
+  unsigned at_;     // count_ mod length_
 };
 
 // The segments of a trace from the pen through every (xs[i], ys[i]), each point given to plot.
