@@ -101,10 +101,12 @@ void drawBearingLabels(Plotter& p, const ViewState& s, LegendPlace legend, int l
     const int pixelY = p.surface.mapY(static_cast<float>(y));
     const int length = static_cast<int>(text.size());
     const int row = std::clamp(pixelY / kCellHeight + 1, 1, kTextRows);
-    const int column = std::clamp(pixelX / kCellWidth + 1 - length / 2, 1, kTextColumns - length + 1);
-    const bool inLegend = row >= legend.firstRow && row < legend.firstRow + legendRows &&
-                          column <= legend.column + kLegendWidth - 1 && column + length - 1 >= legend.column;
-    if (inLegend) continue;
+    int column = std::clamp(pixelX / kCellWidth + 1 - length / 2, 1, kTextColumns - length + 1);
+    const bool legendRow = row >= legend.firstRow && row < legend.firstRow + legendRows;
+    const int legendEnd = legend.column + kLegendWidth - 1;
+    // A label right after the legend moves one column on, so that a blank parts them; one in it is left out.
+    if (legendRow && column == legendEnd + 1) ++column;
+    if (legendRow && column <= legendEnd && column + length - 1 >= legend.column) continue;
     p.surface.moveCursor(row, column);
     p.surface.printText(text, false);
   }
