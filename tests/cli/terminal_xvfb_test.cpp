@@ -245,6 +245,15 @@ TEST_P(TerminalOnXvfb, KeysTypedInTheTerminalShowTheHeadlessPagesAndEscGivesTheT
       {"", {"type", "0"}, ""},
       {"", {"key", "Return"}, "P{Enter}A" + name + "{Enter}{Space}zY30{Enter}"},
       {"F1: the help panel", {"key", "F1"}, "P{Enter}A" + name + "{Enter}{Space}zY30{Enter}{F1}"},
+      {"O: the overlay", {"key", "o"}, "P{Enter}A" + name + "{Enter}{Space}zY30{Enter}{F1}O"},
+      {"Right: the bearing cursor", {"key", "Right"}, "P{Enter}A" + name + "{Enter}{Space}zY30{Enter}{F1}O{Right}"},
+      {"D: the difference", {"key", "d"}, "P{Enter}A" + name + "{Enter}{Space}zY30{Enter}{F1}O{Right}D"},
+      {"Home: the cursor forward",
+       {"key", "Home"},
+       "P{Enter}A" + name + "{Enter}{Space}zY30{Enter}{F1}O{Right}D{Home}"},
+      {"End: the cursor hidden",
+       {"key", "End"},
+       "P{Enter}A" + name + "{Enter}{Space}zY30{Enter}{F1}O{Right}D{Home}{End}"},
   };
   std::vector<PageBytes> expected;
   for (const Step& step : steps)

@@ -172,6 +172,11 @@ TEST_F(WindowOnXvfb, ComparisonTypedIntoTheWindowShowsWhatTheHeadlessRunShows) {
       {"Space: the first antenna at once", {"key", "space"}, "PA" + name + "{Enter}{Space}"},
       {"F1: the help panel", {"key", "F1"}, "PA" + name + "{Enter}{Space}{F1}"},
       {"L in a rectangular plot: the hint", {"key", "l"}, "PA" + name + "{Enter}{Space}{F1}L"},
+      {"O: the overlay", {"key", "o"}, "PA" + name + "{Enter}{Space}{F1}LO"},
+      {"Left: the bearing cursor", {"key", "Left"}, "PA" + name + "{Enter}{Space}{F1}LO{Left}"},
+      {"Right: the cursor a sample on", {"key", "Right"}, "PA" + name + "{Enter}{Space}{F1}LO{Left}{Right}"},
+      {"D: the difference", {"key", "d"}, "PA" + name + "{Enter}{Space}{F1}LO{Left}{Right}D"},
+      {"End: the cursor hidden", {"key", "End"}, "PA" + name + "{Enter}{Space}{F1}LO{Left}{Right}D{End}"},
   };
 
   ScratchDirectory scratch;

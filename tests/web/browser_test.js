@@ -238,13 +238,13 @@ async function main() {
     assert.equal(text, listing.slice(0, secondPrompt));
   });
 
-  // Two files picked with the page's file input while the viewer asks for a name: the first opens, the second joins
-  // the directory.
+  // Two files picked with the page's file input while the viewer asks for a name: two antennas, as two names on the
+  // command line; the first is shown.
   const input = await page.$('input[type=file]');
   await input.uploadFile(path.join(plotDir, 'first_antenna.plt'), path.join(plotDir, 'second_antenna.plt'));
-  const words = ['first_antenna.plt'];
+  const words = ['first_antenna.plt', 'second_antenna.plt'];
   let keys = '';
-  await check('the first picked file is plotted', async () => {
+  await check('two picked files are two antennas, the first plotted', async () => {
     await settle(page, 'graphics');
     await expectCanvas(page, words, keys);
   });
@@ -258,6 +258,11 @@ async function main() {
     ['N', 'N: relative gain'],
     ['{F1}', 'F1: the help panel'],
     ['P', 'P: back to polar'],
+    ['O', 'O: the overlay of both antennas'],
+    ['{Right}{Right}{Right}', 'Right: the bearing cursor and its read-out'],
+    ['D', 'D: the difference to the first antenna'],
+    ['{Home}', 'Home: the cursor forward'],
+    ['{End}D', 'End and D: the cursor hidden, the single view back'],
   ];
   for (const [more, label] of steps) {
     await check(label, async () => {

@@ -33,6 +33,11 @@ cases.push(
   { name: 'yagi3_20m_fs', keys: `A${other}{Enter}N` },
   { name: 'yagi3_20m_fs', keys: `A${other}{Enter}N{Space}P{Enter}{F1}` },
   { name: 'yagi3_20m_fs', keys: 'Anot_there{Enter}' },
+  // Comparing designs: the overlay, the difference and the bearing cursor, with three antennas.
+  { name: 'yagi3_20m_fs', keys: `A${other}{Enter}O{Right}{Right}{Right}` },
+  { name: 'yagi3_20m_fs', keys: `A${other}{Enter}+dipole_20m_fs{Enter}OP{Enter}{Left}` },
+  { name: 'yagi3_20m_fs', keys: `A${other}{Enter}+dipole_20m_fs{Enter}D{Home}{Right}{Right}` },
+  { name: 'yagi3_20m_fs', keys: '{Right}{Right}L{F1}{End}' },
   { name: 'yagi3_20m_fs', keys: 'L{Esc}' },
   { name: '', keys: 'P', input: ['', 'yagi3_20m_fs'] },
   { name: 'not_there', keys: '', input: ['', 'gp_40m_gnd.plt'] },
