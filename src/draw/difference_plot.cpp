@@ -34,10 +34,10 @@ float differenceLevelStepDb(float scaleDb) {
 
 void useDifferenceFrame(Plotter& p, float scaleDb) {
   PlotFrame& f = p.frame;
-  f.left = 58;
-  f.right = 697;
-  f.top = 21;
-  f.bottom = 301;
+  f.left = kRectangularFrame.left;
+  f.right = kRectangularFrame.right;
+  f.top = kRectangularFrame.top;
+  f.bottom = kRectangularFrame.bottom;
   f.worldWidth = 180.0f;
   f.worldHeight = static_cast<float>(2.0 * double(scaleDb));
   applyFrame(p);

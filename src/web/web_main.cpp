@@ -83,8 +83,7 @@ EMSCRIPTEN_KEEPALIVE int lobeview_run(const char* commandLine, int scripted, con
   attachFrontEnd(v, std::move(frontEnd));
   std::vector<std::string> names;
   for (std::string_view rest = commandLine; !rest.empty();) {
-    const std::size_t end = std::min(rest.find('
-'), rest.size());
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
     names.emplace_back(rest.substr(0, end));
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
