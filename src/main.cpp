@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/terminal_text.h"
+#include "control/file_reload.h"
 #include "control/startup.h"
 #include "control/sweep.h"
 #include "control/viewer.h"
@@ -20,6 +21,7 @@
 #include "pldriver/animation.h"
 #include "pldriver/command_line.h"
 #include "pldriver/headless_driver.h"
+#include "pldriver/inotify_watch.h"
 #include "pldriver/nec_deck_run.h"
 #include "pldriver/page_output.h"
 #include "pldriver/picture.h"
@@ -174,6 +176,10 @@ int runOnce(const CommandLineOptions& options, const std::vector<std::string>& w
   Viewer v(console);
   v.sweepSupport = &kSweepSupport;
   FrontEnd frontEnd;
+  // The window and the terminal follow the antennas' files on disk; a headless run shows what it was given.
+  std::unique_ptr<FileWatch> watch =
+      options.driver != DriverChoice::headless && driver != nullptr ? makeInotifyFileWatch() : nullptr;
+  if (watch) followFilesOnDisk(v, *watch, *driver);
   if (carried.any) {
     v.plotter.cache = std::move(carried.cache);
     v.finder = std::move(carried.finder);

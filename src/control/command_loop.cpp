@@ -61,8 +61,12 @@ int commandLoop(Viewer& v) {
     // The window was closed or the key script ran out: a normal end.
     if (key.status == KeyStatus::quit) return exitViewer(v);
     if (key.status == KeyStatus::none) {
-      // Nothing pending: wait inside the driver for the next event instead of spinning a core.
-      v.surface.waitForInput();
+      // A watched file that changed and has settled is read again; with nothing pending, wait inside the driver
+      // for the next event (or for a watched file's change, or for one to settle) instead of spinning a core.
+      if (v.idle != nullptr)
+        v.idle(v);
+      else
+        v.surface.waitForInput();
       continue;
     }
     if (const std::optional<int> status = dispatchKey(v, key.key)) return *status;

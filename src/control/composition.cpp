@@ -155,6 +155,10 @@ void redrawPlots(Viewer& v) {
 // The view keys (P, L, Y, Enter) change how the antenna on display is shown; ending them on the other antenna, as
 // redrawPlots does, would answer a request for this antenna's elevation cut with the other's.
 void redrawPlotsKeepingShown(Viewer& v) {
+  if (v.extras.furtherShown >= 2) {
+    redrawShownAndMarkOther(v);  // a further antenna is drawn on whichever page is shown; the other is redrawn on Space
+    return;
+  }
   composePlot(v);
   if (v.view.comparisonLoaded != kFalse) composeHiddenPage(v);
 }

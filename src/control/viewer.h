@@ -12,6 +12,7 @@
 #include "control/bearing_cursor.h"
 #include "control/view_extras.h"
 #include "display/display_surface.h"
+#include "display/file_watch.h"
 #include "draw/plotter.h"
 #include "draw/view_state.h"
 #include "plotfile/antenna_plot.h"
@@ -50,6 +51,14 @@ struct Viewer {
   // The error output: one line saying why a plot file could not be read (file, line, reason). May be empty.
   std::function<void(const std::string&)> writeError;
   PlotFileFinder finder;  // name resolution, with the directories it has read
+  // The platform's watch over the antennas' files (window and terminal), and the command loop's wait that follows
+  // them, both set by followFilesOnDisk (control/file_reload.h); null: the files are not followed, and the web
+  // page, which never follows them, does not carry the code.
+  FileWatch* fileWatch = nullptr;
+  PlotDriver* wakeTarget = nullptr;  // the driver whose wait the watch's descriptor is to end
+  // With no key pending: watch the files of the antennas now stored, read again what changed, or wait for a key or
+  // a change.
+  void (*idle)(Viewer&) = nullptr;
 
   // Observation for tests and benchmarks: the number of compositions, and when drawLog is on, the name of every
   // drawing step composePlot takes, in order.

@@ -132,6 +132,8 @@ class DisplaySurface {
   DriverKey pollDriverKey();
   // Presents the visible page if it changed, then lets the driver wait briefly for the next event.
   void waitForInput();
+  // The same, for at most maxMilliseconds (PlotDriver::kNoTimeLimit: as long as it takes).
+  void waitForInputAtMost(int maxMilliseconds);
   // Shows the prompt, reads an edited line and parses it; asks again ("Redo from start") until it parses.
   // escapable: in the graphics mode Esc leaves the prompt (Answer::escaped), the typed text erased; otherwise Esc
   // is ignored as any other control key. Throws InputClosed.

@@ -128,12 +128,17 @@ std::string DisplaySurface::pollKey() {
   return {};
 }
 
-// The driver returns as soon as a key, a close or an expose arrives, and nothing else can give an idle viewer work
-// (a key script is read before the driver is asked; the signals end the process from their handler), so the wait
-// has no bound: an idle viewer does not wake up at all.
+// The driver returns as soon as a key, a close or an expose arrives, or a watched file changes, and nothing else can
+// give an idle viewer work (a key script is read before the driver is asked; the signals end the process from their
+// handler), so the wait has no bound unless a change is settling: an idle viewer does not wake up at all.
 void DisplaySurface::waitForInput() {
   present();
   if (graphicsMode_ && driver_ != nullptr) driver_->waitForInput(PlotDriver::kNoTimeLimit);
+}
+
+void DisplaySurface::waitForInputAtMost(int maxMilliseconds) {
+  present();
+  if (graphicsMode_ && driver_ != nullptr) driver_->waitForInput(maxMilliseconds);
 }
 
 // ---- prompted answers ----
@@ -161,8 +166,8 @@ Answer DisplaySurface::readLine(std::string_view prompt, bool questionMark, Answ
 // Reads one answer line and makes the line end after it. Graphics mode: typed at the cursor on the active page with
 // a "_" mark in the cell where the next character goes; Backspace takes back the last character, Enter ends the
 // line, other control keys and keys without a character code are ignored, and typing beyond kLongestAnswer
-// characters is refused. escapable: Esc erases what was typed and the mark and gives nothing (the cursor is left
-// at the start of the answer, no line end made).
+// characters is refused. escapable: Esc takes the mark away and gives nothing (what was typed stays, no line end
+// is made: the prompt's page is composed again or not shown).
 std::optional<std::string> DisplaySurface::readAnswerLine(bool escapable) {
   if (!graphicsMode_) {
     std::optional<std::string> line = console_.readLine();
@@ -199,11 +204,6 @@ std::optional<std::string> DisplaySurface::readAnswerLine(bool escapable) {
     }
     if (c == kEsc && escapable) {
       hideMark();
-      while (!cells.empty()) {
-        at = cells.back();
-        cells.pop_back();
-        grid_.writeCharacter(kEmptyCell);
-      }
       return std::nullopt;
     }
     if (c == kBackspace) {

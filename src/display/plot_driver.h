@@ -36,6 +36,10 @@ class PlotDriver {
   // Waits up to maxMilliseconds (kNoTimeLimit: as long as it takes) for an event (a key, a close, an expose);
   // returns at once when one is pending.
   virtual void waitForInput(int maxMilliseconds) = 0;
+  // The next wait, and only that one, also ends when fd becomes readable (a watched file changed), so that a wait
+  // that does not take the change in (a prompt's) is not ended by it. A driver whose waits do not block has nothing
+  // to do.
+  virtual void setWakeDescriptor(int fd) { (void)fd; }
   // Called once before the graphics mode is left, while the page last shown is still the visible page. A driver
   // that keeps a last picture (the key script's snapshot) takes it here.
   virtual void leavingGraphicsMode() {}

@@ -36,6 +36,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "display/key_codes.h"
 #include "pldriver/signals.h"
@@ -282,11 +283,16 @@ class TerminalGraphicsDriver : public PlotDriver {
           heldSince_ + std::chrono::milliseconds(kEscapeWaitMilliseconds) - Clock::now());
       wait = std::clamp(static_cast<int>(left.count()), 0, wait < 0 ? kEscapeWaitMilliseconds : wait);
     }
-    pollfd p{kInput, POLLIN, 0};
-    poll(&p, 1, wait);
+    // A descriptor of -1 is passed over by poll; the wake descriptor is for this wait only.
+    pollfd p[2] = {{kInput, POLLIN, 0}, {std::exchange(wakeFd_, -1), POLLIN, 0}};
+    poll(p, 2, wait);
   }
 
+  void setWakeDescriptor(int fd) override { wakeFd_ = fd; }
+
  private:
+  int wakeFd_ = -1;  // a watched file changed (setWakeDescriptor)
+
   // The picture's size for the text area, and its whole scale (0 when it has none).
   void fitPicture() {
     size_ = terminalPictureSize(graphics_);

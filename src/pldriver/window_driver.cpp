@@ -46,6 +46,7 @@
 #include "display/picture_scale.h"
 #include "pldriver/compose_table.h"
 #include "pldriver/picture.h"
+#include "pldriver/wake_relay.h"
 #include "pldriver/window_keys.h"
 
 namespace lobeview {
@@ -75,7 +76,7 @@ bool gVideoRunning = false;
   F(SDL_UpdateWindowSurfaceRects) F(SDL_UpperBlit) F(SDL_WaitEvent) F(SDL_WaitEventTimeout)                   \
   F(SDL_getenv) F(SDL_GetDisplayUsableBounds) F(SDL_GetDisplayBounds) F(SDL_GetWindowFlags)                   \
   F(SDL_SetWindowFullscreen) F(SDL_GetWindowDisplayIndex) F(SDL_SetWindowBordered) F(SDL_SetWindowPosition)   \
-  F(SDL_SetWindowSize) F(SDL_GetWindowSize) F(SDL_GetWindowPosition)
+  F(SDL_SetWindowSize) F(SDL_GetWindowSize) F(SDL_GetWindowPosition) F(SDL_PushEvent)
 // clang-format on
 
 struct SdlLibrary {
@@ -455,6 +456,8 @@ class WindowDriver : public PlotDriver {
 
   // The viewer calls this right after a pollKey that found nothing, without a time limit: an idle viewer sleeps in
   // the window system's connection and does not wake until an event comes.
+  void setWakeDescriptor(int fd) override { wakeFd_ = fd; }
+
   void waitForInput(int maxMilliseconds) override {
     if (!keys_.empty() || closed_ || !window_ || gXWindowGone) return;
     if (noteUntil_) {  // the title's note is taken away on time
@@ -462,6 +465,7 @@ class WindowDriver : public PlotDriver {
       const int untilNoteEnds = int(std::clamp<long long>(left, 0, 60000)) + 1;
       maxMilliseconds = maxMilliseconds < 0 ? untilNoteEnds : std::min(maxMilliseconds, untilNoteEnds);
     }
+    wakeRelay_.arm(std::exchange(wakeFd_, -1));
     SDL_Event event;
     const int got =
         maxMilliseconds < 0 ? gSdl.SDL_WaitEvent(&event) : gSdl.SDL_WaitEventTimeout(&event, maxMilliseconds);
@@ -731,6 +735,13 @@ class WindowDriver : public PlotDriver {
   bool hasPage_ = false;
   std::deque<std::string> keys_;
   bool closed_ = false;
+  int wakeFd_ = -1;  // a watched file changed (setWakeDescriptor)
+  // SDL's wait takes no descriptor of ours: the relay's thread puts an event into it when wakeFd_ is readable.
+  WakeRelay wakeRelay_{[] {
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    gSdl.SDL_PushEvent(&wake);
+  }};
 };
 
 }  // namespace

@@ -144,6 +144,14 @@ PlotFileFinder::Result PlotFileFinder::find(std::string_view reply, bool withOld
   return result;
 }
 
+PlotFileFinder::Result PlotFileFinder::reopen(const std::string& fileName) {
+  Result result;
+  result.file = openRegularFile(fileName);
+  result.converted = result.file.isOpen() && !hasPlotExtension(fileName) && convertedInput.recognise &&
+                     convertedInput.headBytes > 0 && opensAsConverted(result.file, convertedInput);
+  return result;
+}
+
 CommandLinePlotFiles plotFilesOfWords(PlotFileFinder& finder, const std::vector<std::string>& words) {
   CommandLinePlotFiles files;
   for (const std::string& word : words) {

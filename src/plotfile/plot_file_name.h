@@ -115,6 +115,10 @@ class PlotFileFinder {
   // Opens a name as it is, or else the same name in another letter case.
   OpenedPlotFile openWithCaseFallback(const std::string& fileName);
 
+  // Opens again, by exactly its name, a file find() opened before (OpenedPlotFile::fileName), of the kind it is
+  // now: a plot file when its name ends in .plt, else of the converted kind when it reads as one.
+  Result reopen(const std::string& fileName);
+
   // How many directories have been read so far.
   std::size_t directoriesRead() const { return directories_.size(); }
 

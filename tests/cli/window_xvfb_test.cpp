@@ -155,6 +155,72 @@ TEST_F(WindowOnXvfb, ShowsTheHeadlessPageScaledTakesKeysAndEndsOnEsc) {
 namespace lobeview {
 namespace {
 
+// A file rewritten under a running window is read again and redrawn in place, the view kept: saved in place and
+// renamed over, and a deck run through nec2c again. A file that can no longer be read leaves the pattern shown and
+// says why.
+TEST_F(WindowOnXvfb, FileRewrittenUnderTheWindowIsShownAgainWithTheViewKept) {
+  ScratchDirectory scratch;
+  const std::string examples = std::string(LOBEVIEW_SOURCE_DIR) + "/examples/";
+  const std::string shown = scratch.file("antenna.plt");
+  std::filesystem::copy_file(examples + "yagi3_20m_fs.plt", shown);
+  const PageBytes yagi = headlessPage(scratch, "P", examples + "yagi3_20m_fs.plt");
+  const PageBytes dipole = headlessPage(scratch, "P", examples + "dipole_20m_fs.plt");
+  const PageBytes vee = headlessPage(scratch, "P", examples + "invv_40m_gnd.plt");
+  ASSERT_NE(yagi, dipole);
+
+  XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  ChildSpec launch = windowedViewer(server.display(), {"--keys=P", shown});
+  ChildProcess viewer(launch);
+  const std::string window = waitForWindow(xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  ASSERT_EQ(windowMismatch(import, server.display(), window, yagi), 0) << "the first plot, rectangular";
+
+  // Saved in place, as nec2c and many programs write.
+  testing::writeFile(shown, readFileBytes(examples + "dipole_20m_fs.plt"));
+  EXPECT_EQ(windowMismatch(import, server.display(), window, dipole), 0) << "after the file was written in place";
+
+  // Written under another name and renamed over it, as editors save.
+  testing::writeFile(scratch.file("antenna.plt.new"), readFileBytes(examples + "invv_40m_gnd.plt"));
+  std::filesystem::rename(scratch.file("antenna.plt.new"), shown);
+  EXPECT_EQ(windowMismatch(import, server.display(), window, vee), 0) << "after the file was renamed over";
+
+  // A file that no longer reads: the pattern stays.
+  testing::writeFile(shown, "not a plot file\r\n");
+  std::this_thread::sleep_for(500ms);  // time for a wrong redraw to show, if there were one
+  EXPECT_EQ(windowMismatch(import, server.display(), window, vee), 0) << "the pattern shown must be kept";
+
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
+  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
+  const ChildResult run = viewer.result();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find(shown + ":"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("(the pattern shown is kept)"), std::string::npos) << run.err;
+}
+
+// A deck shown in the window is run through nec2c again when it is saved.
+TEST_F(WindowOnXvfb, DeckSavedUnderTheWindowIsRunAgain) {
+  if (findProgram("nec2c").empty()) GTEST_SKIP() << "nec2c is not installed";
+  ScratchDirectory scratch;
+  const std::string examples = std::string(LOBEVIEW_SOURCE_DIR) + "/examples/";
+  const std::string deck = scratch.file("antenna.nec");
+  std::filesystem::copy_file(examples + "dipole_20m_fs.nec", deck);
+  const PageBytes dipole = headlessPage(scratch, "", examples + "dipole_20m_fs.nec");
+  const PageBytes groundPlane = headlessPage(scratch, "", examples + "gp_40m_gnd.nec");
+  ASSERT_NE(dipole, groundPlane);
+
+  XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  ChildProcess viewer(windowedViewer(server.display(), {deck}));
+  const std::string window = waitForWindow(xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  ASSERT_EQ(windowMismatch(import, server.display(), window, dipole), 0) << "the deck's first run";
+  testing::writeFile(deck, readFileBytes(examples + "gp_40m_gnd.nec"));
+  EXPECT_EQ(windowMismatch(import, server.display(), window, groundPlane), 0) << "after the deck was saved";
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
+  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
+}
+
 // A comparison typed into the window as a user would: after every step the window shows exactly the page that a
 // headless run with the same keys ends on.
 TEST_F(WindowOnXvfb, ComparisonTypedIntoTheWindowShowsWhatTheHeadlessRunShows) {
