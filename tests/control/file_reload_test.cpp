@@ -60,10 +60,11 @@ TEST_F(FileReloadTest, ChangedFileIsReadAgainAndBothPagesRedrawnTheViewKept) {
   const PageBytes page0 = v.surface.page(0), page1 = v.surface.page(1);
   StringConsole otherConsole;
   NullDriver otherDriver;
+  ScriptedDriver otherScript{&otherDriver, {}};
   Viewer fresh{otherConsole};
-  fresh.surface.attachDriver(&otherDriver);
+  fresh.surface.attachDriver(&otherScript);
   startToFirstPlot(fresh, first);
-  fresh.surface.setKeyScript(typed(second));
+  otherScript.setKeys(typed(second));
   for (const char* key : {"A", "N", "P"}) dispatchKey(fresh, key);
   EXPECT_TRUE(fresh.surface.page(0) == page0) << "the first antenna's page";
   EXPECT_TRUE(fresh.surface.page(1) == page1) << "the second antenna's page";
