@@ -10,14 +10,17 @@ namespace lobeview {
 
 ImportLines::ImportLines(std::string_view text) {
   // The text ends at the first NUL or Ctrl-Z: one Windows program closes its tables with CR LF and a NUL.
-  const std::size_t end = text.find_first_of(std::string_view("\0\x1a", 2));
+  // A plain loop: find_first_of calls memchr on its set for every byte.
+  std::size_t end = 0;
+  while (end < text.size() && text[end] != '\0' && text[end] != '\x1a') ++end;
   text_ = text.substr(0, end);
   if (text_.substr(0, 3) == "\xEF\xBB\xBF") at_ = 3;
 }
 
 std::optional<std::string_view> ImportLines::next() {
   if (at_ >= text_.size()) return std::nullopt;
-  const std::size_t end = std::min(text_.find_first_of("\r\n", at_), text_.size());
+  std::size_t end = at_;
+  while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
   std::string_view line = text_.substr(at_, end - at_);
   at_ = end;
   if (at_ < text_.size() && text_[at_] == '\r') ++at_;

@@ -21,7 +21,8 @@ constexpr int kCutPoints = 91;
 constexpr int kCirclePoints = 180;
 
 // The gain at an angle of the file's count: the sample there, or the straight line between its neighbours.
-std::optional<float> gainAt(const ImportedCut& cut, double angle) {
+// round: the cut goes round the whole circle (ImportedCut::fullCircle, worked out once per cut).
+std::optional<float> gainAt(const ImportedCut& cut, bool round, double angle) {
   angle = std::fmod(angle, 360.0);
   if (angle < 0.0) angle += 360.0;
   const auto& a = cut.angleDeg;
@@ -29,7 +30,6 @@ std::optional<float> gainAt(const ImportedCut& cut, double angle) {
   const std::size_t upper = std::size_t(std::lower_bound(a.begin(), a.end(), angle) - a.begin());
   if (upper < a.size() && a[upper] == angle) return cut.gainDb[upper];
   // Neighbours across the seam count only where the cut goes round.
-  const bool round = cut.fullCircle();
   if ((upper == 0 || upper == a.size()) && !round) return std::nullopt;
   const std::size_t hi = upper == a.size() ? 0 : upper;
   const std::size_t lo = upper == 0 ? a.size() - 1 : upper - 1;
@@ -112,10 +112,12 @@ ImportConversion convertImported(const ImportedSource& source, std::optional<flo
   // 0..180), whichever way the file counts, so that every format gives the same plot file for the same antenna; the
   // whole circle, where the file holds it, goes on the same way (NEC's 0..358).
   const double sense = pattern->clockwise ? -1.0 : 1.0;
+  const bool azimuthRound = pattern->azimuth.fullCircle();
+  const bool elevationRound = pattern->elevation.fullCircle();
   std::vector<float> azimuth;
   for (int i = 0; i < kCirclePoints; ++i) {
     const double angle = double(forwardDeg) + sense * 2.0 * i;
-    const std::optional<float> gain = gainAt(pattern->azimuth, angle);
+    const std::optional<float> gain = gainAt(pattern->azimuth, azimuthRound, angle);
     if (!gain && i < kCutPoints) {
       result.error = "the azimuth cut has no samples near " + degreesText(std::fmod(angle + 360.0, 360.0)) +
                      " deg (a plot file needs the forward direction and half a turn from it)";
@@ -151,7 +153,7 @@ ImportConversion convertImported(const ImportedSource& source, std::optional<flo
   bool elevationCircle = false;
   if (!pattern->elevation.empty()) {
     for (int i = 0; i < kCutPoints; ++i) {
-      const std::optional<float> gain = gainAt(pattern->elevation, 2.0 * i);
+      const std::optional<float> gain = gainAt(pattern->elevation, elevationRound, 2.0 * i);
       if (!gain) {
         result.notes.push_back(
             {NecNoteKind::noElevationCut, "the elevation cut has no samples near " + degreesText(2.0 * i) +
@@ -164,7 +166,7 @@ ImportConversion convertImported(const ImportedSource& source, std::optional<flo
     }
     elevationCircle = !elevation.empty();
     for (int i = kCutPoints; i < kCirclePoints && elevationCircle; ++i)
-      elevationCircle = gainAt(pattern->elevation, 2.0 * i).has_value();
+      elevationCircle = gainAt(pattern->elevation, elevationRound, 2.0 * i).has_value();
     if (!elevation.empty() && forwardDeg != 0.0f) {
       result.notes.push_back({NecNoteKind::noElevationCut,
                               "the elevation cut lies in the plane of 0 deg, not of the forward direction; "
