@@ -50,6 +50,7 @@
     atLineStart: true,
     presents: 0,
     firstPresentAt: null,
+    firstAnswer: '',  // the first file, given to the file prompt when it asks
     lastKeyAt: null,
     lastPresentAt: null,
   };
@@ -235,6 +236,20 @@
     consoleView.scrollTop = consoleView.scrollHeight;
   }
 
+  // What the viewer writes on its output and error streams (a conversion's notes, the asymmetry warning, why a
+  // file could not be read) is shown on the page, as the native viewer shows it on the terminal.
+  function showStream(text, isError) {
+    if (isError) console.error(text);
+    if (state.aborting) return;
+    const line = document.createElement('span');
+    line.className = isError ? 'stderr' : 'stdout';
+    line.textContent = `${text}\n`;
+    if (!state.atLineStart) consoleView.append('\n');
+    consoleView.append(line);
+    state.atLineStart = true;
+    consoleView.scrollTop = consoleView.scrollHeight;
+  }
+
   function askForLine() {
     return new Promise((resolve) => {
       state.lineWaiter = resolve;
@@ -308,6 +323,12 @@
     readLine() {
       if (state.aborting) return Promise.resolve(null);
       state.phase = 'text';
+      if (state.firstAnswer) {
+        const answer = state.firstAnswer;
+        state.firstAnswer = '';
+        show(`${answer}\n`);
+        return Promise.resolve(answer);
+      }
       return askForLine();
     },
     finalOutputs() {},
@@ -338,7 +359,7 @@
 
   // Ends the run under way, if any, without a word on the screen, and starts one over commandLine (the plot-file
   // words, as on the command line; empty: the viewer asks for a name).
-  async function startRun(commandLine) {
+  async function startRun(firstFile) {
     if (state.run) {
       state.aborting = true;
       wake();
@@ -347,7 +368,12 @@
     }
     state.aborting = false;
     state.keys = [];
-    state.commandLine = commandLine;
+    state.commandLine = firstFile;
+    // One first file is given as the answer to the file prompt rather than on the command line, so that a file
+    // that cannot be read gets "Error in plot file" and the prompt again instead of ending the run; several (one a
+    // line) are the command line's antennas.
+    const several = firstFile.includes('\n');
+    state.firstAnswer = several ? '' : firstFile;
     state.phase = 'text';
     state.status = null;
     state.bright = false;
@@ -355,8 +381,8 @@
     startAgain.classList.add('hidden');
     setStatus('');
     module.FS.chdir(kDirectory);
-    const run = module.ccall('lobeview_run', 'number', ['string', 'number', 'string'], [commandLine, 0, ''],
-                             { async: true });
+    const run = module.ccall('lobeview_run', 'number', ['string', 'number', 'string'],
+                             [several ? firstFile : '', 0, ''], { async: true });
     state.run = run;
     const status = await run;
     if (state.run === run) state.run = null;
@@ -407,7 +433,38 @@
     wake();
   }, true);
 
+  // The names Tab offers: the viewer's directory (examples, picked and dropped files) and its folders.
+  function completeName(typed) {
+    const quote = typed.startsWith('"') ? '"' : '';
+    const text = typed.slice(quote.length);
+    const slash = text.lastIndexOf('/');
+    const folder = slash < 0 ? '' : text.slice(0, slash + 1);
+    const stem = text.slice(slash + 1);
+    let names = [];
+    try {
+      names = module.FS.readdir(folder === '' ? '.' : folder)
+        .filter((name) => name !== '.' && name !== '..' && name.startsWith(stem) &&
+                          (stem.startsWith('.') || !name.startsWith('.')))
+        .map((name) => (module.FS.isDir(module.FS.stat(`${folder}${name}`).mode) ? `${name}/` : name))
+        .sort();
+    } catch (error) {
+      names = [];
+    }
+    if (names.length === 0) return null;
+    let common = names[0];
+    for (const name of names) while (!name.startsWith(common)) common = common.slice(0, -1);
+    return { text: quote + folder + common, candidates: names.length > 1 ? names : [] };
+  }
+
   lineInput.addEventListener('keydown', (event) => {
+    if (event.key === 'Tab' && module) {
+      event.preventDefault();
+      const completion = completeName(lineInput.value);
+      if (!completion) return;
+      lineInput.value = completion.text;
+      if (completion.candidates.length > 0) showStream(completion.candidates.join('  '), false);
+      return;
+    }
     if (event.key !== 'Enter') return;
     event.preventDefault();
     takeLine(lineInput.value);
@@ -421,6 +478,7 @@
   document.getElementById('open-example').addEventListener('click', () => {
     startRun(document.getElementById('examples').value);
   });
+  document.getElementById('examples').addEventListener('change', (event) => startRun(event.target.value));
   document.getElementById('save-picture').addEventListener('click', savePicture);
   startAgain.addEventListener('click', () => startRun(state.commandLine));
   phosphorChoice.addEventListener('change', () => {
@@ -462,7 +520,11 @@
   const shipped = (name) => examples.includes(name) || examples.includes(`${name}.plt`);
   const fetchBytes = (url) => fetch(url).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
   Promise.all([
-    createLobeview({ lobeviewHost: host }),
+    createLobeview({
+      lobeviewHost: host,
+      print: (text) => showStream(text, false),
+      printErr: (text) => showStream(text, true),
+    }),
     Promise.all(examples.map((name) => fetchBytes(`examples/${encodeURIComponent(name)}`))),
     wanted && !shipped(wanted) ? fetchBytes(wanted) : null,
   ]).then(([instance, exampleBytes, wantedBytes]) => {
@@ -474,6 +536,7 @@
     });
     const base = wanted.split('/').pop();
     if (wantedBytes) module.FS.writeFile(`${kDirectory}/${base}`, new Uint8Array(wantedBytes));
-    startRun(base);
+    // Without ?file= the example selected opens at once.
+    startRun(wanted ? base : document.getElementById('examples').value);
   }).catch((error) => setStatus(`lobeview could not start here: ${error}`));
 })();

@@ -66,7 +66,7 @@ function native(words, keys, options = {}) {
   const args = ['--driver=headless', `--keys=${keys}`, `--snapshot=${snapshot}`, `--dump=${dump}`];
   if (options.picture) args.push(`--picture=${path.join(scratch, `native${n}.picture.png`)}`, ...options.picture);
   const run = spawnSync(nativeBinary, [...args, ...words], { cwd: plotDir, input: options.input || '' });
-  const result = { status: run.status, console: run.stdout.toString('utf8') };
+  const result = { status: run.status, console: run.stdout.toString('utf8'), stderr: run.stderr.toString('utf8') };
   if (fs.existsSync(snapshot)) {
     result.snapshot = decodePng(fs.readFileSync(snapshot));
     result.dump = fs.readFileSync(dump);
@@ -188,15 +188,35 @@ async function main() {
   const session = await page.createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
 
-  // The text phase: no file named, so the viewer asks for one in the text area; a name typed there opens it.
+  // Without ?file= the example selected opens at once.
   await page.goto(`${base}?scale=1`);
+  await check('the selected example opens at once', async () => {
+    await settle(page, 'graphics');
+    const selected = await page.evaluate(() => document.getElementById('examples').value);
+    await expectCanvas(page, [selected], '');
+    const icon = await page.evaluate(() => document.querySelector('link[rel=icon]').href);
+    const fetched = await page.evaluate((url) => fetch(url).then((r) => r.status), icon);
+    assert.equal(fetched, 200, 'the favicon');
+  });
+  // The text phase: a name that leads nowhere, so the viewer asks in the text area; a name typed there opens it.
+  await page.goto(`${base}?scale=1&file=none_such`);
   await check('the start-up prompt appears in the text area', async () => {
     await settle(page, 'text');
     const text = await page.evaluate(() => window.lobeviewPage.consoleText);
-    const nativeRun = native([], '', { input: 'yagi3_20m_fs\n' });
-    assert.equal(text, nativeRun.console.slice(0, nativeRun.console.indexOf(']: ') + 3));
+    const nativeRun = native([], '', { input: 'none_such\nyagi3_20m_fs\n' });
+    const prompt = nativeRun.console.slice(0, nativeRun.console.indexOf(']: ') + 3);
+    // The page shows the answer it gave after the prompt, as a terminal echoes a typed one.
+    assert.ok(text.startsWith(`${prompt}none_such\nFile not found\n`), text);
+    assert.ok(text.endsWith(']: '), text);
     const firstInput = await page.evaluate(() => document.querySelector('input').type);
     assert.equal(firstInput, 'file', 'the first input of the page');
+  });
+  await check('Tab completes a file name in the text area', async () => {
+    await page.type('#line', 'yagi3_2');
+    await page.keyboard.press('Tab');
+    const value = await page.evaluate(() => document.getElementById('line').value);
+    assert.equal(value, 'yagi3_20m_fs.plt', 'the one name that fits');
+    await page.evaluate(() => { document.getElementById('line').value = ''; });
   });
   await check('a name typed at the prompt opens the plot', async () => {
     await page.type('#line', 'yagi3_20m_fs');
@@ -223,7 +243,9 @@ async function main() {
     await settle(page, 'text');
     await page.focus('#line');
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => (window.lobeviewPage.consoleText.match(/\]: /g) || []).length === 2,
+    // The run started again over none_such: "File not found", the prompt, and after the empty answer the prompt
+    // again.
+    await page.waitForFunction(() => (window.lobeviewPage.consoleText.match(/\]: /g) || []).length === 3,
                                { timeout: deadline, polling: 5 });
     await settle(page, 'text');
     const text = await page.evaluate(() => window.lobeviewPage.consoleText);
@@ -234,8 +256,9 @@ async function main() {
       fs.copyFileSync(path.join(sourceDir, 'examples', name), path.join(examplesOnly, name));
     }
     const listing = spawnSync(nativeBinary, ['--driver=headless'], { cwd: examplesOnly, input: '\n' }).stdout.toString();
-    const secondPrompt = listing.indexOf(']: ', listing.indexOf(']: ') + 3) + 3;
-    assert.equal(text, listing.slice(0, secondPrompt));
+    const firstPrompt = listing.indexOf(']: ') + 3;
+    const secondPrompt = listing.indexOf(']: ', firstPrompt) + 3;
+    assert.ok(text.endsWith(listing.slice(firstPrompt, secondPrompt)), text);
   });
 
   // Two files picked with the page's file input while the viewer asks for a name: two antennas, as two names on the
@@ -270,7 +293,7 @@ async function main() {
       keys += more;
       await settle(page, 'graphics');
       await expectCanvas(page, words, keys);
-      assert.equal(new URL(page.url()).search, '?scale=1', 'the page stayed where it was');
+      assert.equal(new URL(page.url()).search, '?scale=1&file=none_such', 'the page stayed where it was');
     });
   }
 
@@ -298,8 +321,9 @@ async function main() {
     await page.select('#phosphor', 'white');
   });
 
-  // A file that cannot be read, dropped on the page: the viewer says so in the text area and ends with status 1.
-  await check('an unreadable dropped file ends with "Error in plot file"', async () => {
+  // A file that cannot be read, dropped on the page: the viewer says so in the text area, with the reason the
+  // native viewer writes on its error output, and asks again.
+  await check('an unreadable dropped file gets "Error in plot file", its reason and the prompt again', async () => {
     await page.focus('#screen');
     await page.keyboard.press('Escape');
     await settle(page, 'ended');
@@ -310,18 +334,19 @@ async function main() {
       document.querySelector('main').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
                                                                           cancelable: true }));
     }, body);
-    await page.waitForFunction(() => window.lobeviewPage.phase === 'ended' && window.lobeviewPage.status !== 0,
+    await page.waitForFunction(() => window.lobeviewPage.phase === 'text' &&
+                                     window.lobeviewPage.consoleText.includes('Error in plot file') &&
+                                     window.lobeviewPage.consoleText.endsWith(']: '),
                                { timeout: deadline, polling: 5 });
-    const { text, status } = await page.evaluate(() => ({ text: window.lobeviewPage.consoleText,
-                                                          status: window.lobeviewPage.status }));
+    const text = await page.evaluate(() => window.lobeviewPage.consoleText);
     const want = native(['broken.plt'], '');
-    assert.equal(status, want.status);
-    assert.equal(text.trim(), want.console.trim());
+    const reason = want.stderr ? want.stderr.trim() : '';
+    if (reason) assert.ok(text.includes(reason), `the reason ${reason} in ${text}`);
     assert.match(text, /Error in plot file/);
   });
   // A new file while a run is under way: the run at the prompt, or at the plot, gives way to one over the new file.
   await check('an example opened at the start-up prompt is plotted', async () => {
-    await page.goto(`${base}?scale=1`);
+    await page.goto(`${base}?scale=1&file=none_such`);
     await settle(page, 'text');
     await page.select('#examples', 'gp_40m_gnd.plt');
     await page.click('#open-example');
