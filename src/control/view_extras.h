@@ -6,6 +6,7 @@
 // fields below theirs, each with a line saying what it means.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -25,13 +26,13 @@ struct ViewExtras {
   std::int8_t furtherShown = -1;
   // Relative gain of the further antennas (the old two keep theirs in ViewState): dB subtracted from that
   // antenna's cut when it is composed. Index 0 and 1 are unused.
-  float azimuthOffsetDb[kMaxAntennas] = {};
-  float elevationOffsetDb[kMaxAntennas] = {};
+  std::array<float, kMaxAntennas> azimuthOffsetDb{};
+  std::array<float, kMaxAntennas> elevationOffsetDb{};
   // Full-circle cuts: the whole azimuth circle of each antenna whose source holds one with halves that differ (180
   // gains in dBi, 2 degrees apart counter-clockwise from forward as seen from above), drawn as it is in place of the
   // mirrored half; empty for a plot file and a symmetric source, which are drawn as they always were.
 #if !defined(LOBEVIEW_NO_FULL_CIRCLE)  // the web page's module draws no full circles (draw/full_circle_trace.h)
-  std::vector<float> fullAzimuthDbi[kMaxAntennas];
+  std::array<std::vector<float>, kMaxAntennas> fullAzimuthDbi;
 #endif
 };
 
