@@ -17,8 +17,8 @@ constexpr char kFilePrompt[] = "Enter plot filename [or <Enter> to list plot fil
 constexpr int kHeadingLines = 4;
 
 // Shows the listing lines between its four heading lines and its closing summary line. False when there are none.
-bool showPlotListing(DisplaySurface& surface) {
-  const std::string listing = makePlotListing(".");
+bool showPlotListing(DisplaySurface& surface, const ConvertedInput& also) {
+  const std::string listing = makePlotListing(".", &also);
   TextReader reader(listing);
   surface.printText("", true);
   for (int i = 0; i < kHeadingLines && !reader.atEnd(); ++i) reader.readLine();
@@ -56,7 +56,7 @@ ChooseResult choosePlotFile(const PlotFileChoice& choice, bool withEmptyLine) {
       withEmptyLine = false;
       continue;
     }
-    if (showPlotListing(surface)) continue;
+    if (showPlotListing(surface, choice.finder.convertedInput)) continue;
 
     surface.printText("No plot files in this directory", true);
     const Answer stay = surface.readLine("Quit [n]", true, AnswerKind::text, choice.escapable);

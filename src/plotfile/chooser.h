@@ -13,9 +13,12 @@
 
 namespace lobeview {
 
-// The listing of the plot files of a directory, laid out as the old wide directory listing: four heading lines, the
-// names several to a line, one closing summary line; no names: the four heading lines only. Lines end in CR LF.
-std::string makePlotListing(const std::string& directory);
+// The listing of the files of a directory that a file prompt opens, laid out as the old wide directory listing: four
+// heading lines, the names several to a line, one closing summary line; no names: the four heading lines only.
+// Lines end in CR LF. Listed are the plot files (.plt in any letter case) and, when also is given, the files of the
+// kind it converts (recognised by their content: nec2c output, NEC input decks and the other formats the import
+// room reads), so that the listing offers what the prompt would open.
+std::string makePlotListing(const std::string& directory, const ConvertedInput* also = nullptr);
 
 // What the chooser works with: the screen it asks on, the name rules, the record that receives the file, the
 // quiet-exit flag a reply may set (to 1), where the reason for a file that cannot be read goes (may be empty), and

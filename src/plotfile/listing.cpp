@@ -4,8 +4,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -37,18 +39,34 @@ std::string absoluteDirectory(const std::string& directory) {
   return result;
 }
 
-// The names of the plot files in the directory: regular files, or links to them, named *.plt in any letter case.
-// A directory that cannot be read has none.
-std::vector<std::string> plotFileNames(const std::string& directory) {
+// Whether a regular file of the directory is of the kind also converts: its first headBytes as the kind tells it.
+bool isConvertedKind(int dirFd, const std::string& name, const ConvertedInput& also) {
+  if (!also.recognise || also.headBytes == 0) return false;
+  const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string head(also.headBytes, '\0');
+  ssize_t got = -1;
+  do {
+    got = ::pread(fd, head.data(), head.size(), 0);
+  } while (got < 0 && errno == EINTR);
+  ::close(fd);
+  return got > 0 && also.recognise(std::string_view(head.data(), std::size_t(got)));
+}
+
+// The names of the files the prompt opens in the directory: regular files, or links to them, named *.plt in any
+// letter case, or of the kind also converts. A directory that cannot be read has none.
+std::vector<std::string> plotFileNames(const std::string& directory, const ConvertedInput* also) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
   if (dir == nullptr) return names;
   const int dirFd = ::dirfd(dir);
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (!hasPlotExtension(name)) continue;
+    const bool plotFile = hasPlotExtension(name);
+    if (!plotFile && (also == nullptr || name == "." || name == "..")) continue;
     struct stat st {};
-    if (::fstatat(dirFd, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+    if (::fstatat(dirFd, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (plotFile || isConvertedKind(dirFd, name, *also)) names.push_back(name);
   }
   ::closedir(dir);
   std::sort(names.begin(), names.end());  // char_traits<char> compares bytes as unsigned
@@ -57,14 +75,14 @@ std::vector<std::string> plotFileNames(const std::string& directory) {
 
 }  // namespace
 
-std::string makePlotListing(const std::string& directory) {
+std::string makePlotListing(const std::string& directory, const ConvertedInput* also) {
   std::string listing;
   listing += kLineEnd;
   listing += " Directory of " + printable(absoluteDirectory(directory)) + kLineEnd;
   listing += kLineEnd;
   listing += kLineEnd;
 
-  const std::vector<std::string> names = plotFileNames(directory);
+  const std::vector<std::string> names = plotFileNames(directory, also);
   if (names.empty()) return listing;
 
   std::size_t longest = 0;

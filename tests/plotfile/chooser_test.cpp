@@ -11,6 +11,7 @@
 
 #include "control/startup.h"
 #include "control/viewer.h"
+#include "import/nec_recognition.h"
 #include "plotfile/plotfile_fixture.h"
 
 namespace lobeview {
@@ -194,6 +195,22 @@ TEST_F(PlotListing, NoPlotFilesLeavesTheHeadingAlone) {
   touch("plt");
   EXPECT_EQ(makePlotListing("."), heading());
   EXPECT_EQ(makePlotListing(dir + "/no such directory"), "\r\n Directory of " + dir + "/no such directory\r\n\r\n\r\n");
+}
+
+// With the converted kind given, the listing names every file the prompt opens: plot files, nec2c outputs and decks
+// (by their content, whatever their names), and nothing else.
+TEST_F(PlotListing, ListsEveryKindThePromptOpens) {
+  touch("yagi.plt");
+  writeFile("run.out",
+            "\n\n          __________________________________________\n          NUMERICAL ELECTROMAGNETICS CODE\n");
+  writeFile("dipole.txt", "CM dipole\nCE\nGW 1 21 0 -5 0 0 5 0 0.001\nGE 0\nEN\n");
+  writeFile("notes.txt", "not a pattern\n");
+  ConvertedInput kind;
+  kind.headBytes = kNecBannerLookBytes;
+  kind.recognise = [](std::string_view head) { return isForeignInput(head); };
+  EXPECT_EQ(makePlotListing(".", &kind),
+            heading() + "dipole.txt      run.out         yagi.plt\r\n        3 file(s)\r\n");
+  EXPECT_EQ(makePlotListing("."), heading() + "yagi.plt\r\n        1 file(s)\r\n");
 }
 
 }  // namespace
