@@ -172,7 +172,7 @@ struct CarriedOver {
 };
 
 int runOnce(const CommandLineOptions& options, const std::vector<std::string>& words, TextConsole& console,
-            PlotDriver* driver, const std::string& noDisplay, CarriedOver& carried) {
+            PlotDriver* driver, bool windowShown, const std::string& noDisplay, CarriedOver& carried) {
   Viewer v(console);
   v.sweepSupport = &kSweepSupport;
   FrontEnd frontEnd;
@@ -195,6 +195,8 @@ int runOnce(const CommandLineOptions& options, const std::vector<std::string>& w
   // snapshot, picture and dumps are written.
   bool outputsWritten = true;
   ScriptedDriver scripted(driver, options.keys, [&] { outputsWritten = writeOutputs(v, options); });
+  // The window takes Ctrl+S and F11 for itself: the help lists them there.
+  v.extras.savePictureKey = v.extras.fullScreenKey = windowShown;
   frontEnd.driver = driver ? &scripted : nullptr;
   frontEnd.onMissingDriver = [&] {
     const std::string reason = driver ? driver->failureReason() : noDisplay;
@@ -220,6 +222,8 @@ int runProgram(const CommandLineOptions& options) {
   std::unique_ptr<TextConsole> console = makeTerminalConsole();
   std::string terminalRefused, noDisplay;
   std::unique_ptr<PlotDriver> driver = makeDriver(options, terminalRefused, noDisplay);
+  const bool windowShown = driver && (options.driver == DriverChoice::window ||
+                                      (options.driver == DriverChoice::automatic && windowDisplayAvailable()));
   if (!terminalRefused.empty()) {
     std::fprintf(stderr, "lobeview: %s\n", terminalRefused.c_str());
     return 1;
@@ -227,7 +231,7 @@ int runProgram(const CommandLineOptions& options) {
   CarriedOver carried;
   int status = 0;
   if (!options.each) {
-    status = runOnce(options, options.words, *console, driver.get(), noDisplay, carried);
+    status = runOnce(options, options.words, *console, driver.get(), windowShown, noDisplay, carried);
   } else {
     // --each: every word a run of its own, its outputs named after it; the first failed run's status is the
     // program's, and the runs after it still run.
@@ -237,7 +241,7 @@ int runProgram(const CommandLineOptions& options) {
       each.picturePath = eachOutputName(options.picturePath, word);
       each.dumpPath = eachOutputName(options.dumpPath, word);
       each.dumpTextPath = eachOutputName(options.dumpTextPath, word);
-      const int one = runOnce(each, {word}, *console, driver.get(), noDisplay, carried);
+      const int one = runOnce(each, {word}, *console, driver.get(), windowShown, noDisplay, carried);
       if (status == 0) status = one;
     }
   }

@@ -19,13 +19,20 @@ constexpr std::size_t kKeyField = 10;
 constexpr std::size_t kTextField = 16;
 
 bool always(const Viewer&) { return true; }
+bool picturesSaved(const Viewer& v) { return v.extras.savePictureKey; }
+bool fullScreenSwitched(const Viewer& v) { return v.extras.fullScreenKey; }
 
 // One row per key, in the order the box lists them.
 constexpr std::array kRows = {
-    NewKeyRow{"O", "Overlay all", overlayApplies},    NewKeyRow{"D", "Difference to 1", differenceApplies},
-    NewKeyRow{"+", "Add antenna", addApplies},        NewKeyRow{"PgDn/PgUp", "Next/prev. freq.", shownAntennaHasSweep},
-    NewKeyRow{"\x1B \x1A", "Bearing cursor", always}, NewKeyRow{"<Home>", "Cursor forward", always},
+    NewKeyRow{"O", "Overlay all", overlayApplies},
+    NewKeyRow{"D", "Difference to 1", differenceApplies},
+    NewKeyRow{"+", "Add antenna", addApplies},
+    NewKeyRow{"PgDn/PgUp", "Next/prev. freq.", shownAntennaHasSweep},
+    NewKeyRow{"\x1B \x1A", "Bearing cursor", always},
+    NewKeyRow{"<Home>", "Cursor forward", always},
     NewKeyRow{"<End>", "Hide cursor", cursorShown},
+    NewKeyRow{"Ctrl+S", "Save picture", picturesSaved},
+    NewKeyRow{"F11", "Full screen", fullScreenSwitched},
 };
 
 std::string border(char left, char right) {

@@ -97,6 +97,27 @@ std::string waitForWindow(const std::string& xdotool, const std::string& display
   return found.out.substr(0, found.out.find('\n'));
 }
 
+// The page a window run shows once its key script has run out (its --snapshot): where a window lists keys of its own
+// (Ctrl+S and F11 in the help's second box) a headless run's page is not the window's. The run is ended, and its
+// window gone, before this returns.
+PageBytes windowRunPage(const std::string& xdotool, const std::string& display, const ScratchDirectory& scratch,
+                        const std::string& keys) {
+  const std::string snapshot = scratch.file("window-run.png");
+  std::remove(snapshot.c_str());
+  {
+    ChildProcess run(
+        windowedViewer(display, {"--keys=" + keys, "--snapshot=" + snapshot, "examples/yagi3_20m_fs.plt"}));
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (!std::filesystem::exists(snapshot) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(50ms);
+  }  // killed here
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  while (std::chrono::steady_clock::now() < deadline &&
+         !testing::runChild(toolSpec(display, {xdotool, "search", "--name", "^lobeview - "})).out.empty())
+    std::this_thread::sleep_for(50ms);
+  return snapshotPage(snapshot);
+}
+
 // The X tools every window test needs; the tests skip only where there is no Xvfb at all.
 class WindowOnXvfb : public ::testing::Test {
  protected:
@@ -258,6 +279,13 @@ TEST_F(WindowOnXvfb, ComparisonTypedIntoTheWindowShowsWhatTheHeadlessRunShows) {
 
   XvfbServer server(xvfb);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  // With the help panel up the window lists its own keys too: those pages are a window run's.
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i].scriptSoFar.find("{F1}") == std::string::npos) continue;
+    const PageBytes window = windowRunPage(xdotool, server.display(), scratch, steps[i].scriptSoFar);
+    EXPECT_NE(window, expected[i]) << steps[i].what << ": the window lists no keys of its own";
+    expected[i] = window;
+  }
   ChildProcess viewer(windowedViewer(server.display(), {"examples/yagi3_20m_fs.plt"}));
   const std::string window = waitForWindow(xdotool, server.display());
   ASSERT_FALSE(window.empty()) << "no lobeview window appeared";

@@ -108,6 +108,27 @@ TEST_F(ManyAntennasTest, TheNewKeysBoxListsOnlyTheKeysThatApply) {
   }
 }
 
+// The keys a front end takes for itself are listed where it takes them: Ctrl+S in the window and the web page, F11
+// in the window; a headless run lists neither.
+TEST_F(ManyAntennasTest, TheNewKeysBoxListsTheFrontEndsOwnKeys) {
+  for (const bool window : {false, true}) {
+    v.extras.savePictureKey = v.extras.fullScreenKey = window;
+    start(writePlot(window ? "antenna1" : "antenna0", 7.5f));
+    press(kF1);
+    const int page = v.view.visiblePage;
+    int at = 0;
+    for (int row = 2; row <= 14 && at == 0; ++row)
+      if (shadowRow(page, row, 23, 28) == "\xB3  Ctrl+S  Save picture    \xB3") at = row;
+    if (!window) {
+      EXPECT_EQ(at, 0) << "a run without a window lists Ctrl+S";
+      continue;
+    }
+    ASSERT_NE(at, 0) << "no Ctrl+S row";
+    EXPECT_EQ(shadowRow(page, at + 1, 23, 28), "\xB3   F11    Full screen     \xB3");
+    EXPECT_EQ(shadowRow(page, at + 2, 23, 28), "\xC0" + std::string(26, '\xC4') + "\xD9");
+  }
+}
+
 TEST(NewKeyLine, CentresTheKeyAsTheOldPanelDoesAndCutsLongTexts) {
   EXPECT_EQ(newKeyLine({"P", "Polar/rect plot", nullptr}), "\xB3    P     Polar/rect plot \xB3");
   EXPECT_EQ(newKeyLine({"<Enter>", "Switch az/el", nullptr}), "\xB3 <Enter>  Switch az/el    \xB3");
