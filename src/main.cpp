@@ -196,7 +196,7 @@ int runOnce(const CommandLineOptions& options, const std::vector<std::string>& w
   bool outputsWritten = true;
   ScriptedDriver scripted(driver, options.keys, [&] { outputsWritten = writeOutputs(v, options); });
   // The window takes Ctrl+S and F11 for itself: the help lists them there.
-  v.extras.savePictureKey = v.extras.fullScreenKey = windowShown;
+  v.savePictureKey = v.fullScreenKey = windowShown;
   frontEnd.driver = driver ? &scripted : nullptr;
   frontEnd.onMissingDriver = [&] {
     const std::string reason = driver ? driver->failureReason() : noDisplay;

@@ -19,8 +19,8 @@ constexpr std::size_t kKeyField = 10;
 constexpr std::size_t kTextField = 16;
 
 bool always(const Viewer&) { return true; }
-bool picturesSaved(const Viewer& v) { return v.extras.savePictureKey; }
-bool fullScreenSwitched(const Viewer& v) { return v.extras.fullScreenKey; }
+bool picturesSaved(const Viewer& v) { return v.savePictureKey; }
+bool fullScreenSwitched(const Viewer& v) { return v.fullScreenKey; }
 
 // One row per key, in the order the box lists them.
 constexpr std::array kRows = {

@@ -34,9 +34,6 @@ struct ViewExtras {
 #if !defined(LOBEVIEW_NO_FULL_CIRCLE)  // the web page's module draws no full circles (draw/full_circle_trace.h)
   std::array<std::vector<float>, kMaxAntennas> fullAzimuthDbi;
 #endif
-  // Keys the front end takes for itself, listed in the second help box where it takes them (set by the program).
-  bool savePictureKey = false;  // Ctrl+S saves the picture shown: the window
-  bool fullScreenKey = false;   // F11 and Alt+Enter switch full screen: the window
 };
 
 }  // namespace lobeview

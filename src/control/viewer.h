@@ -38,6 +38,10 @@ struct Viewer {
   std::array<AntennaPlot, kMaxAntennas - 2> further;
   int antennaCount = 0;  // antennas stored so far (by storeWorkingPlot), 1..8 once the first plot is shown
   ViewExtras extras;
+  // Keys the front end takes for itself, listed in the second help box where it takes them (set by the program
+  // before the run; the view's records are new with every run, these are not).
+  bool savePictureKey = false;  // Ctrl+S saves the picture shown: the window
+  bool fullScreenKey = false;   // F11 and Alt+Enter switch full screen: the window
   // Frequency sweeps (PgDn, PgUp): what keeps and steps them where this viewer has them (control/sweep.h). The
   // sweeps themselves stay with the kind of file that holds them (finder.convertedInput.sweeps).
   const struct SweepSupport* sweepSupport = nullptr;

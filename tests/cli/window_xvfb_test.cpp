@@ -279,11 +279,14 @@ TEST_F(WindowOnXvfb, ComparisonTypedIntoTheWindowShowsWhatTheHeadlessRunShows) {
 
   XvfbServer server(xvfb);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  // With the help panel up the window lists its own keys too: those pages are a window run's.
+  // Once the help panel has been up the window's pages are a window run's: the panel's second box lists the
+  // window's own keys too, which a headless run does not take.
   for (std::size_t i = 0; i < steps.size(); ++i) {
     if (steps[i].scriptSoFar.find("{F1}") == std::string::npos) continue;
     const PageBytes window = windowRunPage(xdotool, server.display(), scratch, steps[i].scriptSoFar);
-    EXPECT_NE(window, expected[i]) << steps[i].what << ": the window lists no keys of its own";
+    if (steps[i].scriptSoFar.ends_with("{F1}")) {
+      EXPECT_NE(window, expected[i]) << steps[i].what << ": the window lists no keys of its own";
+    }
     expected[i] = window;
   }
   ChildProcess viewer(windowedViewer(server.display(), {"examples/yagi3_20m_fs.plt"}));

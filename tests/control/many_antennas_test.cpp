@@ -112,7 +112,7 @@ TEST_F(ManyAntennasTest, TheNewKeysBoxListsOnlyTheKeysThatApply) {
 // in the window; a headless run lists neither.
 TEST_F(ManyAntennasTest, TheNewKeysBoxListsTheFrontEndsOwnKeys) {
   for (const bool window : {false, true}) {
-    v.extras.savePictureKey = v.extras.fullScreenKey = window;
+    v.savePictureKey = v.fullScreenKey = window;
     start(writePlot(window ? "antenna1" : "antenna0", 7.5f));
     press(kF1);
     const int page = v.view.visiblePage;
