@@ -268,7 +268,7 @@ void occupyClosedStandardStreams() {
 int finishStandardOutput(int status) {
   errno = 0;
   const bool flushed = std::fflush(stdout) == 0;
-  const int error = errno;
+  const int error = errno != 0 ? errno : gStandardOutputError;
   if (flushed && !std::ferror(stdout)) return status;
   std::fprintf(stderr, "lobeview: cannot write standard output%s%s\n", error != 0 ? ": " : "",
                error != 0 ? std::strerror(error) : "");
@@ -309,7 +309,8 @@ int main(int argc, char** argv) {
   std::string error;
   switch (parseCommandLine(args, options, error)) {
     case CommandLineAction::help:
-      std::fputs((options.mode == ProgramMode::report ? reportHelpText() : usageText()).c_str(), stdout);
+      if (std::fputs((options.mode == ProgramMode::report ? reportHelpText() : usageText()).c_str(), stdout) == EOF)
+        noteStandardOutputFailure();
       return finishStandardOutput(0);
     case CommandLineAction::version:
       std::printf("lobeview %s\n", LOBEVIEW_VERSION);

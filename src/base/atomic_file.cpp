@@ -58,25 +58,28 @@ bool renameWithoutReplacing(const std::string& from, const std::string& to) {
   return true;
 }
 
-// Puts the written temporary file in place of path; 0, or -1 with errno set. A plain rename over an existing file
-// makes ext4 (and file systems like it) write the new file's blocks out at once, before the rename returns, to spare
-// programs that never sync: about a third of a millisecond a file, which a run of many pictures pays for each one.
-// A file that need not reach the disk (Durability::whole) is swapped with the one it replaces in one step instead
-// (RENAME_EXCHANGE), and the old one, now under the temporary name, is removed: readers still see the old file or the
-// new one, whole. Where path turned out not to be a regular file (it changed after the check), the swap is undone
-// and nothing is replaced, as the rename would have refused a directory.
-int replaceFile(const std::string& temporary, const std::string& path, Durability durability) {
-  if (durability == Durability::whole &&
-      ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+// Puts the written temporary file in place of path; 0, 1 when path is no longer a regular file (nothing replaced),
+// or -1 with errno set. The file is swapped with the one it replaces in one step (RENAME_EXCHANGE) and what came
+// out is looked at: where path turned out not to be a regular file (a FIFO or a directory put there while the file
+// was written), the swap is undone and nothing is replaced. The old file, now under the temporary name, is removed;
+// readers see the old file or the new one, whole. (A plain rename over an existing file would also make ext4 write
+// the new file's blocks out before it returns, about a third of a millisecond a file.) A path that is gone gets the
+// file without replacing anything that appears meanwhile.
+int replaceFile(const std::string& temporary, const std::string& path) {
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
     struct stat swapped {};
-    if (::lstat(temporary.c_str(), &swapped) == 0 && (S_ISREG(swapped.st_mode) || S_ISLNK(swapped.st_mode))) {
+    if (::lstat(temporary.c_str(), &swapped) == 0 && S_ISREG(swapped.st_mode)) {
       ::unlink(temporary.c_str());  // the new file is in place whether or not the old one's name goes
       return 0;
     }
     ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
-    errno = EISDIR;
-    return -1;
+    return 1;
   }
+  if (errno == ENOENT) return renameWithoutReplacing(temporary, path) ? 0 : -1;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A file system without the exchange: what is replaced is looked at the moment before.
+  struct stat existing {};
+  if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return 1;
   return ::rename(temporary.c_str(), path.c_str());
 }
 
@@ -122,9 +125,11 @@ WriteResult writeTemporary(const std::string& path, std::string_view contents, b
     return WriteResult::failed;
   }
   struct stat existing {};
+  bool replacing = false;
   if (::lstat(path.c_str(), &existing) == 0) {
     if (!replace) return WriteResult::exists;
     if (!S_ISREG(existing.st_mode)) return WriteResult::notRegularFile;
+    replacing = true;
   }
 
   temporary =
@@ -151,11 +156,14 @@ WriteResult writeTemporary(const std::string& path, std::string_view contents, b
   }
   temporary = name.data();
   const mode_t mask = fileCreationMask();
-  bool ok = writeAll(fd, contents) && ::fchmod(fd, 0666 & ~mask) == 0 && (flush != Flush::done || ::fsync(fd) == 0);
-  if (!ok) error = systemError(temporary);
+  // A file replaced keeps its permissions (0600 stays 0600, as an editor keeps them); a new one gets the umask's.
+  const mode_t mode = replacing ? existing.st_mode & 07777 : 0666 & ~mask;
+  // A failure is told by the target's name: the temporary name is nothing the user knows.
+  bool ok = writeAll(fd, contents) && ::fchmod(fd, mode) == 0 && (flush != Flush::done || ::fsync(fd) == 0);
+  if (!ok) error = systemError(path);
   if (::close(fd) != 0 && ok) {
     ok = false;
-    error = systemError(temporary);
+    error = systemError(path);
   }
   if (!ok) {
     ::unlink(temporary.c_str());
@@ -166,20 +174,21 @@ WriteResult writeTemporary(const std::string& path, std::string_view contents, b
 }
 
 // The second half: the written temporary file renamed to path, or removed.
-WriteResult placeTemporary(const std::string& temporary, const std::string& path, bool replace, Durability durability,
-                           std::string& error) {
+WriteResult placeTemporary(const std::string& temporary, const std::string& path, bool replace, std::string& error) {
   WriteResult result = WriteResult::written;
   bool ok = false;
   if (replace) {
-    ok = replaceFile(temporary, path, durability) == 0;
+    const int replaced = replaceFile(temporary, path);
+    ok = replaced == 0;
+    if (replaced == 1) result = WriteResult::notRegularFile;
   } else {
     ok = renameWithoutReplacing(temporary, path);
     if (!ok && errno == EEXIST) result = WriteResult::exists;
   }
-  if (!ok && result != WriteResult::exists) error = systemError(path);
+  if (!ok && result == WriteResult::written) error = systemError(path);
   if (!ok) ::unlink(temporary.c_str());
   gTemporaryInProgress = 0;
-  return ok ? WriteResult::written : result == WriteResult::exists ? result : WriteResult::failed;
+  return ok ? WriteResult::written : result != WriteResult::written ? result : WriteResult::failed;
 }
 
 }  // namespace
@@ -195,7 +204,7 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view conten
     gTemporaryInProgress = 0;
     return WriteResult::failed;
   }
-  return placeTemporary(temporary, path, replace, durability, error);
+  return placeTemporary(temporary, path, replace, error);
 }
 
 AtomicFileBatch::AtomicFileBatch() {
@@ -261,7 +270,7 @@ void AtomicFileBatch::commit(const CommitReport& report) {
   for (Pending& file : files) {
     if (file.temporary.empty()) continue;
     std::string error;
-    const WriteResult placed = placeTemporary(file.temporary, file.path, file.replace, Durability::onDisk, error);
+    const WriteResult placed = placeTemporary(file.temporary, file.path, file.replace, error);
     file.temporary.clear();
     report(file.path, placed, error);
   }

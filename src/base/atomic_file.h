@@ -15,10 +15,11 @@ enum class WriteResult { written, exists, notRegularFile, failed };
 // Writes contents to a temporary file in path's directory (a short hidden name, so that any name a directory can
 // hold can be written) and renames it to path. Without replace, an existing
 // path (of any kind) is never touched, also when it appears while the file is being written (exists); with
-// replace, only an existing regular file is replaced (else notRegularFile). The new file gets the mode 0666 less
-// the umask. On failed, error says why; the temporary file is removed on every path but written.
-// check, when given, looks at the written temporary file before the rename; false (with its reason in error) is
-// failed and nothing is written.
+// replace, only an existing regular file is replaced (else notRegularFile, also when what path names changes into
+// something else while the file is written: it is looked at in the step that replaces it). A replaced file's mode
+// is kept; a new file gets the mode 0666 less the umask. On failed, error says why; the temporary file is removed on
+// every path but written. check, when given, looks at the written temporary file before the rename; false (with its
+// reason in error) is failed and nothing is written.
 using WrittenFileCheck = std::function<bool(const std::string& temporaryPath, std::string& error)>;
 // onDisk: the contents reach the disk before the rename (a plot file, the user's data, survives a power cut);
 // whole: readers still see nothing or all of it, without waiting for the disk (pictures and dumps, which a run makes

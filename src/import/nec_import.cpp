@@ -84,6 +84,35 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
   kind.sweeps = sweeps.get();
   auto circle = std::make_shared<std::vector<float>>();
   kind.takeFullAzimuth = [circle] { return std::exchange(*circle, {}); };
+#if !defined(__EMSCRIPTEN__)
+  // An output larger than any plot file (a long sweep) is read a piece at a time, keeping only the set converted.
+  kind.convertLarge = [cuts, notes](const std::string& fileName, int fd,
+                                    std::string& why) -> std::optional<std::string> {
+    NecOutputParser parser(keepTheConverted(cuts.frequencyMHz), true);
+    std::string head, buffer;
+    if (::lseek(fd, 0, SEEK_SET) != 0 || !feedNecFile(fd, parser, head, kNecBannerLookBytes, buffer)) {
+      why = "cannot be read";
+      return std::nullopt;
+    }
+    if (!isNecOutput(head)) {
+      why = "larger than any plot file (over 256 MiB)";  // only nec2c output is read that large
+      return std::nullopt;
+    }
+    const NecOutput output = parser.finish();
+    NecConversion conversion;
+    if (std::optional<std::string> stopped = necStoppedEarly(output, head))
+      conversion.error = std::move(*stopped);
+    else
+      conversion = convertNecOutput(output, cuts);
+    for (const NecNote& note : conversion.notes)
+      if (notes) notes(fileName + ": " + note.text);
+    if (!conversion.converted) {
+      why = conversion.error;
+      return std::nullopt;
+    }
+    return conversion.plotText;
+  };
+#endif
   kind.headBytes = kNecBannerLookBytes;
   kind.recognise = [](std::string_view head) { return isForeignInput(head); };
   kind.convert = [cuts, notes = std::move(notes), runDeck = std::move(runDeck), sweeps, circle](

@@ -11,6 +11,7 @@
 #include "base/code_page_437.h"
 #include "pldriver/line_editor.h"
 #include "pldriver/signals.h"
+#include "pldriver/stdio_stream.h"
 #include "pldriver/terminal_keys.h"
 
 namespace lobeview {
@@ -25,12 +26,12 @@ class TerminalConsole : public TextConsole {
   TerminalConsole() : outputIsTerminal_(isatty(STDOUT_FILENO) == 1), inputIsTerminal_(isatty(STDIN_FILENO) == 1) {}
   // The line editor serves a person at a terminal only: what comes through a pipe is read as it always was.
   bool editing() const { return outputIsTerminal_ && inputIsTerminal_; }
-  ~TerminalConsole() override { std::fflush(stdout); }
+  ~TerminalConsole() override { flushStandardOutput(); }
 
   void write(std::string_view cp437) override {
     for (const char c : cp437) {
       const std::string_view utf8 = cp437ToUtf8(static_cast<unsigned char>(c));
-      std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+      if (std::fwrite(utf8.data(), 1, utf8.size(), stdout) < utf8.size()) noteStandardOutputFailure();
       if (editing()) lineSoFar_.append(utf8);
     }
     if (!cp437.empty()) atLineStart_ = false;
@@ -68,7 +69,7 @@ class TerminalConsole : public TextConsole {
       }
       if (editor_) return readEditedLine();
     }
-    std::fflush(stdout);  // the prompt must be on the screen before we wait for the answer
+    flushStandardOutput();  // the prompt must be on the screen before we wait for the answer
     std::string line;
     int c = 0;
     bool any = false;
@@ -94,7 +95,7 @@ class TerminalConsole : public TextConsole {
   // ends the line itself on Enter, and the line is completed here when the input ends instead.
   std::optional<std::string> readEditedLine() {
     std::fputs("\r\x1b[K", stdout);
-    std::fflush(stdout);
+    flushStandardOutput();
     std::optional<std::string> line = editor_->readLine(lineSoFar_);
     lineSoFar_.clear();
     atLineStart_ = true;

@@ -40,6 +40,7 @@
 
 #include "display/key_codes.h"
 #include "pldriver/signals.h"
+#include "pldriver/stdio_stream.h"
 #include "pldriver/terminal_keys.h"
 #include "pldriver/terminal_picture.h"
 #include "pldriver/terminal_text_plot.h"
@@ -218,7 +219,7 @@ class TerminalGraphicsDriver : public PlotDriver {
 
   bool open(std::string_view) override {
     if (open_) return true;
-    std::fflush(stdout);
+    flushStandardOutput();
     if (tcgetattr(kInput, &found_) != 0) return false;
     const termios raw = rawModes(found_);
     noteTerminalModes(kInput, found_, restore_);
@@ -515,7 +516,7 @@ TerminalGraphics probeTerminalGraphics(int waitMilliseconds) {
   graphics.tmuxBlocksPictures = !passthrough;
   termios found{};
   if (tcgetattr(kInput, &found) != 0) return graphics;
-  std::fflush(stdout);
+  flushStandardOutput();
   termios quiet = rawModes(found);
   noteTerminalModes(kInput, found, "");
   tcsetattr(kInput, TCSANOW, &quiet);

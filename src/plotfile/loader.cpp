@@ -194,16 +194,26 @@ LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result foun
 #endif
   try {
     std::string& contents = scratch.contents;
-    readOpenedFile(found.file, contents);
-    if (found.converted) {
-      // Another kind of file (nec2c output), turned into a plot file's text in memory and read as that.
-      std::string why;
-      std::optional<std::string> text = finder.convertedInput.convert(result.fileName, contents, why);
+    std::string why;
+#if !defined(__EMSCRIPTEN__)
+    if (found.converted && found.file.size() > kLargestPlotFile && finder.convertedInput.convertLarge) {
+      // A nec2c output larger than any plot file streams through its reader, as --from-nec and --report read it.
+      std::optional<std::string> text = finder.convertedInput.convertLarge(result.fileName, found.file.fd(), why);
       if (!text) return fail(0, why);
       contents = std::move(*text);
-#if !defined(LOBEVIEW_NO_FULL_CIRCLE)  // the web page's module draws no full circles
-      if (finder.convertedInput.takeFullAzimuth) circle = finder.convertedInput.takeFullAzimuth();
+    } else
 #endif
+    {
+      readOpenedFile(found.file, contents);
+      if (found.converted) {
+        // Another kind of file (nec2c output), turned into a plot file's text in memory and read as that.
+        std::optional<std::string> text = finder.convertedInput.convert(result.fileName, contents, why);
+        if (!text) return fail(0, why);
+        contents = std::move(*text);
+#if !defined(LOBEVIEW_NO_FULL_CIRCLE)  // the web page's module draws no full circles
+        if (finder.convertedInput.takeFullAzimuth) circle = finder.convertedInput.takeFullAzimuth();
+#endif
+      }
     }
     AntennaPlot& loaded = scratch.plot;
     parseInto(contents, loaded);

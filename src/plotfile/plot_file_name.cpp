@@ -100,16 +100,17 @@ PlotFileName derivePlotFileName(std::string_view reply) {
   return result;
 }
 
-PlotFileFinder::Result PlotFileFinder::find(std::string_view reply, bool withOldRule) {
-  Result result;
-  const PlotFileName oldRule = derivePlotFileName(reply);
-  result.quietExit = oldRule.quietExit;
-  const std::string text(reply.substr(0, reply.find(',')));
+std::string plotFileNameOf(std::string_view existing) {
+  const std::size_t lastSlash = existing.rfind('/');
+  const std::size_t firstDot = existing.find('.', lastSlash == std::string_view::npos ? 0 : lastSlash + 1);
+  return std::string(existing.substr(0, firstDot)) + ".plt";
+}
 
-  // 1. The name as given, when it is a plot file's name.
+// Steps 1 and 2: the text as a plot file's name, as a file of the converted kind, with ".plt" appended.
+bool PlotFileFinder::findAsGiven(const std::string& text, Result& result) {
   if (hasPlotExtension(text)) {
     result.file = openRegularFile(text);
-    if (result.file.isOpen()) return result;
+    if (result.file.isOpen()) return true;
   }
   // A file of the converted kind (nec2c output) named as given, before any name the viewer makes up.
   if (convertedInput.recognise && convertedInput.headBytes > 0 && !hasPlotExtension(text)) {
@@ -117,13 +118,25 @@ PlotFileFinder::Result PlotFileFinder::find(std::string_view reply, bool withOld
     if (named.isOpen() && opensAsConverted(named, convertedInput)) {
       result.file = std::move(named);
       result.converted = true;
-      return result;
+      return true;
     }
   }
-
-  // 2. The name as given, with the extension appended.
   result.file = openRegularFile(text + ".plt");
-  if (result.file.isOpen()) return result;
+  return result.file.isOpen();
+}
+
+PlotFileFinder::Result PlotFileFinder::find(std::string_view reply, bool withOldRule) {
+  Result result;
+  // A reply with a comma that names a file ("a,b.plt", "a,b" for "a,b.plt", "run,2.out") is that file: the comma's
+  // quiet exit is for a reply that names none.
+  if (reply.find(',') != std::string_view::npos && findAsGiven(std::string(reply), result)) return result;
+  result = {};
+  const PlotFileName oldRule = derivePlotFileName(reply);
+  result.quietExit = oldRule.quietExit;
+  const std::string text(reply.substr(0, reply.find(',')));
+
+  // 1 and 2. The name as given.
+  if (findAsGiven(text, result)) return result;
 
   // 3. The old rule, and its name in any letter case.
   if (!withOldRule) {

@@ -11,7 +11,9 @@
 //      "yagi.plt"), and when that name does not exist, the same name in any letter case;
 //   4. when none of those exists, the text with ".out" appended, when that is a file of the converted kind ("yagi"
 //      opens nec2c's "yagi.out").
-// A comma asks for the quiet exit as it always did (derivePlotFileName), whichever step opens the file.
+// A reply with a comma is first tried whole by steps 1 and 2: a name that names an existing file ("a,b.plt") is that
+// file, without the quiet exit. Otherwise the comma asks for the quiet exit as it always did (derivePlotFileName),
+// whichever step opens the file.
 #pragma once
 
 #include <sys/types.h>
@@ -33,6 +35,10 @@ struct PlotFileName {
   bool quietExit = false;
 };
 PlotFileName derivePlotFileName(std::string_view reply);
+
+// The plot file's name for a file that exists (a nec2c output being converted): up to the first "." of its last
+// path component, followed by ".plt"; a comma is part of the name ("a,b.out" gives "a,b.plt").
+std::string plotFileNameOf(std::string_view existing);
 
 // A plot file opened for reading: its descriptor (owned, closed on destruction), its size and the name it was opened
 // by. Not open (fd < 0) when no name of the reply led to a regular file that could be opened.
@@ -90,6 +96,12 @@ struct ConvertedInput {
   // dBi 2 degrees apart counter-clockwise from the forward direction as seen from above; empty otherwise. Optional.
   std::function<std::vector<float>()> takeFullAzimuth;
 #endif
+#if !defined(__EMSCRIPTEN__)
+  // The same for a file too large to be read whole (over 256 MiB), read from its descriptor at offset 0 a piece at
+  // a time; none: such a file is refused as any plot file that large. (Not in the web page, whose files are in
+  // memory and whose NEC reader is a module of its own.)
+  std::function<std::optional<std::string>(const std::string& fileName, int fd, std::string& why)> convertLarge;
+#endif
 };
 
 // Resolves replies to open plot files. It keeps the entry names of every directory the letter-case fallback has
@@ -123,6 +135,7 @@ class PlotFileFinder {
   std::size_t directoriesRead() const { return directories_.size(); }
 
  private:
+  bool findAsGiven(const std::string& text, Result& result);
   // Names of a directory's entries by their lower-case form, each list in byte order.
   using CaseIndex = std::map<std::string, std::vector<std::string>>;
   const CaseIndex& entriesOf(const std::string& directory);

@@ -171,7 +171,7 @@ int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostre
       err << "--all-frequencies writes one file per frequency, not standard output; nothing written\n";
       return 1;
     }
-    std::string base = options.output.empty() ? derivePlotFileName(name).fileName : options.output;
+    std::string base = options.output.empty() ? plotFileNameOf(name) : options.output;
     if (hasPlotExtension(base)) base.resize(base.size() - 4);
     const std::vector<double>& frequencies = output.frequencies;
     int status = frequencies.empty() ? 1 : 0;
@@ -226,8 +226,7 @@ int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostre
     out.flush();
     return out ? 0 : 1;  // the program says what standard output could not take, for every mode alike
   }
-  const std::string target =
-      options.output.empty() ? derivePlotFileName(name).fileName : withPlotExtension(options.output);
+  const std::string target = options.output.empty() ? plotFileNameOf(name) : withPlotExtension(options.output);
   return writePlot(name, source, target, conversion.plotText, options.force, out, err) ? 0 : 1;
 }
 

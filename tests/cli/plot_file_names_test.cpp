@@ -75,8 +75,8 @@ class PlotFileNames : public ::testing::Test {
 };
 
 TEST_F(PlotFileNames, EachNameOpensTheFileItNames) {
-  for (const char* name :
-       {"fan_7.1.plt", "fan_7.plt", "yagi.v2.plt", "Yagi.PLT", "my antenna.plt", "my.plt", "antenna.plt"})
+  for (const char* name : {"fan_7.1.plt", "fan_7.plt", "yagi.v2.plt", "Yagi.PLT", "my antenna.plt", "my.plt",
+                           "antenna.plt", "a,b.plt", "a.plt"})
     writeFile(dir.file(name), plotText(std::string("file ") + name));
   struct Case {
     std::vector<std::string> words;
@@ -93,6 +93,9 @@ TEST_F(PlotFileNames, EachNameOpensTheFileItNames) {
       {{"yagi.dat"}, "file Yagi.PLT", ""},
       {{"fan_7.1,q"}, "file fan_7.1.plt", "", false},  // a "." before the comma: the banner stays, as always
       {{"yagi,q"}, "file Yagi.PLT", "", true},         // a comma: no banner
+      {{"a,b.plt"}, "file a,b.plt", "", false},        // a name with a comma that names a file is that file
+      {{"a,b"}, "file a,b.plt", "", false},            // with ".plt" appended too
+      {{"a,c"}, "file a.plt", "", true},               // a comma in a name of no file: the old rule, no banner
       {{"fan_7.1.plt", "yagi.v2.plt"}, "file fan_7.1.plt", "file yagi.v2.plt"},  // two plot files
       {{"fan_7.1", "yagi"}, "file fan_7.1.plt", "file Yagi.PLT"},                // each by the name rules
       {{"my", "antenna"}, "file my antenna.plt", ""},  // together they name a file: the old joining wins
@@ -153,6 +156,22 @@ TEST_F(PlotFileNames, UpToEightFilesOnTheCommandLineAreAsAThenPlusForEachThenSpa
   for (int i = 0; i < 6; ++i) writeFile(dir.file("more" + std::to_string(i) + ".plt"), plotText("more"));
   const ChildResult nine = run({"strong", "weak", "mid", "one", "more0", "more1", "more2", "more3", "more4", "more5"});
   EXPECT_NE(nine.out.find("File not found"), std::string::npos);
+}
+
+// At the prompt, in the double quotes that keep a comma in an answer, and in --report (was: "a.plt", or not found).
+TEST_F(PlotFileNames, ANameWithACommaOpensAtThePromptAndInTheReport) {
+  writeFile(dir.file("a,b.plt"), plotText("the comma's file"));
+  writeFile(dir.file("a.plt"), plotText("the other"));
+  for (const char* answer : {"\"a,b\"", "\"a,b.plt\""}) {
+    SCOPED_TRACE(answer);
+    const ChildResult r = run({"--dump-text=text.bin", "--keys="}, std::string(answer) + "\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(titleRow(readFileBytes(dir.file("text.bin")), 0), "the comma's file");
+  }
+  const ChildResult report = run({"--report", "--format=csv", "a,b.plt", "a,b"});
+  EXPECT_EQ(report.status, 0) << report.err;
+  EXPECT_EQ(report.out.find("a.plt"), std::string::npos) << report.out;
+  EXPECT_NE(report.out.find("\"a,b.plt\""), std::string::npos) << report.out;
 }
 
 TEST_F(PlotFileNames, LinesEndedByLineFeedsAloneLoadAsCrLfLines) {

@@ -259,6 +259,26 @@ TEST(EndlessAnswerLine, TakesNoMoreMemoryThanAShortOne) {
       << baseline.maxRssKilobytes << " KB";
 }
 
+// A nec2c output beyond the plot file's bound (a long sweep: 460 MB in the wild) opens in the viewer as it converts
+// with --from-nec and --report: read a piece at a time, keeping only the set converted (was: "larger than any plot
+// file"). The memory stays that of a small output.
+TEST(LargeNecOutput, OpensInTheViewerWithTheMemoryOfASmallOne) {
+  ScratchDirectory dir;
+  const std::string fixture =
+      readFileBytes(std::string(LOBEVIEW_SOURCE_DIR) + "/tests/report/fixtures/beam_15m_gnd.out");
+  writeLargeFile(dir.file("sweep.out"), fixture, '\n', (256u << 20) + 1, "");
+  RunSpec spec;
+  spec.args = {"--driver=headless", "--keys=", "--dump-text=text.bin", "sweep.out"};
+  spec.workingDirectory = dir.path();
+  const RunOutcome run = runViewer(spec);
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_TRUE(run.exited) << run.err;
+  EXPECT_FALSE(reportsFault(run)) << run.err;
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readFileBytes(dir.file("text.bin")).substr(0, 26), "2 element beam for 15 m, 1") << run.err;
+  EXPECT_LE(run.maxRssKilobytes, 200 * 1024) << "peak " << run.maxRssKilobytes << " KB";
+}
+
 // Key scripts: a long one runs to its end, a bad one is refused before anything is shown.
 struct HostileScript {
   const char* name;

@@ -107,8 +107,13 @@ TEST(OutputFiles, AFileSizeLimitIsAFailedWriteNotAKill) {
     const int status = std::system((in + command + " >/dev/null 2>err").c_str());
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(readFileBytes(dir.file("err")).find("File too large"), std::string::npos)
-        << readFileBytes(dir.file("err"));
+    // Named by the target, not by the temporary file (was: ".old.plt.Xk3fQz: File too large").
+    const std::string said = readFileBytes(dir.file("err"));
+    EXPECT_TRUE(said.find("old.plt: File too large") != std::string::npos ||
+                said.find("old.dump: File too large") != std::string::npos)
+        << said;
+    EXPECT_EQ(said.find(".XXXXXX"), std::string::npos);
+    EXPECT_EQ(said.find("/."), std::string::npos) << said;
     std::remove(dir.file("err").c_str());
     EXPECT_EQ(namesIn(dir.path()), before);
   }

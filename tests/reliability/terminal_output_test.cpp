@@ -138,7 +138,11 @@ TEST(WriteFailures, EveryModeEndsWithAMessageAndStatus1) {
       const int status =
           shell("cd " + quoted(dir.path()) + " && " + lobeview + " " + mode + " </dev/null " + to + " 2>err");
       EXPECT_EQ(status, 1);
-      EXPECT_NE(readFileBytes(dir.file("err")).find("lobeview: cannot write standard output"), std::string::npos)
+      // With the reason (was: none for --report, --version and the viewer at /dev/full).
+      EXPECT_NE(readFileBytes(dir.file("err"))
+                    .find(std::string("lobeview: cannot write standard output: ") +
+                          (to[1] == '/' ? "No space left on device" : "Bad file descriptor")),
+                std::string::npos)
           << readFileBytes(dir.file("err"));
     }
   }

@@ -122,5 +122,36 @@ TEST_F(AtomicFile, AFileThatFailsItsCheckIsNeverRenamedIntoPlace) {
   EXPECT_EQ(directoryNames("."), std::vector<std::string>{"old.plt"});
 }
 
+// What is replaced is looked at the moment it is replaced: a FIFO put in the file's place while the file was written
+// (here by the check that runs just before the rename) is left alone (was: replaced by the rename).
+TEST_F(AtomicFile, AFifoPutInPlaceDuringTheWriteIsNotReplaced) {
+  for (const Durability durability : {Durability::onDisk, Durability::whole}) {
+    writeFile("beam.plt", "old");
+    const auto swapIn = [](const std::string&, std::string&) {
+      ::unlink("beam.plt");
+      return ::mkfifo("beam.plt", 0600) == 0;
+    };
+    EXPECT_EQ(writeFileAtomically("beam.plt", "new", true, error, swapIn, durability), WriteResult::notRegularFile);
+    struct stat st {};
+    ASSERT_EQ(::lstat("beam.plt", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(directoryNames("."), std::vector<std::string>{"beam.plt"});  // no temporary file left
+    ::unlink("beam.plt");
+  }
+}
+
+// A replaced file keeps its permissions, as an editor keeps them (was: 0666 less the umask, 0600 became 0644).
+TEST_F(AtomicFile, AReplacedFileKeepsItsMode) {
+  for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0755)}) {
+    writeFile("kept.plt", "old");
+    ASSERT_EQ(::chmod("kept.plt", mode), 0);
+    EXPECT_EQ(writeFileAtomically("kept.plt", "new", true, error), WriteResult::written) << error;
+    struct stat st {};
+    ASSERT_EQ(::stat("kept.plt", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    EXPECT_EQ(readFileBytes("kept.plt"), "new");
+  }
+}
+
 }  // namespace
 }  // namespace lobeview

@@ -365,6 +365,17 @@ TEST_F(FromNec, FrequenciesBeyondASinglesRangeAreConvertedAndNamedAsNec2cWritesT
   EXPECT_EQ(splitLines(readFileBytes("beam.plt"))[2], "1.0000E-300 MHz");
 }
 
+TEST_F(FromNec, AnOutputWithACommaInItsNameGivesAPlotFileOfThatName) {
+  testing::writeFile("a,b.out", fixtureText());
+  FromNecOptions options;
+  options.necOutput = "a,b.out";
+  ASSERT_EQ(run(options), 0) << err;
+  EXPECT_EQ(out, "Wrote a,b.plt\n");  // was: a.plt
+  options.allFrequencies = true;
+  ASSERT_EQ(run(options), 0) << err;
+  EXPECT_EQ(out, "Wrote a,b_21200kHz.plt\nWrote a,b_21400kHz.plt\n");
+}
+
 TEST_F(FromNec, AFailedConversionWritesNothing) {
   testing::writeFile("beam.out", fixtureText());
   FromNecOptions options;
