@@ -78,12 +78,10 @@ ConvertedInput patternConvertedInput(const NecCutOptions& cuts, std::function<vo
   kind.sweeps = nec.sweeps;
   auto circle = std::make_shared<std::vector<float>>();
   kind.takeFullAzimuth = [circle] { return std::exchange(*circle, {}); };
-  kind.convert = [cuts, notes = std::move(notes), nec = std::move(nec), circle](
 #if !defined(__EMSCRIPTEN__)
-  kind.sweeps = nec.sweeps;  // owned by nec.convert, which the convert below holds
   kind.convertLarge = std::move(nec.convertLarge);  // nec2c output alone comes that large
-  kind.convert = [cuts, notes = std::move(notes), necConvert = std::move(nec.convert)](
 #endif
+  kind.convert = [cuts, notes = std::move(notes), nec = std::move(nec), circle](
                      const std::string& fileName, std::string_view contents,
                      std::string& why) -> std::optional<std::string> {
     circle->clear();
