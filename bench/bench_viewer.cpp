@@ -1,7 +1,7 @@
 // Benchmarks of the viewer's hot paths: loading, composing each kind of plot (from the drawing cache, as every
 // recomposition after the first of its kind does; as the first of its kind, from an empty cache; and with the cache
-// off), the overlay of eight antennas and a step of the bearing cursor over it, the help panel, the Space flip,
-// plotPoint and printText.
+// off), the overlay of eight antennas and a step of the bearing cursor over it, a step through a sweep of 200
+// frequencies and --animate of them, the help panel, the Space flip, plotPoint and printText.
 //
 // Two ways to run it:
 //   bench_viewer [--benchmark_...]   Google Benchmark over every case below.
@@ -21,13 +21,17 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "control/bearing_cursor.h"
 #include "control/command_loop.h"
 #include "control/composition.h"
 #include "control/startup.h"
+#include "control/sweep.h"
 #include "control/viewer.h"
+#include "display/key_codes.h"
 #include "draw/plot_frame.h"
+#include "pldriver/animation.h"
 #include "pldriver/headless_driver.h"
 #include "pldriver/silent_console.h"
 #include "plotfile/loader.h"
@@ -134,6 +138,77 @@ BENCHMARK_CAPTURE(composeFirst, polarLinearElevationFull, kKinds[1]);
 BENCHMARK_CAPTURE(composeFirst, polarLinearElevationHalf, kKinds[2]);
 BENCHMARK_CAPTURE(composeFirst, rectangular50, kKinds[3]);
 BENCHMARK_CAPTURE(composeFirst, rectangular25, kKinds[4]);
+
+// A sweep of 200 frequencies: the example's plot file at each, its gains lowered a little more each step (so that
+// every frequency draws a trace of its own), kept as the NEC kind keeps a sweep, under the shown antenna's name.
+constexpr int kSweepFrequencies = 200;
+std::string readFileText(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+struct SweepBench : Bench {
+  ConvertedSweeps sweeps;
+  SweepBench() {
+    const std::string text = readFileText(kExample + ".plt");
+    ConvertedSweep sweep;
+    for (int f = 0; f < kSweepFrequencies; ++f) {
+      sweep.frequenciesMHz.push_back(14.0 + 0.001 * f);
+      std::string lowered;
+      int line = 0;
+      for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string one = text.substr(at, end - at);
+        at = end;
+        // The gains (lines 5..95 and 97..187) lowered; the header lines and the elevation caption kept.
+        char number[32];
+        if (++line > 4 && line != 96) {
+          std::snprintf(number, sizeof number, "%.2f\r\n", std::atof(one.c_str()) - 0.01 * f);
+          lowered += number;
+        } else {
+          lowered += one;
+        }
+      }
+      sweep.plotTexts.push_back(lowered);
+    }
+    sweeps.byFile.emplace_back(v.antennaFileName[0], std::move(sweep));
+    v.finder.convertedInput.sweeps = &sweeps;
+    v.sweepSupport = &kSweepSupport;
+  }
+};
+
+// PgDn and PgUp in turn over a sweep of 200 frequencies: the frequency's record read and the view composed.
+void frequencyStep(benchmark::State& state) {
+  SweepBench b;
+  if (!shownAntennaHasSweep(b.v)) state.SkipWithError("no sweep");
+  bool down = true;
+  for (auto _ : state) {
+    dispatchKey(b.v, down ? keys::kPageDownKey : keys::kPageUpKey);
+    down = !down;
+  }
+}
+BENCHMARK(frequencyStep);
+
+// --animate of 200 frequencies: each composed in the view shown, its page kept, and the GIF of all of them.
+void animation200(benchmark::State& state) {
+  SweepBench b;
+  for (auto _ : state) {
+    std::vector<PageBytes> frames;
+    frames.reserve(kSweepFrequencies);
+    const std::size_t count = shownSweepFrequencies(b.v).size();
+    for (std::size_t i = 0; i < count; ++i) {
+      showSweepFrequency(b.v, i);
+      frames.push_back(b.v.surface.page(b.v.surface.visiblePage()));
+    }
+    benchmark::DoNotOptimize(encodePagesGif(frames, 25).size());
+  }
+}
+BENCHMARK(animation200)->Unit(benchmark::kMillisecond);
 
 void helpPanel(benchmark::State& state) {
   Bench b;
