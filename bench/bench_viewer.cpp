@@ -1,7 +1,7 @@
 // Benchmarks of the viewer's hot paths: loading, composing each kind of plot (from the drawing cache, as every
 // recomposition after the first of its kind does; as the first of its kind, from an empty cache; and with the cache
 // off), the overlay of eight antennas and a step of the bearing cursor over it, a step through a sweep of 200
-// frequencies and --animate of them, the help panel, the Space flip, plotPoint and printText.
+// frequencies, its chart and --animate of them, the help panel, the Space flip, plotPoint and printText.
 //
 // Two ways to run it:
 //   bench_viewer [--benchmark_...]   Google Benchmark over every case below.
@@ -28,6 +28,7 @@
 #include "control/composition.h"
 #include "control/startup.h"
 #include "control/sweep.h"
+#include "control/sweep_chart.h"
 #include "control/viewer.h"
 #include "display/key_codes.h"
 #include "draw/plot_frame.h"
@@ -209,6 +210,15 @@ void animation200(benchmark::State& state) {
   }
 }
 BENCHMARK(animation200)->Unit(benchmark::kMillisecond);
+
+// The sweep chart (F) of a sweep of 200 frequencies, its figures worked out (once, at the first F) before.
+void sweepChart(benchmark::State& state) {
+  SweepBench b;
+  dispatchKey(b.v, "F");
+  if (!b.v.extras.sweepChart) state.SkipWithError("no chart");
+  for (auto _ : state) drawSweepChart(b.v);
+}
+BENCHMARK(sweepChart);
 
 void helpPanel(benchmark::State& state) {
   Bench b;

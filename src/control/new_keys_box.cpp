@@ -31,6 +31,7 @@ constexpr std::array kRows = {
     NewKeyRow{"\x1B \x1A", "Bearing cursor", always},
     NewKeyRow{"<Home>", "Cursor forward", always},
     NewKeyRow{"<End>", "Hide cursor", cursorShown},
+    NewKeyRow{"F", "Sweep chart", shownAntennaHasSweep},
     NewKeyRow{"Ctrl+S", "Save picture", picturesSaved},
     NewKeyRow{"F11", "Full screen", fullScreenSwitched},
 };

@@ -7,6 +7,7 @@
 #include "control/comparison.h"
 #include "control/composition.h"
 #include "control/further_antennas.h"
+#include "control/sweep_chart.h"
 #include "control/viewer.h"
 #include "display/key_codes.h"
 #include "plotfile/loader.h"
@@ -42,8 +43,16 @@ void showFrequencyAt(Viewer& v, std::size_t next) {
     parsePlotFile(sweep.plotTexts[nearest], plot);
     storedAntenna(v, a) = std::move(plot);
   }
-  // Relative gain follows the new peaks; every antenna's page is drawn again, the shown one staying on display.
+  // Relative gain follows the new peaks; every antenna's page is drawn again, the shown one staying on display
+  // (under the chart, its marker moves instead and the plots are drawn when F leaves it).
   if (v.view.relativeGain) computeOffsets(v);
+  if (v.extras.sweepChart) {
+    // The other antenna's page follows while hidden, so that Space shows it at its new frequency.
+    if (v.antennaCount == 2) composeHiddenPage(v);
+    drawSweepChart(v);
+    v.extras.chartCompositions = v.compositionCount;
+    return;
+  }
   if (v.antennaCount > 2)
     redrawShownAndMarkOther(v);
   else
@@ -51,6 +60,20 @@ void showFrequencyAt(Viewer& v, std::size_t next) {
 }
 
 bool sweepKey(Viewer& v, std::string_view key) {
+  // A key that composed a plot since the chart was drawn has taken its place.
+  if (v.extras.sweepChart && v.compositionCount != v.extras.chartCompositions) v.extras.sweepChart = false;
+  if ((key == "F" || key == "f") && shownHasSweep(v)) {
+    v.extras.sweepChart = !v.extras.sweepChart;
+    if (v.extras.sweepChart) {
+      drawSweepChart(v);
+      v.extras.chartCompositions = v.compositionCount;
+    } else if (v.antennaCount > 2) {
+      redrawShownAndMarkOther(v);
+    } else {
+      redrawPlotsKeepingShown(v);
+    }
+    return true;
+  }
   if ((key != keys::kPageDownKey && key != keys::kPageUpKey) || !shownHasSweep(v)) return false;
   const ConvertedSweep& shown = *sweepOf(v, shownAntennaIndex(v));
   const int next = int(shown.shown) + (key == keys::kPageDownKey ? +1 : -1);

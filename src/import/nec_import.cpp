@@ -59,12 +59,17 @@ void keepSweep(const NecOutput& output, const NecCutOptions& cuts, const std::st
   ConvertedSweep sweep;
   NecCutOptions each = cuts;
   each.frequencyMHz.reset();
+  bool known = true;  // the impedance at every frequency
   convertEachFrequency(output, each, [&](double mhz, const NecConversion& conversion) {
     if (!conversion.converted) return;
     if (conversion.frequencyMHz == converted.frequencyMHz) sweep.shown = sweep.plotTexts.size();
     sweep.frequenciesMHz.push_back(mhz);
     sweep.plotTexts.push_back(conversion.plotText);
+    const auto& feed = conversion.pattern.frequencies.front().feedImpedanceOhm;
+    sweep.impedanceOhms.emplace_back(feed ? feed->real() : 0.0, feed ? feed->imag() : 0.0);
+    known = known && feed.has_value();
   });
+  if (!known) sweep.impedanceOhms.clear();
   if (sweep.plotTexts.size() > 1) sweeps.byFile.emplace_back(fileName, std::move(sweep));
 }
 

@@ -18,6 +18,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -72,6 +73,10 @@ struct ConvertedSweep {
   std::vector<double> frequenciesMHz;
   std::vector<std::string> plotTexts;
   std::size_t shown = 0;
+  // The feed point's impedance at each frequency where the source gives it (else empty): resistance, reactance.
+  std::vector<std::pair<double, double>> impedanceOhms;
+  // What the layer above works out of the frequencies once (the viewer's sweep chart): empty until then.
+  std::vector<std::array<float, 4>> figures;
 };
 // The sweeps of the files a kind of file converted, by file name: the last conversion of each name that holds one.
 struct ConvertedSweeps {

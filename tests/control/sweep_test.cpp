@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "control/command_loop.h"
 #include "control/new_keys_box.h"
 #include "control/startup.h"
+#include "control/sweep_chart.h"
 #include "control/viewer_fixture.h"
 #include "display/key_codes.h"
 #include "import/nec_import.h"
@@ -178,6 +181,116 @@ TEST_F(SweepTest, TheSecondHelpBoxListsTheKeysWhereASweepIsShown) {
   EXPECT_TRUE(listed("PgDn/PgUp"));  // the second antenna, a sweep, is shown
   press(" ");
   EXPECT_FALSE(listed("PgDn/PgUp"));  // the first is a plot file
+}
+
+}  // namespace
+}  // namespace lobeview::testing
+
+namespace lobeview::testing {
+namespace {
+
+// What the test reads from nec2c's listing itself, frequency by frequency: the largest total gain of the
+// hemisphere's table, the elevation of the largest gain in the plane phi 0 / 180, and the feed point's R and X.
+struct Listed {
+  double peakDbi = -1e9;
+  double takeOffDeg = 0.0;
+  double takeOffGain = -1e9;
+  double r = 0.0, x = 0.0;
+};
+std::vector<Listed> listedFigures(const std::string& text) {
+  std::vector<Listed> listed;
+  const std::vector<std::string> lines = splitLines(text);
+  bool rows = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.find("FREQUENCY :") != std::string::npos) {
+      listed.emplace_back();
+      rows = false;
+    } else if (line.find("ANTENNA INPUT PARAMETERS") != std::string::npos && i + 3 < lines.size()) {
+      std::istringstream row(lines[i + 3]);
+      std::string f[8];
+      for (std::string& field : f) row >> field;
+      listed.back().r = std::strtod(f[6].c_str(), nullptr);
+      listed.back().x = std::strtod(f[7].c_str(), nullptr);
+    } else if (line.find("DEGREES   DEGREES") != std::string::npos) {
+      rows = true;
+    } else if (rows) {
+      std::istringstream row(line);
+      double theta, phi, vertical, horizontal, total;
+      if (!(row >> theta >> phi >> vertical >> horizontal >> total)) {
+        rows = false;
+        continue;
+      }
+      Listed& l = listed.back();
+      l.peakDbi = std::max(l.peakDbi, total);
+      if ((phi == 0.0 || phi == 180.0) && total > l.takeOffGain) {
+        l.takeOffGain = total;
+        l.takeOffDeg = 90.0 - theta;
+      }
+    }
+  }
+  return listed;
+}
+
+TEST_F(SweepTest, TheChartsPointsAreTheListingsFigures) {
+  const std::string sweep = vertical();
+  startOn(sweep);
+  ConvertedSweep& kept = *v.finder.convertedInput.sweeps->of(v.antennaFileName[0]);
+  const std::vector<Listed> listed = listedFigures(readFileBytes(sweep));
+  const auto& figures = sweepFigures(kept);
+  ASSERT_EQ(listed.size(), 4u);
+  ASSERT_EQ(figures.size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_NEAR(figures[k][kPeakGain], listed[k].peakDbi, 0.005) << k;
+    EXPECT_NEAR(figures[k][kTakeOff], listed[k].takeOffDeg, 1e-6) << k;
+    const std::complex<double> z(listed[k].r, listed[k].x);
+    const double g = std::abs((z - 50.0) / (z + 50.0));
+    EXPECT_NEAR(figures[k][kStandingWaveRatio], (1 + g) / (1 - g), 1e-4) << k;
+    // A vertical: the same gain forward and back.
+    EXPECT_NEAR(figures[k][kFrontToBack], 0.0, 0.02) << k;
+  }
+}
+
+TEST_F(SweepTest, FShowsTheChartPgDnMovesItsMarkerAndFReturnsToThePlotOfThatFrequency) {
+  const std::string sweep = vertical();
+  startOn(sweep);
+  press("P");
+  const Screen plot = screenOf(v);
+  press("F");
+  EXPECT_TRUE(v.extras.sweepChart);
+  EXPECT_EQ(shadowRow(v.view.visiblePage, 1, 1, 6), "Sweep ");
+  const Screen chart = screenOf(v);
+  EXPECT_FALSE(chart == plot);
+  press(kPgDn);
+  EXPECT_EQ(shownOf(0), 1);
+  EXPECT_FALSE(screenOf(v) == chart) << "the marker moved";
+  EXPECT_EQ(shadowRow(v.view.visiblePage, 1, 1, 6), "Sweep ");
+  press("F");
+  EXPECT_FALSE(v.extras.sweepChart);
+  // The plot of the frequency the marker reached, in the view it was left in.
+  Viewer other(console);
+  other.surface.attachDriver(&driver);
+  NecCutOptions cuts;
+  cuts.frequencyMHz = 14.1;
+  other.finder.convertedInput = necConvertedInput(cuts, {});
+  other.sweepSupport = &kSweepSupport;
+  startToFirstPlot(other, sweep);
+  dispatchKey(other, "P");
+  EXPECT_TRUE(screenOf(v) == screenOf(other));
+  // F and F again: the plot as it was.
+  const Screen before = screenOf(v);
+  press("F");
+  press("F");
+  EXPECT_TRUE(screenOf(v) == before);
+}
+
+TEST_F(SweepTest, WithoutASweepFIsTheOldHint) {
+  start(writePlot("single", 5.0f));
+  const int compositions = v.compositionCount;
+  press("F");
+  EXPECT_EQ(v.compositionCount, compositions);
+  EXPECT_FALSE(v.extras.sweepChart);
+  EXPECT_EQ(shadowRow(v.view.visiblePage, 13, 2, 7), "Help F1");
 }
 
 }  // namespace
