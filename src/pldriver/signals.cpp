@@ -4,6 +4,7 @@
 // atexit handler, so SIGABRT restores the terminal too and then takes its default course, leaving a core as before.
 #include "pldriver/signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -35,6 +36,9 @@ volatile sig_atomic_t gTerminalNoted = 0;
 TerminalToRestore gTakeBack;
 volatile sig_atomic_t gTakeBackNoted = 0;
 volatile sig_atomic_t gContinued = 0;
+// The continue handler writes a byte here, so that a driver about to wait (poll) for a key is woken even when the
+// stop came between its last look at gContinued and the wait. Non-blocking both ends; -1 until made.
+int gContinuedPipe[2] = {-1, -1};
 
 void writeAll(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -94,6 +98,10 @@ extern "C" void takeTerminalBack(int) {
   if (gTerminalNoted && gTakeBackNoted) {
     putTerminal(gTakeBack);
     gContinued = 1;
+    if (gContinuedPipe[1] >= 0) {
+      const char byte = 1;
+      [[maybe_unused]] const ssize_t written = write(gContinuedPipe[1], &byte, 1);  // full: a wake-up is pending
+    }
   }
   errno = saved;
 }
@@ -155,12 +163,18 @@ void noteTerminalTakeBack(const termios& modes, std::string_view sequence) {
   gTakeBack.modes = modes;
   gTakeBack.length = std::min(sequence.size(), sizeof gTakeBack.sequence - 1);
   std::copy_n(sequence.data(), gTakeBack.length, gTakeBack.sequence);
+  if (gContinuedPipe[0] < 0 && pipe2(gContinuedPipe, O_NONBLOCK | O_CLOEXEC) != 0) gContinuedPipe[0] = -1;
   gTakeBackNoted = 1;
 }
+
+int continuedDescriptor() { return gContinuedPipe[0]; }
 
 bool terminalTakenBack() {
   if (!gContinued) return false;
   gContinued = 0;
+  char drained[64];
+  while (gContinuedPipe[0] >= 0 && read(gContinuedPipe[0], drained, sizeof drained) > 0) {
+  }
   return true;
 }
 

@@ -29,6 +29,9 @@ void forgetTerminalModes();
 // terminalTakenBack() is true once, for the driver to draw its page again.
 void noteTerminalTakeBack(const termios& modes, std::string_view sequence);
 bool terminalTakenBack();
+// Readable once the run has been continued after a stop (-1 before noteTerminalTakeBack): a driver waits on it
+// beside its input, so that a stop just before the wait does not leave the page undrawn.
+int continuedDescriptor();
 
 // Puts the noted modes back and writes the noted bytes, once; async-signal-safe.
 void restoreTerminal();

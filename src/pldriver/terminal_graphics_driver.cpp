@@ -285,8 +285,8 @@ class TerminalGraphicsDriver : public PlotDriver {
       wait = std::clamp(static_cast<int>(left.count()), 0, wait < 0 ? kEscapeWaitMilliseconds : wait);
     }
     // A descriptor of -1 is passed over by poll; the wake descriptor is for this wait only.
-    pollfd p[2] = {{kInput, POLLIN, 0}, {std::exchange(wakeFd_, -1), POLLIN, 0}};
-    poll(p, 2, wait);
+    pollfd p[3] = {{kInput, POLLIN, 0}, {std::exchange(wakeFd_, -1), POLLIN, 0}, {continuedDescriptor(), POLLIN, 0}};
+    poll(p, 3, wait);
   }
 
   void setWakeDescriptor(int fd) override { wakeFd_ = fd; }
