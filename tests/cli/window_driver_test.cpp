@@ -175,10 +175,12 @@ TEST_F(WindowDriverKeys, PrintScreenSavesThePictureBesideTakenNamesAndIsNoKey) {
   keyDown(SDLK_F11);
   keyDown(SDLK_RETURN, KMOD_LALT);
   EXPECT_TRUE(keys().empty());
-  int third = 0;
+  // The second picture goes beside the first (-3) or, when the clock has passed into the next second, beside that
+  // second's taken name (-2): either way a second file that is not a taken one.
+  int pictures = 0;
   for (const auto& entry : std::filesystem::directory_iterator(here.path()))
-    third += entry.path().filename().string().find("-3.png") != std::string::npos;
-  EXPECT_EQ(third, 1);
+    pictures += testing::readFileBytes(entry.path().filename().string()) != "taken";
+  EXPECT_EQ(pictures, 2);
   keyDown(SDLK_RETURN);
   EXPECT_EQ(keys(), std::vector<std::string>{"\r"});
 }
