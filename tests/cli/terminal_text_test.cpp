@@ -113,11 +113,11 @@ class TmuxWithoutPassthrough : public ::testing::Test {
   void TearDown() override { run({"kill-server"}); }
 
   ChildResult run(std::vector<std::string> args) const {
-    ChildSpec spec;
-    spec.argv = {tmux, "-S", scratch.file("tmux.sock"), "-f", "/dev/null"};
-    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-    for (const char* name : {"TMUX", "TMUX_PANE"}) spec.environment[name] = std::nullopt;
-    return testing::runChild(spec);
+    ChildSpec launch;
+    launch.argv = {tmux, "-S", scratch.file("tmux.sock"), "-f", "/dev/null"};
+    launch.argv.insert(launch.argv.end(), args.begin(), args.end());
+    for (const char* name : {"TMUX", "TMUX_PANE"}) launch.environment[name] = std::nullopt;
+    return testing::runChild(launch);
   }
 
   std::vector<std::string> pane() const {

@@ -267,10 +267,10 @@ TEST(LargeNecOutput, OpensInTheViewerWithTheMemoryOfASmallOne) {
   const std::string fixture =
       readFileBytes(std::string(LOBEVIEW_SOURCE_DIR) + "/tests/report/fixtures/beam_15m_gnd.out");
   writeLargeFile(dir.file("sweep.out"), fixture, '\n', (256u << 20) + 1, "");
-  RunSpec spec;
-  spec.args = {"--driver=headless", "--keys=", "--dump-text=text.bin", "sweep.out"};
-  spec.workingDirectory = dir.path();
-  const RunOutcome run = runViewer(spec);
+  RunSpec request;
+  request.args = {"--driver=headless", "--keys=", "--dump-text=text.bin", "sweep.out"};
+  request.workingDirectory = dir.path();
+  const RunOutcome run = runViewer(request);
   ASSERT_FALSE(run.timedOut);
   ASSERT_TRUE(run.exited) << run.err;
   EXPECT_FALSE(reportsFault(run)) << run.err;
