@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "converted_plot.h"
 #include "import/nec_output.h"
-#include "plotfile/loader.h"
-#include "plotfile/text_reader.h"
 
 namespace {
 
@@ -24,15 +23,7 @@ void checkConversion(const lobeview::NecConversion& c) {
     if (c.error.empty() || !c.plotText.empty()) std::abort();
     return;
   }
-  lobeview::AntennaPlot plot;
-  try {
-    lobeview::parsePlotFile(c.plotText, plot);
-  } catch (const lobeview::PlotFileError&) {
-    std::abort();  // what the conversion writes, the viewer reads
-  }
-  for (const std::string* line : {&plot.headerLine1, &plot.headerLine2, &plot.headerLine3, &plot.headerLine4})
-    for (const char ch : *line)
-      if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) std::abort();
+  lobeview::checkConvertedPlotText(c.plotText);
 }
 
 }  // namespace

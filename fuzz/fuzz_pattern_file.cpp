@@ -5,10 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "converted_plot.h"
 #include "import/pattern_input.h"
 #include "import/pattern_source.h"
-#include "plotfile/loader.h"
-#include "plotfile/text_reader.h"
 
 namespace {
 
@@ -24,15 +23,7 @@ void checkReading(const lobeview::ImportOutcome& read, std::string_view text) {
     if (!conversion.plotText.empty()) std::abort();
     return;
   }
-  lobeview::AntennaPlot plot;
-  try {
-    lobeview::parsePlotFile(conversion.plotText, plot);
-  } catch (const lobeview::PlotFileError&) {
-    std::abort();  // what the conversion writes, the viewer reads
-  }
-  for (const std::string* line : {&plot.headerLine1, &plot.headerLine2, &plot.headerLine3, &plot.headerLine4})
-    for (const char ch : *line)
-      if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) std::abort();
+  lobeview::checkConvertedPlotText(conversion.plotText);
 }
 
 }  // namespace
