@@ -61,10 +61,10 @@ void makePictureRow(const std::uint8_t* bits, int scale, Rgb lit, PictureColours
   }
 }
 
-// libpng reports an error by a long jump back to the setjmp; the row buffer is owned by the caller, so nothing here
-// has a destructor the jump could skip.
-bool writePicturePng(const PageBytes& page, int scale, Rgb lit, PictureColours colours, int level,
-                     std::vector<unsigned char>& row, std::vector<unsigned char>& bytes) {
+// libpng reports an error by a long jump back to the setjmp here; `write` (the header and the rows) must own nothing
+// with a destructor the jump could skip: its row buffers are the caller's.
+template <class Write>
+bool encodePng(std::vector<unsigned char>& bytes, const Write& write) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -76,81 +76,76 @@ bool writePicturePng(const PageBytes& page, int scale, Rgb lit, PictureColours c
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  const int width = pictureWidth(scale);
-  const int height = pictureHeight(scale);
   png_set_write_fn(png, &bytes, appendPngBytes, flushNothing);
-  if (colours == PictureColours::twoColourPalette) {
-    png_color palette[2] = {{0, 0, 0}, {lit.r, lit.g, lit.b}};
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 1, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, palette, 2);
-  } else {
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  }
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-  png_set_compression_level(png, level);
-  png_set_compression_strategy(png, Z_RLE);
-  png_write_info(png, info);
-  int rowShown = -1;
-  for (int y = 0; y < height; ++y) {
-    const int pageRow = pageRowOfPictureRow(y, scale);
-    if (pageRow != rowShown) {
-      rowShown = pageRow;
-      makePictureRow(page.data() + pixel_mapping::rowOffset(unsigned(pageRow)), scale, lit, colours, row.data());
-    }
-    png_write_row(png, row.data());
-  }
+  write(png, info);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
 }
 
+// The page as RGB rows, or (colours == twoColourPalette) one bit a pixel.
+bool writePicturePng(const PageBytes& page, int scale, Rgb lit, PictureColours colours, int level,
+                     std::vector<unsigned char>& row, std::vector<unsigned char>& bytes) {
+  return encodePng(bytes, [&](png_structp png, png_infop info) {
+    const int width = pictureWidth(scale);
+    const int height = pictureHeight(scale);
+    if (colours == PictureColours::twoColourPalette) {
+      png_color palette[2] = {{0, 0, 0}, {lit.r, lit.g, lit.b}};
+      png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 1, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                   PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+      png_set_PLTE(png, info, palette, 2);
+    } else {
+      png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                   PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    }
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_compression_level(png, level);
+    png_set_compression_strategy(png, Z_RLE);
+    png_write_info(png, info);
+    int rowShown = -1;
+    for (int y = 0; y < height; ++y) {
+      const int pageRow = pageRowOfPictureRow(y, scale);
+      if (pageRow != rowShown) {
+        rowShown = pageRow;
+        makePictureRow(page.data() + pixel_mapping::rowOffset(unsigned(pageRow)), scale, lit, colours, row.data());
+      }
+      png_write_row(png, row.data());
+    }
+  });
+}
+
 // The grey levels as RGB, or (colours == twoColourPalette) as 8-bit indices into a palette of the 256 shades.
 bool writeGreyPicturePng(const std::vector<std::uint8_t>& grey, PictureSize size, Rgb lit, PictureColours colours,
                          int level, std::vector<unsigned char>& row, std::vector<unsigned char>& bytes) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, &bytes, appendPngBytes, flushNothing);
-  const bool palette = colours == PictureColours::twoColourPalette;
-  png_set_IHDR(png, info, png_uint_32(size.width), png_uint_32(size.height), 8,
-               palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  std::array<png_color, 256> shades{};
-  if (palette) {
-    for (unsigned g = 0; g < 256; ++g) {
-      const auto grey8 = static_cast<std::uint8_t>(g);
-      shades[g] = {shadeOf(lit.r, grey8), shadeOf(lit.g, grey8), shadeOf(lit.b, grey8)};
-    }
-    png_set_PLTE(png, info, shades.data(), 256);
-  }
-  png_set_compression_level(png, level);
-  png_write_info(png, info);
-  for (int y = 0; y < size.height; ++y) {
-    const std::uint8_t* levels = grey.data() + std::size_t(y) * std::size_t(size.width);
+  return encodePng(bytes, [&](png_structp png, png_infop info) {
+    const bool palette = colours == PictureColours::twoColourPalette;
+    png_set_IHDR(png, info, png_uint_32(size.width), png_uint_32(size.height), 8,
+                 palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::array<png_color, 256> shades{};
     if (palette) {
-      png_write_row(png, levels);
-      continue;
+      for (unsigned g = 0; g < 256; ++g) {
+        const auto grey8 = static_cast<std::uint8_t>(g);
+        shades[g] = {shadeOf(lit.r, grey8), shadeOf(lit.g, grey8), shadeOf(lit.b, grey8)};
+      }
+      png_set_PLTE(png, info, shades.data(), 256);
     }
-    for (int x = 0; x < size.width; ++x) {
-      row[std::size_t(x) * 3] = shadeOf(lit.r, levels[x]);
-      row[std::size_t(x) * 3 + 1] = shadeOf(lit.g, levels[x]);
-      row[std::size_t(x) * 3 + 2] = shadeOf(lit.b, levels[x]);
+    png_set_compression_level(png, level);
+    png_write_info(png, info);
+    for (int y = 0; y < size.height; ++y) {
+      const std::uint8_t* levels = grey.data() + std::size_t(y) * std::size_t(size.width);
+      if (palette) {
+        png_write_row(png, levels);
+        continue;
+      }
+      for (int x = 0; x < size.width; ++x) {
+        row[std::size_t(x) * 3] = shadeOf(lit.r, levels[x]);
+        row[std::size_t(x) * 3 + 1] = shadeOf(lit.g, levels[x]);
+        row[std::size_t(x) * 3 + 2] = shadeOf(lit.b, levels[x]);
+      }
+      png_write_row(png, row.data());
     }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
+  });
 }
 
 }  // namespace
