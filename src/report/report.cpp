@@ -25,6 +25,7 @@
 
 #include "base/code_page_437.h"
 #include "base/terminal_text.h"
+#include "figures/pattern_figures.h"
 #include "import/nec_import.h"
 #include "import/nec_recognition.h"
 #include "import/pattern_input.h"
@@ -32,7 +33,6 @@
 #include "plotfile/text_reader.h"
 #include "report/comparison_report.h"
 #include "report/decimal_text.h"
-#include "report/pattern_figures.h"
 #include "report/report_rows.h"
 #include "report/table_cuts.h"
 #include "report/worker_pool.h"

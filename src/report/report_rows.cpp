@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -150,10 +149,7 @@ CutRow azimuthRowOf(const std::string& fileName, const std::string& frequency, c
 }  // namespace
 
 std::optional<double> standingWaveRatio(const NecImpedance& load, double z0Ohms) {
-  if (!(load.resistanceOhms > 0.0) || !(z0Ohms > 0.0)) return std::nullopt;
-  const std::complex<double> z(load.resistanceOhms, load.reactanceOhms);
-  const double reflection = std::abs((z - z0Ohms) / (z + z0Ohms));
-  return (1.0 + reflection) / (1.0 - reflection);
+  return standingWaveRatio(load.resistanceOhms, load.reactanceOhms, z0Ohms);
 }
 
 std::string reportHelpText() {

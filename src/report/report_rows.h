@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "figures/pattern_figures.h"
 #include "import/nec_output.h"
 #include "plotfile/antenna_plot.h"
-#include "report/pattern_figures.h"
 #include "report/report.h"
 
 namespace lobeview {

@@ -3,8 +3,8 @@
 
 #include <optional>
 
+#include "figures/pattern_figures.h"
 #include "import/nec_output.h"
-#include "report/pattern_figures.h"
 
 namespace lobeview {
 

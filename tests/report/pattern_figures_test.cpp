@@ -1,5 +1,5 @@
 // Pattern figures on small synthetic cuts whose half-power points, front-to-back and front-to-rear are known.
-#include "report/pattern_figures.h"
+#include "figures/pattern_figures.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "figures/pattern_figures.h"
 #include "import/nec_output.h"
-#include "report/pattern_figures.h"
 #include "report/report.h"
 #include "report/report_fixture.h"
 #include "report/report_rows.h"

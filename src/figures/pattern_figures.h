@@ -1,5 +1,6 @@
 // The figures antenna builders compare, taken from one loaded cut: peak, half-power beamwidth, front-to-back,
-// front-to-rear and the -3 dB elevation range.
+// front-to-rear and the -3 dB elevation range; and the match of the feed point. The report's rows and the viewer's
+// sweep chart both take them from here.
 #pragma once
 
 #include <optional>
@@ -80,5 +81,9 @@ SampledCut sampledCutOf(const GainCut& gain, float peakDb, CutShape shape);
 // The distance in metres between two antennas stacked in the plane whose -3 dB beamwidth is beamwidthDeg, so that
 // each one's main lobe fills the other's: D = lambda / (2 sin(B / 2)) (DL6WU). Empty for a beamwidth of 180 or more.
 std::optional<double> stackingDistanceM(double beamwidthDeg, double frequencyMHz);
+
+// The standing-wave ratio of a load R + jX against a line of z0Ohms; empty where the load reflects everything
+// (R <= 0) or z0Ohms is not positive.
+std::optional<double> standingWaveRatio(double resistanceOhms, double reactanceOhms, double z0Ohms);
 
 }  // namespace lobeview

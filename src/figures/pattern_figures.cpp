@@ -5,10 +5,11 @@
 // sample at the same angle folded into 0..180. The half-power points are looked for by walking out from the peak,
 // sample by sample, until the gain is 3 dB or more below the peak, and placed between the last two samples by linear
 // interpolation in dB.
-#include "report/pattern_figures.h"
+#include "figures/pattern_figures.h"
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 
 namespace lobeview {
@@ -249,6 +250,13 @@ SampledCut sampledCutOf(const GainCut& gain, float peakDb, CutShape shape) {
 std::optional<double> stackingDistanceM(double beamwidthDeg, double frequencyMHz) {
   if (!(beamwidthDeg > 0.0 && beamwidthDeg < 180.0) || !(frequencyMHz > 0.0)) return std::nullopt;
   return kSpeedOfLightMmPerUs / frequencyMHz / (2.0 * std::sin(beamwidthDeg / 2.0 * kPi / 180.0));
+}
+
+std::optional<double> standingWaveRatio(double resistanceOhms, double reactanceOhms, double z0Ohms) {
+  if (!(resistanceOhms > 0.0) || !(z0Ohms > 0.0)) return std::nullopt;
+  const std::complex<double> z(resistanceOhms, reactanceOhms);
+  const double reflection = std::abs((z - z0Ohms) / (z + z0Ohms));
+  return (1.0 + reflection) / (1.0 - reflection);
 }
 
 }  // namespace lobeview
