@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,26 @@ TEST_F(SweepPictures, TheAnimationRunsFromTheFirstFrequencyWhicheverIsShown) {
   PageBytes page{};
   ASSERT_TRUE(decodePagePng(bytes("shown.png"), page));
   EXPECT_TRUE(frames[1] == page);
+}
+
+// --each with --all-frequencies: every sweep's frequencies pictured from one read of its output, named after the
+// word and the frequency; a plot file among them gives its one picture. Each is the picture of a run of its own.
+TEST_F(SweepPictures, EachWordsSweepPicturedFrequencyByFrequency) {
+  std::filesystem::copy_file(dir.file("sweep.out"), dir.file("second.out"));
+  const std::string plot = testing::sourcePath("examples/yagi3_20m_fs.plt");
+  testing::ChildSpec launch;
+  launch.workingDirectory = dir.path();
+  launch.argv = {LOBEVIEW_BINARY, "--driver=headless", "--keys=P", "--each", "--all-frequencies",
+                 "--snapshot=each_{}.png", "sweep.out", plot, "second.out"};
+  const testing::ChildResult result = testing::runChild(launch);
+  ASSERT_EQ(result.status, 0) << result.err;
+  run({"--keys=P", "--all-frequencies", "--snapshot=one.png"});
+  for (const std::string base : {"sweep", "second"})
+    for (const std::string& name : kNames)
+      EXPECT_EQ(bytes("each_" + base + "_" + name + ".png"), bytes("one_" + name + ".png")) << base << " " << name;
+  launch.argv = {LOBEVIEW_BINARY, "--driver=headless", "--keys=P", "--snapshot=plot.png", plot};
+  ASSERT_EQ(testing::runChild(launch).status, 0);
+  EXPECT_EQ(bytes("each_yagi3_20m_fs.png"), bytes("plot.png"));
 }
 
 TEST(Animation, APlotFileIsOneFrame) {
