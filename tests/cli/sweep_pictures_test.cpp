@@ -94,8 +94,8 @@ TEST_F(SweepPictures, EachWordsSweepPicturedFrequencyByFrequency) {
   const std::string plot = testing::sourcePath("examples/yagi3_20m_fs.plt");
   testing::ChildSpec launch;
   launch.workingDirectory = dir.path();
-  launch.argv = {LOBEVIEW_BINARY, "--driver=headless", "--keys=P", "--each", "--all-frequencies",
-                 "--snapshot=each_{}.png", "sweep.out", plot, "second.out"};
+  launch.argv = {LOBEVIEW_BINARY,          "--driver=headless", "--keys=P", "--each",    "--all-frequencies",
+                 "--snapshot=each_{}.png", "sweep.out",         plot,       "second.out"};
   const testing::ChildResult result = testing::runChild(launch);
   ASSERT_EQ(result.status, 0) << result.err;
   run({"--keys=P", "--all-frequencies", "--snapshot=one.png"});
