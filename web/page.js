@@ -46,6 +46,7 @@
     run: null,
     commandLine: '',
     status: null,
+    note: '',  // a failure of the page's own during the run, kept for the status line at its end
     bright: false,
     atLineStart: true,
     presents: 0,
@@ -59,8 +60,12 @@
 
   // ---- the screen ----
 
-  let phosphor = kPhosphors[params.get('phosphor')] ? params.get('phosphor') : 'white';
+  // Only the page's own names count ("__proto__" and "constructor" are names of every object, not phosphors).
+  const askedPhosphor = params.get('phosphor');
+  let phosphor = askedPhosphor !== null && Object.hasOwn(kPhosphors, askedPhosphor) ? askedPhosphor : 'white';
   phosphorChoice.value = phosphor;
+  const startNotes = [];
+  if (askedPhosphor !== null && phosphor !== askedPhosphor) startNotes.push('?phosphor= is white, green or amber');
 
   function litWord() {
     const [r, g, b] = kPhosphors[phosphor];
@@ -338,13 +343,31 @@
         necModule = new Promise((resolve, reject) => {
           const script = document.createElement('script');
           script.src = 'lobeview_nec.js';
-          script.onload = () => createLobeviewNec().then(resolve, reject);
+          // A damaged script (cut short in its fetch) still fires load: it then defines no module, or one that
+          // never starts; either is an error, never a wait without end.
+          script.onload = () => {
+            if (typeof createLobeviewNec !== 'function') {
+              reject(new Error('lobeview_nec.js is damaged (it defines no module)'));
+              return;
+            }
+            const timer = setTimeout(() => reject(new Error('lobeview_nec.js did not start within 30 s')), 30000);
+            Promise.resolve().then(() => createLobeviewNec()).then((nec) => {
+              clearTimeout(timer);
+              resolve(nec);
+            }, (error) => {
+              clearTimeout(timer);
+              reject(error);
+            });
+          };
           script.onerror = () => reject(new Error('lobeview_nec.js could not be fetched'));
           document.head.append(script);
         });
-        // A failed fetch is tried again by the next file that needs it.
-        necModule.catch(() => {
+        // Said on the page; a failed fetch is tried again by the next file that needs it (the script is fetched
+        // anew), and plot files open as before.
+        necModule.catch((error) => {
           necModule = null;
+          state.note = `The reader of nec2c output could not be loaded: ${error.message}. Plot files still open.`;
+          setStatus(state.note);
         });
       }
       return necModule;
@@ -357,9 +380,17 @@
     statusView.textContent = text;
   }
 
+  // Runs are started one at a time: two asked for in one event turn (two clicks, a drop and a pick) take turns, and
+  // the second ends the first, rather than both entering the module at once.
+  let starting = Promise.resolve();
+  function startRun(commandLine) {
+    starting = starting.then(() => startOneRun(commandLine)).catch((error) => setStatus(`${error}`));
+    return starting;
+  }
+
   // Ends the run under way, if any, without a word on the screen, and starts one over commandLine (the plot-file
-  // words, as on the command line; empty: the viewer asks for a name).
-  async function startRun(firstFile) {
+  // words, as on the command line; empty: the viewer asks for a name). Resolves once the new run has begun.
+  async function startOneRun(firstFile) {
     if (state.run) {
       state.aborting = true;
       wake();
@@ -377,6 +408,7 @@
     state.phase = 'text';
     state.status = null;
     state.bright = false;
+    state.note = '';
     consoleView.textContent = '';
     startAgain.classList.add('hidden');
     setStatus('');
@@ -384,30 +416,62 @@
     const run = module.ccall('lobeview_run', 'number', ['string', 'number', 'string'],
                              [several ? firstFile : '', 0, ''], { async: true });
     state.run = run;
-    const status = await run;
+    run.then((status) => endOfRun(run, status));
+  }
+
+  function endOfRun(run, status) {
     if (state.run === run) state.run = null;
     if (state.aborting) return;
     state.phase = 'ended';
     state.status = status;
     lineInput.disabled = true;
     startAgain.classList.remove('hidden');
-    setStatus(status === 0 ? 'The viewer has ended.' : `The viewer has ended (exit status ${status}).`);
+    // What went wrong in the page during the run (the NEC module) stays said beside the end.
+    setStatus((status === 0 ? 'The viewer has ended.' : `The viewer has ended (exit status ${status}).`) +
+              (state.note ? ` ${state.note}` : ''));
     startAgain.focus();
   }
 
+  // A name a file may have in the viewer's directory: one name, no folder, nothing that leads out of it.
+  const isPlainName = (name) => name !== '' && name !== '.' && name !== '..' && !/[/\\\0]/.test(name) &&
+                                name.length <= 255;
+
   async function addFiles(fileList) {
-    const files = [...fileList];
-    if (files.length === 0 || !module) return;
-    for (const file of files) {
-      module.FS.writeFile(`${kDirectory}/${file.name}`, new Uint8Array(await file.arrayBuffer()));
+    const picked = [...fileList];
+    if (picked.length === 0 || !module) return;
+    const files = [];
+    const skipped = [];
+    for (const file of picked) {
+      let bytes = null;
+      if (isPlainName(file.name)) {
+        try {
+          bytes = new Uint8Array(await file.arrayBuffer());  // a folder cannot be read
+        } catch {
+          bytes = null;
+        }
+      }
+      if (bytes === null) {
+        skipped.push(file.name);
+        continue;
+      }
+      // The same name again replaces the file, and its memory goes with the old contents.
+      module.FS.writeFile(`${kDirectory}/${file.name}`, bytes);
+      files.push(file);
+    }
+    const skippedNote = skipped.length > 0 ? ` Not taken (a folder, or not a file's name): ${skipped.join(', ')}.` : '';
+    if (files.length === 0) {
+      setStatus(skippedNote.trim());
+      return;
     }
     const names = files.map((f) => f.name).join(', ');
     if (state.phase === 'graphics') {
-      setStatus(`${names} now in the viewer's directory: A or + loads one beside the plot.`);
+      setStatus(`${names} now in the viewer's directory: A or + loads one beside the plot.${skippedNote}`);
       canvas.focus();
     } else {
       // Up to eight files picked together are that many antennas, as on the command line: one name a line.
-      startRun(files.slice(0, 8).map((f) => f.name).join('\n'));
+      startRun(files.slice(0, 8).map((f) => f.name).join('\n')).then(() => {
+        if (skippedNote) setStatus(skippedNote.trim());
+      });
     }
   }
 
@@ -516,7 +580,12 @@
 
   fitCanvas();
   paint();
-  const wanted = params.get('file') || '';
+  // ?file= names a file of the page's own folder: no other site, no other folder, no name of every object.
+  const askedFile = params.get('file') || '';
+  const fileOfThisFolder = isPlainName(askedFile) && !askedFile.startsWith('.') && !/[:?#%]/.test(askedFile) &&
+                           !Object.hasOwn(Object.prototype, askedFile);
+  const wanted = fileOfThisFolder ? askedFile : '';
+  if (askedFile && !fileOfThisFolder) startNotes.push(`?file= names a file of this page's folder, not ${askedFile}`);
   const shipped = (name) => examples.includes(name) || examples.includes(`${name}.plt`);
   const fetchBytes = (url) => fetch(url).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
   Promise.all([
@@ -534,9 +603,12 @@
     examples.forEach((name, i) => {
       if (exampleBytes[i]) module.FS.writeFile(`${kDirectory}/${name}`, new Uint8Array(exampleBytes[i]));
     });
-    const base = wanted.split('/').pop();
-    if (wantedBytes) module.FS.writeFile(`${kDirectory}/${base}`, new Uint8Array(wantedBytes));
-    // Without ?file= the example selected opens at once.
-    startRun(wanted ? base : document.getElementById('examples').value);
+    if (wantedBytes) module.FS.writeFile(`${kDirectory}/${wanted}`, new Uint8Array(wantedBytes));
+    // A name of this folder that could not be fetched is still given to the viewer, which says "File not found" and
+    // asks again; without a ?file= of this folder the example selected opens at once.
+    if (wanted && !wantedBytes && !shipped(wanted)) startNotes.push(`${wanted} could not be fetched from this page's folder`);
+    startRun(wanted || document.getElementById('examples').value).then(() => {
+      if (startNotes.length > 0) setStatus(`${startNotes.join('; ')}.`);
+    });
   }).catch((error) => setStatus(`lobeview could not start here: ${error}`));
 })();

@@ -454,6 +454,98 @@ async function main() {
     await page.setViewport({ width: 1000, height: 900 });
   });
   await check('the page raised no script error', async () => assert.deepEqual(pageErrors, []));
+  // Hostile inputs of the page: a damaged NEC module, ?file= and ?phosphor= values that are not the page's, a
+  // dropped folder or a name that leads out, two runs asked for in one event turn.
+  const statusText = () => page.evaluate(() => document.getElementById('status').textContent);
+  const cutScriptErrors = new Set();
+  await check('a damaged NEC module is said on the page, which stays usable (was: the run waited forever)', async () => {
+    const whole = fs.readFileSync(path.join(siteDir, 'lobeview_nec.js'));
+    const cut = (request) => {
+      if (new URL(request.url()).pathname.endsWith('/lobeview_nec.js')) {
+        request.respond({ status: 200, contentType: 'text/javascript', body: whole.subarray(0, whole.length >> 1) });
+      } else {
+        request.continue();
+      }
+    };
+    const errorsBefore = pageErrors.length;
+    await page.setRequestInterception(true);
+    page.on('request', cut);
+    try {
+      await page.goto(`${base}?scale=1`);
+      await settle(page);
+      await page.focus('#screen');
+      await page.keyboard.press('Escape');
+      await settle(page, 'ended');
+      await (await page.$('input[type=file]')).uploadFile(path.join(plotDir, 'nec_antenna.out'));
+      await page.waitForFunction(() => document.getElementById('status').textContent.includes('could not be loaded'),
+                                 { timeout: deadline, polling: 5 });
+      assert.match(await statusText(), /lobeview_nec\.js is damaged/);
+    } finally {
+      page.off('request', cut);
+      await page.setRequestInterception(false);
+      // The cut script's own syntax errors, which may still be on their way to this process: each of them is
+      // left out of the last check.
+      cutScriptErrors.add('Unexpected end of input');
+      pageErrors.splice(errorsBefore);
+    }
+    await page.select('#examples', 'gp_40m_gnd.plt');
+    await page.click('#open-example');
+    await page.waitForFunction(() => window.lobeviewPage.phase === 'graphics', { timeout: deadline, polling: 5 });
+    await settle(page, 'graphics');
+    await expectCanvas(page, ['gp_40m_gnd.plt'], '');
+  });
+  await check('?file= and ?phosphor= values that are not the page\'s give the defaults and a message', async () => {
+    for (const query of ['file=//example.com/x.plt', 'file=http://example.com/x.plt', 'file=examples/..', 'file=.',
+                         'file=__proto__', 'file=constructor', 'file=missing.plt', 'phosphor=__proto__',
+                         'phosphor=constructor', 'phosphor=blue']) {
+      await page.goto(`${base}?scale=1&${query}`);
+      await settle(page);
+      await page.waitForFunction(() => document.getElementById('status').textContent !== '',
+                                 { timeout: deadline, polling: 5 });
+      const said = await statusText();
+      assert.ok(query.startsWith('file=missing') ? said.includes('could not be fetched') : /\?(file|phosphor)=/.test(said),
+                `${query}: ${said}`);
+      assert.equal(await page.evaluate(() => document.getElementById('phosphor').value), 'white', query);
+    }
+  });
+  await check('a dropped folder or a name that leads out is said and skipped; the other file loads', async () => {
+    await page.goto(`${base}?scale=1`);
+    await settle(page);
+    await page.focus('#screen');
+    await page.keyboard.press('Escape');
+    await settle(page, 'ended');
+    await page.evaluate((text) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([text], '..'));
+      transfer.items.add(new File([text], 'first_antenna.plt'));
+      document.querySelector('main').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
+                                                                          cancelable: true }));
+    }, testFiles['first_antenna.plt'].toString('latin1'));
+    await page.waitForFunction(() => window.lobeviewPage.phase === 'graphics', { timeout: deadline, polling: 5 });
+    await settle(page, 'graphics');
+    await expectCanvas(page, ['first_antenna.plt'], '');
+    await page.waitForFunction(() => document.getElementById('status').textContent.includes('Not taken'),
+                               { timeout: deadline, polling: 5 });
+  });
+  await check('two runs asked for in one event turn take turns (the second is shown)', async () => {
+    await page.goto(`${base}?scale=1`);
+    await settle(page);
+    await page.evaluate(() => {
+      const open = document.getElementById('open-example');
+      document.getElementById('examples').value = 'dipole_20m_fs.plt';
+      open.click();
+      document.getElementById('examples').value = 'gp_40m_gnd.plt';
+      open.click();
+    });
+    await page.waitForFunction(() => window.lobeviewPage.phase === 'graphics' && document.title.includes('gp_40m'),
+                               { timeout: deadline, polling: 5 });
+    await settle(page, 'graphics');
+    await expectCanvas(page, ['gp_40m_gnd.plt'], '');
+  });
+  await check('the page raised no script error', async () => {
+    const errors = pageErrors.filter((message) => !cutScriptErrors.has(message));
+    assert.deepEqual(errors, [], errors.join(' / '));
+  });
 
   // Speed: page load to the first plot on the canvas, and a key to the redrawn canvas.
   const loads = [];
