@@ -20,6 +20,7 @@ constexpr double kHalfPowerDb = 3.0;
 constexpr int kStepDeg = 2;
 constexpr int kCircleSamples = 360 / kStepDeg;  // 180
 constexpr int kLastSample = kCutPoints - 1;     // 90, at 180 degrees
+constexpr float kGainFloorDb = -100.0f;         // of a loaded cut's relative gains
 
 // The gain at sample k of the mirrored circle.
 float circleGain(const GainCut& gain, int k) {
@@ -30,12 +31,14 @@ float circleGain(const GainCut& gain, int k) {
 }
 
 // Walks from sample peak in direction step (+1 or -1) for at most limit samples; the angle in degrees where the
-// gain first reaches threshold, or nothing.
-std::optional<double> halfPowerPoint(const GainCut& gain, int peak, int step, int limit, double threshold) {
-  double previous = circleGain(gain, peak);
+// gain first reaches threshold, or nothing. gainAt(k): the gain at sample k of the circle, for k within one turn
+// either side of it.
+template <typename GainAt>
+std::optional<double> halfPowerPoint(const GainAt& gainAt, int peak, int step, int limit, double threshold) {
+  double previous = gainAt(peak);
   for (int s = 1; s <= limit; ++s) {
     const int before = peak + (s - 1) * step;
-    const double current = circleGain(gain, before + step);
+    const double current = gainAt(before + step);
     if (current <= threshold) {
       // previous lies above the threshold (the walk did not stop there), so the slope is not zero.
       const double fraction = (previous - threshold) / (previous - current);
@@ -70,10 +73,46 @@ CutFigures cutFigures(const GainCut& gain, float peakDb, const std::string& labe
   // Where no gain of the cut reaches the threshold, neither walk can find it (a walk round the circle passes every
   // sample): an omnidirectional cut needs no walk.
   if (*std::min_element(gain.begin() + 1, gain.end()) > threshold) return figures;
-  const std::optional<double> low = halfPowerPoint(gain, peak, -1, lowLimit, threshold);
-  const std::optional<double> high = halfPowerPoint(gain, peak, +1, highLimit, threshold);
+  const auto gainAt = [&gain](int k) { return circleGain(gain, k); };
+  const std::optional<double> low = halfPowerPoint(gainAt, peak, -1, lowLimit, threshold);
+  const std::optional<double> high = halfPowerPoint(gainAt, peak, +1, highLimit, threshold);
   if (low && high) figures.halfPower = HalfPowerEdges{*low, *high};
   return figures;
+}
+
+WholeCircleFigures wholeCircleFigures(std::span<const float> circleDbi) {
+  const int n = static_cast<int>(circleDbi.size());
+  int peak = 0;
+  for (int k = 1; k < n; ++k)
+    if (circleDbi[std::size_t(k)] > circleDbi[std::size_t(peak)]) peak = k;
+  // Relative to the peak and floored, as a loaded cut holds its gains.
+  std::vector<float> relative(std::size_t(n), 0.0f);
+  for (int k = 0; k < n; ++k)
+    relative[std::size_t(k)] = std::max(
+        kGainFloorDb, static_cast<float>(double(circleDbi[std::size_t(k)]) - double(circleDbi[std::size_t(peak)])));
+  const auto gainAt = [&relative, n](int k) { return relative[std::size_t(k < 0 ? k + n : k >= n ? k - n : k)]; };
+
+  WholeCircleFigures whole;
+  CutFigures& figures = whole.cut;
+  figures.peakDbi = circleDbi[std::size_t(peak)];
+  figures.peakDbd = static_cast<float>(double(figures.peakDbi) + double(kDbiToDbd));
+  figures.peakIndex = peak + 1;
+  figures.peakAngleDeg = peak * kStepDeg;
+  figures.peakLabel = peak == 0 ? "Forward" : "Maximum";
+  const double threshold = double(relative[std::size_t(peak)]) - kHalfPowerDb;
+  if (*std::min_element(relative.begin(), relative.end()) <= threshold) {
+    const std::optional<double> low = halfPowerPoint(gainAt, peak, -1, n, threshold);
+    const std::optional<double> high = halfPowerPoint(gainAt, peak, +1, n, threshold);
+    if (low && high) figures.halfPower = HalfPowerEdges{*low, *high};
+  }
+  whole.frontToBackDb = double(relative[0]) - double(relative[std::size_t(n / 2)]);
+  std::optional<double> rear;
+  for (int k = 0; k < n; ++k) {
+    const double away = std::fabs(std::remainder(double((k - peak) * kStepDeg), 360.0));
+    if (away > 90.0 && (!rear || relative[std::size_t(k)] > *rear)) rear = relative[std::size_t(k)];
+  }
+  whole.frontToRearDb = double(relative[std::size_t(peak)]) - rear.value_or(double(relative[std::size_t(peak)]));
+  return whole;
 }
 
 double frontToBackDb(const GainCut& gain) { return double(gain[1]) - double(gain[kCutPoints]); }

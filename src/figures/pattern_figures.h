@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,17 @@ double frontToBackDb(const GainCut& gain);
 // The peak minus the largest gain more than 90 degrees away from the peak's direction, over the mirrored circle:
 // the worst case over the rear half.
 double frontToRearDb(const GainCut& gain, int peakIndex);
+
+// The figures of a whole azimuth circle, for a source whose two halves differ: angles counter-clockwise from
+// forward as seen from above (0..358), the peak's label "Forward" at 0; the beamwidth's edges may lie either side
+// of the 0/360 seam (lowDeg below 0). The gains are taken against the peak and floored as a loaded cut's are.
+struct WholeCircleFigures {
+  CutFigures cut;  // peakIndex: 1 + the peak's sample
+  double frontToBackDb = 0.0;
+  double frontToRearDb = 0.0;
+};
+// Precondition: circleDbi holds 180 gains in dBi, 2 degrees apart from forward.
+WholeCircleFigures wholeCircleFigures(std::span<const float> circleDbi);
 
 // A cut at the sampling of its source: gain i (dBi) at startDeg + i * stepDeg. A circle's samples go all the way
 // round (size * stepDeg is 360); any other cut ends at its first and last sample (over ground: the horizons).

@@ -151,6 +151,7 @@ int runComparisonReport(const std::vector<std::string>& files, ReportFormat form
     }
     std::vector<CutRow> rows;
     addRows(load.fileName, plot, rows, ReportFigureOptions{});
+    takeWholeCircle(rows.front(), finder.lastFullAzimuth);
     for (const CutRow& row : rows) (row.azimuth ? azimuthRows : elevationRows).push_back(comparedRowOf(row));
   }
   // Each cut against the first file's cut of the same kind.

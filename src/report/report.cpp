@@ -136,8 +136,10 @@ bool addNecConversion(const std::string& fileName, const NecOutput& output, cons
   parsePlotFile(conversion.plotText, plot);
   const std::string text = conversion.frequencyMHz ? frequencyText(*conversion.frequencyMHz) : std::string();
   // The table's cuts lie on the cone and in the plane the conversion takes, by the same rule.
+  const std::size_t azimuthRow = rows.size();
   addRows(fileName, plot, rows, options, text.substr(0, text.find(' ')), table.azimuth,
           plot.elevationHeader.empty() ? std::nullopt : table.elevation, set ? set->impedance : std::nullopt);
+  takeWholeCircle(rows[azimuthRow], lopsidedCircle(conversion.pattern, conversion.notes));
   return true;
 }
 
@@ -220,7 +222,9 @@ bool addImportedRows(const std::string& fileName, std::string_view contents, con
       const double floor = *std::max_element(circle->gainDbi.begin(), circle->gainDbi.end()) - 100.0;
       for (double& g : circle->gainDbi) g = std::max(g, floor);
     }
+    const std::size_t azimuthRow = rows.size();
     addRows(fileName, plot, rows, options, text.substr(0, text.find(' ')), circle);
+    takeWholeCircle(rows[azimuthRow], lopsidedCircle(conversion.pattern, conversion.notes));
   }
   return converted;
 }
@@ -265,6 +269,22 @@ void keepRows(const std::vector<CutRow>& rows, ReportFormat format, const Report
   else
     writeJsonObjects(rows, false, options, text);
   outcome.rowsText = std::move(text).str();
+}
+
+// What a converted file gave (read: every frequency converted; said: what the conversion had to say): its rows
+// kept as records (keepRecords) or as their text.
+void keepConverted(bool read, const std::ostringstream& said, std::vector<std::unique_ptr<AntennaPlot>>& plots,
+                   std::vector<CutRow>& rows, ReportFormat format, const ReportFigureOptions& figures, bool keepRecords,
+                   ReportWorker& worker, FileOutcome& outcome) {
+  outcome.necFailed = !read;
+  outcome.said = said.str();
+  outcome.load.outcome = LoadOutcome::loaded;
+  if (keepRecords) {
+    outcome.plots = std::move(plots);
+    outcome.rows = std::move(rows);
+  } else {
+    keepRows(rows, format, figures, worker, outcome);
+  }
 }
 
 // The text rows of a sweep in nec2c output, made as each frequency's set closes and the set let go, so that the
@@ -348,15 +368,8 @@ void readReportFile(ReportWorker& worker, PlotFileFinder::Result found, const st
       }
       std::ostringstream said;
       std::vector<std::unique_ptr<AntennaPlot>> plots;
-      outcome.necFailed = !addImportedRows(outcome.load.fileName, buffer, necCuts, figures, rows, plots, said);
-      outcome.said = said.str();
-      outcome.load.outcome = LoadOutcome::loaded;
-      if (keepRecords) {
-        outcome.plots = std::move(plots);
-        outcome.rows = std::move(rows);
-      } else {
-        keepRows(rows, format, figures, worker, outcome);
-      }
+      const bool read = addImportedRows(outcome.load.fileName, buffer, necCuts, figures, rows, plots, said);
+      keepConverted(read, said, plots, rows, format, figures, keepRecords, worker, outcome);
       return;
     }
     // A sweep's text rows, one frequency at a time; else (or where that road does not stand) the whole output.
@@ -371,15 +384,8 @@ void readReportFile(ReportWorker& worker, PlotFileFinder::Result found, const st
     }
     std::ostringstream said;
     std::vector<std::unique_ptr<AntennaPlot>> plots;  // where the rows' header lines are
-    outcome.necFailed = !addNecRows(outcome.load.fileName, parser.finish(), head, necCuts, figures, rows, plots, said);
-    outcome.said = said.str();
-    outcome.load.outcome = LoadOutcome::loaded;
-    if (keepRecords) {
-      outcome.plots = std::move(plots);
-      outcome.rows = std::move(rows);
-    } else {
-      keepRows(rows, format, figures, worker, outcome);
-    }
+    const bool read = addNecRows(outcome.load.fileName, parser.finish(), head, necCuts, figures, rows, plots, said);
+    keepConverted(read, said, plots, rows, format, figures, keepRecords, worker, outcome);
     return;
   }
   outcome.load = loadFoundPlotFile(worker.finder, std::move(found), worker.load, HeaderText::asRead);

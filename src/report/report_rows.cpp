@@ -161,7 +161,8 @@ std::string reportHelpText() {
          "\n"
          "Figures of the plot file's 2 deg samples, as the viewer shows them:\n"
          "  Peak dBi, Peak dBd  the largest gain; dBd is dBi - 2.14\n"
-         "  Peak deg, Label     where the azimuth peak lies; Forward when it is at 0 deg, else Maximum\n"
+         "  Peak deg, Label     where the azimuth peak lies, counter-clockwise from forward seen from above\n"
+         "                      (nec2c's phi); Forward when it is at 0 deg, else Maximum\n"
          "  -3 dB deg           the half-power beamwidth: from the peak each way to where the gain is 3 dB down,\n"
          "                      placed on the line between the two samples either side; omni where the gain never\n"
          "                      falls by 3 dB, none where the lobe reaches a horizon first\n"
@@ -186,7 +187,10 @@ std::string reportHelpText() {
          "Of nec2c output, from the ANTENNA INPUT PARAMETERS of each frequency (the first source):\n"
          "  R ohm, X ohm        the feed-point impedance\n"
          "  SWR                 (1 + |G|) / (1 - |G|), G = (Z - Z0) / (Z + Z0), Z0 from --z0 (default 50 ohms)\n"
-         "A table whose cuts are not at 2 deg steps (RP 0 1 72 ... 0 5) gives every figure from its own samples.\n";
+         "A table whose cuts are not at 2 deg steps (RP 0 1 72 ... 0 5) gives every figure from its own samples.\n"
+         "A source whose whole azimuth circle differs from its mirrored half (by over 0.5 dB) gives the azimuth\n"
+         "row's figures from the whole circle, as the viewer draws it: Peak deg 0..358, the -3 dB width across\n"
+         "the 0/360 seam.\n";
 }
 
 std::vector<TextColumn> textColumns(const ReportFigureOptions& options) {
@@ -434,6 +438,14 @@ void addRows(const std::string& fileName, const AntennaPlot& plot, std::vector<C
                     tableElevation ? *tableElevation : sampledCutOf(plot.elevationGain, plot.elevationPeakDb, shape),
                     options);
   rows.push_back(elevation);
+}
+
+void takeWholeCircle(CutRow& azimuthRow, std::span<const float> circleDbi) {
+  if (circleDbi.empty()) return;
+  const WholeCircleFigures whole = wholeCircleFigures(circleDbi);
+  azimuthRow.figures = whole.cut;
+  azimuthRow.frontToBack = whole.frontToBackDb;
+  azimuthRow.frontToRear = whole.frontToRearDb;
 }
 
 namespace {

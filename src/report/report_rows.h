@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +100,12 @@ void addRows(const std::string& fileName, const AntennaPlot& plot, std::vector<C
              const std::optional<SampledCut>& tableAzimuth = std::nullopt,
              const std::optional<SampledCut>& tableElevation = std::nullopt,
              const std::optional<NecImpedance>& impedance = std::nullopt);
+
+// An azimuth row's figures of the viewer's annotation and the classic columns (peak, its direction and label, the
+// -3 dB beamwidth, F/B, F/R) from the whole circle of a source whose halves differ, as the viewer draws it:
+// circleDbi, 180 gains in dBi 2 degrees apart counter-clockwise from forward (ConvertedInput::takeFullAzimuth's);
+// empty: the row keeps the figures of its plot file's mirrored half.
+void takeWholeCircle(CutRow& azimuthRow, std::span<const float> circleDbi);
 
 // Rows from a pattern table's own cuts, for a table whose cuts are not at the plot file's 2 degrees: every figure
 // from the table. plot: filled with the header lines the rows refer to.

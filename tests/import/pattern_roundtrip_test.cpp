@@ -22,25 +22,7 @@ namespace {
 using testing::TestAntenna;
 using testing::WriteOptions;
 
-// The fields of a csv line, quotes undone.
-std::vector<std::string> csvFields(const std::string& line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
-      fields.back() += '"';
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
+using testing::csvFields;
 
 // Each report row of a file by its cut ("azimuth", "elevation"): column name to value.
 using Rows = std::map<std::string, std::map<std::string, std::string>>;

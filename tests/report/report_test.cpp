@@ -36,24 +36,7 @@ Report report(const std::vector<std::string>& files, ReportFormat format) {
   return {status, out.str(), err.str()};
 }
 
-std::vector<std::string> csvFields(const std::string& line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-      fields.back() += '"';
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
+using testing::csvFields;
 
 // The figures of one cut worked out from the numbers as the file holds them, on an explicit 360-degree table.
 struct Expected {

@@ -99,4 +99,7 @@ class ScratchWorkingDirectory {
 std::string readFileBytes(const std::string& path);
 void writeFile(const std::string& path, std::string_view bytes);
 
+// The fields of a csv line, quotes undone.
+std::vector<std::string> csvFields(const std::string& line);
+
 }  // namespace lobeview::testing
