@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -30,7 +31,9 @@
 #include "pldriver/terminal_console.h"
 #include "pldriver/terminal_graphics_driver.h"
 #include "pldriver/terminal_text_plot.h"
+#include "pldriver/window_console.h"
 #include "pldriver/window_driver.h"
+#include "plotfile/chooser.h"
 #include "report/report.h"
 
 namespace {
@@ -171,9 +174,17 @@ struct CarriedOver {
   bool any = false;
 };
 
-int runOnce(const CommandLineOptions& options, const std::vector<std::string>& words, TextConsole& console,
+// Where a run's text goes: the console, and the window's text screen while the window holds it (null: none).
+struct RunConsole {
+  TextConsole& console;
+  WindowTextConsole* windowText = nullptr;
+  const FileCompleter& complete;
+};
+
+int runOnce(const CommandLineOptions& options, const std::vector<std::string>& words, const RunConsole& consoles,
             PlotDriver* driver, bool windowShown, const std::string& noDisplay, CarriedOver& carried) {
-  Viewer v(console);
+  Viewer v(consoles.console);
+  v.surface.setFileCompleter(consoles.complete);
   v.sweepSupport = &kSweepSupport;
   FrontEnd frontEnd;
   // The window and the terminal follow the antennas' files on disk; a headless run shows what it was given.
@@ -208,7 +219,10 @@ int runOnce(const CommandLineOptions& options, const std::vector<std::string>& w
                  why.c_str());
   };
   // The reasons for an unreadable file quote its name and its lines: their control characters are shown escaped.
-  frontEnd.writeError = [](const std::string& line) { std::fprintf(stderr, "%s\n", terminalText(line).c_str()); };
+  frontEnd.writeError = [windowText = consoles.windowText](const std::string& line) {
+    std::fprintf(stderr, "%s\n", terminalText(line).c_str());
+    if (windowText) windowText->showErrorLine(line);
+  };
   attachFrontEnd(v, std::move(frontEnd));
   const int status = runViewer(v, words);
   carried.cache = std::move(v.plotter.cache);
@@ -218,8 +232,28 @@ int runOnce(const CommandLineOptions& options, const std::vector<std::string>& w
   return status == 0 && !outputsWritten ? 1 : status;
 }
 
+// Tab at a prompt offers what the prompt opens: plot files and every pattern file the viewer converts.
+FileCompletion completeOpenableName(std::string_view typed) {
+  static const ConvertedInput openable = [] {
+    ConvertedInput kind;
+    kind.headBytes = kPatternHeadBytes;
+    kind.recognise = isPatternFile;
+    return kind;
+  }();
+  return completeFileName(typed, &openable);
+}
+
+// The window's title while it shows the text screen: the directory whose files the prompt opens.
+std::string textScreenTitle() {
+  char* directory = getcwd(nullptr, 0);
+  std::string title = "lobeview - " + (directory ? terminalText(directory) : std::string("Enter plot filename"));
+  std::free(directory);
+  return title;
+}
+
 int runProgram(const CommandLineOptions& options) {
-  std::unique_ptr<TextConsole> console = makeTerminalConsole();
+  const FileCompleter complete = completeOpenableName;
+  std::unique_ptr<TextConsole> terminal = makeTerminalConsole(complete);
   std::string terminalRefused, noDisplay;
   std::unique_ptr<PlotDriver> driver = makeDriver(options, terminalRefused, noDisplay);
   const bool windowShown = driver && (options.driver == DriverChoice::window ||
@@ -228,10 +262,17 @@ int runProgram(const CommandLineOptions& options) {
     std::fprintf(stderr, "lobeview: %s\n", terminalRefused.c_str());
     return 1;
   }
+  // With no file named the first prompt is asked in the window the plot will be shown in (a desktop launch has no
+  // terminal to ask on).
+  std::unique_ptr<WindowTextConsole> windowText;
+  if (windowShown && options.words.empty())
+    windowText = std::make_unique<WindowTextConsole>(*driver, *terminal, textScreenTitle(), complete);
+  const RunConsole consoles{windowText ? static_cast<TextConsole&>(*windowText) : *terminal, windowText.get(),
+                            complete};
   CarriedOver carried;
   int status = 0;
   if (!options.each) {
-    status = runOnce(options, options.words, *console, driver.get(), windowShown, noDisplay, carried);
+    status = runOnce(options, options.words, consoles, driver.get(), windowShown, noDisplay, carried);
   } else {
     // --each: every word a run of its own, its outputs named after it; the first failed run's status is the
     // program's, and the runs after it still run.
@@ -241,7 +282,7 @@ int runProgram(const CommandLineOptions& options) {
       each.picturePath = eachOutputName(options.picturePath, word);
       each.dumpPath = eachOutputName(options.dumpPath, word);
       each.dumpTextPath = eachOutputName(options.dumpTextPath, word);
-      const int one = runOnce(each, {word}, *console, driver.get(), windowShown, noDisplay, carried);
+      const int one = runOnce(each, {word}, consoles, driver.get(), windowShown, noDisplay, carried);
       if (status == 0) status = one;
     }
   }

@@ -21,6 +21,7 @@ DisplaySurface::DisplaySurface(TextConsole& console) : console_(console) {}
 
 void DisplaySurface::enterGraphicsMode(int activePage, int visiblePage) {
   if (driver_ == nullptr || !driver_->open(windowTitle_)) throw GraphicsUnavailable{};
+  console_.graphicsModeEntered();
   graphicsMode_ = true;
   raster_.open(activePage, visiblePage);
   grid_.resetPageCursors();

@@ -27,6 +27,7 @@
 #include <variant>
 #include <vector>
 
+#include "display/file_completion.h"
 #include "display/page_raster.h"
 #include "display/plot_driver.h"
 #include "display/text_grid.h"
@@ -139,6 +140,9 @@ class DisplaySurface {
   // is ignored as any other control key. Throws InputClosed.
   Answer readLine(std::string_view prompt, bool questionMark, AnswerKind kind, bool escapable = false);
 
+  // What Tab offers at the graphics mode's prompts (none: Tab is ignored there, as every other control key).
+  void setFileCompleter(FileCompleter complete) { fileCompleter_ = std::move(complete); }
+
   // Tells the driver that the graphics mode is about to be left (PlotDriver::leavingGraphicsMode), while the page
   // last shown is still the visible page. Graphics mode only; once.
   void writeFinalOutputs();
@@ -158,7 +162,7 @@ class DisplaySurface {
 
  private:
   using TextCursor = TextGrid::TextCursor;
-  std::optional<std::string> readAnswerLine(bool escapable);
+  std::optional<std::string> readAnswerLine(bool escapable, std::string_view prompt);
 
   TextConsole& console_;
   PlotDriver* driver_ = nullptr;
@@ -169,7 +173,15 @@ class DisplaySurface {
   int presentCount_ = 0;
   bool leavingAnnounced_ = false;
   int textColour_ = 7;
+  FileCompleter fileCompleter_;
 };
+
+// Reads one answer line typed on a grid whose cells are a page's (the graphics mode's prompts, or a window that shows
+// the text screen) at its cursor, and makes the line end after it; nextKey waits for the next key and returns it
+// (throwing InputClosed when there is none to come). prompt is what stands before the answer on its row, written
+// again when Tab lists names; complete may be null. nullopt only for Esc when escapable.
+std::optional<std::string> editAnswerLine(TextGrid& grid, const std::function<std::string()>& nextKey, bool escapable,
+                                          std::string_view prompt, const FileCompleter* complete);
 
 // plotPoint for a run of points that nothing else draws between (the pen's segments): the page raster's
 // PointPlotter over the surface's active page.

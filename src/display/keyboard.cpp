@@ -148,7 +148,7 @@ Answer DisplaySurface::readLine(std::string_view prompt, bool questionMark, Answ
     std::string shown(prompt);
     if (questionMark) shown += "? ";
     printText(shown, false);
-    const std::optional<std::string> read = readAnswerLine(escapable);  // ends with the line end after the answer
+    const std::optional<std::string> read = readAnswerLine(escapable, shown);  // ends with the line end after the answer
     Answer answer;
     if (!read) {
       answer.escaped = true;
@@ -163,12 +163,8 @@ Answer DisplaySurface::readLine(std::string_view prompt, bool questionMark, Answ
   }
 }
 
-// Reads one answer line and makes the line end after it. Graphics mode: typed at the cursor on the active page with
-// a "_" mark in the cell where the next character goes; Backspace takes back the last character, Enter ends the
-// line, other control keys and keys without a character code are ignored, and typing beyond kLongestAnswer
-// characters is refused. escapable: Esc takes the mark away and gives nothing (what was typed stays, no line end
-// is made: the prompt's page is composed again or not shown).
-std::optional<std::string> DisplaySurface::readAnswerLine(bool escapable) {
+// Reads one answer line and makes the line end after it. Graphics mode: typed on the active page (editAnswerLine).
+std::optional<std::string> DisplaySurface::readAnswerLine(bool escapable, std::string_view prompt) {
   if (!graphicsMode_) {
     std::optional<std::string> line = console_.readLine();
     if (!line) throw InputClosed{1};
@@ -178,28 +174,81 @@ std::optional<std::string> DisplaySurface::readAnswerLine(bool escapable) {
     at.column = 1;
     return std::move(*line);
   }
+  return editAnswerLine(
+      grid_,
+      [this] {
+        for (;;) {
+          std::string key = pollKey();
+          if (!key.empty()) return key;
+          waitForInput();
+        }
+      },
+      escapable, prompt, fileCompleter_ ? &fileCompleter_ : nullptr);
+}
 
+#if !defined(__EMSCRIPTEN__)  // the web page completes in its own text field
+namespace {
+
+// The names Tab found, below the answer, as many to a row as fit in 80 columns, each row ending in a line end.
+void listCandidates(TextGrid& grid, const std::vector<std::string>& names) {
+  std::size_t width = 0;
+  for (const std::string& name : names) width = std::max(width, name.size());
+  width += 2;
+  const std::size_t perRow = std::max<std::size_t>(1, kTextColumns / width);
+  std::string row;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    row += names[i];
+    if ((i + 1) % perRow == 0 || i + 1 == names.size()) {
+      grid.printText(row, true);
+      row.clear();
+    } else {
+      row.append(width - names[i].size(), ' ');
+    }
+  }
+}
+
+}  // namespace
+#endif
+
+// Typed at the grid's cursor with a "_" mark in the cell where the next character goes; Backspace takes back the
+// last character, Enter ends the line, other control keys and keys without a character code are ignored, and typing
+// beyond kLongestAnswer characters is refused. escapable: Esc takes the mark away and gives nothing (what was typed
+// stays, no line end is made: the prompt's page is composed again or not shown). Tab, where complete is given, adds
+// what every name that fits shares; when several fit they are listed below and the prompt and the answer are
+// written again under them.
+std::optional<std::string> editAnswerLine(TextGrid& grid, const std::function<std::string()>& nextKey, bool escapable,
+                                          std::string_view prompt, const FileCompleter* complete) {
+  using TextCursor = TextGrid::TextCursor;
   std::string answer;
   std::vector<TextCursor> cells;  // where each typed character stands, to take it back with Backspace
-  TextCursor& at = grid_.cursor();
+  TextCursor& at = grid.cursor();
   auto showMark = [&] {
-    if (at.column <= kTextColumns) grid_.writeCharacter(kCursorMark);
+    if (at.column <= kTextColumns) grid.writeCharacter(kCursorMark);
   };
   auto hideMark = [&] {
-    if (at.column <= kTextColumns) grid_.writeCharacter(kEmptyCell);
+    if (at.column <= kTextColumns) grid.writeCharacter(kEmptyCell);
+  };
+  // Writes one typed character at the cursor (the mark hidden).
+  auto type = [&](char c) {
+    if (at.column > kTextColumns) {
+      // The answer runs on into the next row; on row 24 the text area scrolls, and the typed cells with it.
+      const bool scrolls = at.row >= kTextAreaLastRow;
+      grid.lineEnd();
+      if (scrolls)
+        for (TextCursor& cell : cells) cell.row = std::max(cell.row - 1, 1);
+    }
+    cells.push_back(at);
+    grid.writeCharacter(static_cast<std::uint8_t>(c));
+    ++at.column;
   };
   showMark();
   for (;;) {
-    std::string key = pollKey();
-    if (key.empty()) {
-      waitForInput();
-      continue;
-    }
+    const std::string key = nextKey();
     if (key.size() != 1) continue;  // function and cursor keys
     const char c = key[0];
     if (c == kEnter) {
       hideMark();
-      grid_.lineEnd();
+      grid.lineEnd();
       return answer;
     }
     if (c == kEsc && escapable) {
@@ -212,23 +261,37 @@ std::optional<std::string> DisplaySurface::readAnswerLine(bool escapable) {
       answer.pop_back();
       at = cells.back();
       cells.pop_back();
-      grid_.writeCharacter(kEmptyCell);
+      grid.writeCharacter(kEmptyCell);
       showMark();
       continue;
     }
+#if !defined(__EMSCRIPTEN__)
+    if (c == keys::kTab && complete != nullptr) {
+      const FileCompletion found = (*complete)(answer);
+      hideMark();
+      for (const char added : found.insert) {
+        if (static_cast<int>(answer.size()) >= kLongestAnswer) break;
+        type(added);
+        answer += added;
+      }
+      if (!found.candidates.empty()) {
+        grid.lineEnd();
+        listCandidates(grid, found.candidates);
+        grid.printText(prompt, false);
+        cells.clear();
+        for (const char typed : answer) type(typed);
+      }
+      showMark();
+      continue;
+    }
+#else
+    (void)prompt;
+    (void)complete;
+#endif
     if (static_cast<unsigned char>(c) < 32 || c == 127) continue;
     if (static_cast<int>(answer.size()) >= kLongestAnswer) continue;
     hideMark();
-    if (at.column > kTextColumns) {
-      // The answer runs on into the next row; on row 24 the text area scrolls, and the typed cells with it.
-      const bool scrolls = at.row >= kTextAreaLastRow;
-      grid_.lineEnd();
-      if (scrolls)
-        for (TextCursor& cell : cells) cell.row = std::max(cell.row - 1, 1);
-    }
-    cells.push_back(at);
-    grid_.writeCharacter(static_cast<std::uint8_t>(c));
-    ++at.column;
+    type(c);
     answer += c;
     showMark();
   }

@@ -64,6 +64,9 @@ class TextConsole {
   // One line typed by the user, without its line end; nullopt at the end of the input. The console itself
   // completes the line on the screen (a terminal echoes the Enter).
   virtual std::optional<std::string> readLine() = 0;
+  // The graphics mode has been entered: a console that showed the text screen in the plot's window gives the window
+  // up to the pages. Most consoles have nothing to do.
+  virtual void graphicsModeEntered() {}
 };
 
 }  // namespace lobeview

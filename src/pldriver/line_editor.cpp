@@ -5,7 +5,6 @@
 // line when the cursor moves or a completion is listed.
 #include "pldriver/line_editor.h"
 
-#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <histedit.h>
@@ -20,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <fstream>
 
 #include "base/terminal_text.h"
 #include "pldriver/signals.h"
@@ -75,22 +73,6 @@ const EditLibrary* loadEditLibrary() {
   return loaded;
 }
 
-bool endsWithPlt(std::string_view name) {
-  if (name.size() < 4) return false;
-  std::string tail(name.substr(name.size() - 4));
-  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return tail == ".plt";
-}
-
-// nec2c writes its banner in the first lines of every output.
-bool isNecOutput(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char head[1024];
-  in.read(head, sizeof head);
-  const std::string_view text(head, static_cast<std::size_t>(in.gcount()));
-  return text.find("NUMERICAL ELECTROMAGNETICS CODE") != std::string_view::npos;
-}
-
 // The user's settings, $EDITRC or ~/.editrc, as libedit reads them, but only from a regular file of at most 64 KiB:
 // an endless one (EDITRC=/dev/zero, a FIFO) would keep the prompt from ever appearing. The file is opened once,
 // without waiting for a FIFO's writer, and libedit reads what was checked, through its descriptor.
@@ -110,17 +92,6 @@ void sourceEditrc(const EditLibrary& edit, EditLine* editLine) {
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargestEditrc)
     edit.source(editLine, ("/proc/self/fd/" + std::to_string(fd)).c_str());
   close(fd);
-}
-
-// The longest beginning all the names share.
-std::string commonPrefix(const std::vector<std::string>& names) {
-  std::string prefix = names.front();
-  for (const std::string& name : names) {
-    std::size_t n = 0;
-    while (n < prefix.size() && n < name.size() && prefix[n] == name[n]) ++n;
-    prefix.resize(n);
-  }
-  return prefix;
 }
 
 // The prompt's text: libedit asks for it through the client data at every redraw. Escape sequences (a bright
@@ -167,12 +138,14 @@ class EditLineEditor : public LineEditor {
     const EditLibrary& edit = *loadEditLibrary();
     const LineInfo* info = edit.line(editLine);
     const std::string typed(info->buffer, static_cast<std::size_t>(info->cursor - info->buffer));
-    const FileCompletion completion = completeFileName(typed);
-    if (!completion.insert.empty()) edit.insertString(editLine, completion.insert.c_str());
-    if (completion.candidates.empty()) return completion.insert.empty() ? CC_REFRESH_BEEP : CC_REFRESH;
     void* data = nullptr;
     edit.get(editLine, EL_CLIENTDATA, &data);
-    static_cast<EditLineEditor*>(data)->listCandidates(completion.candidates);
+    auto* editor = static_cast<EditLineEditor*>(data);
+    if (!editor->complete_) return CC_REFRESH_BEEP;
+    const FileCompletion completion = editor->complete_(typed);
+    if (!completion.insert.empty()) edit.insertString(editLine, completion.insert.c_str());
+    if (completion.candidates.empty()) return completion.insert.empty() ? CC_REFRESH_BEEP : CC_REFRESH;
+    editor->listCandidates(completion.candidates);
     return CC_REDISPLAY;
   }
 
@@ -186,6 +159,7 @@ class EditLineEditor : public LineEditor {
 
   void setOutput(std::FILE* out) { out_ = out; }
   void setInput(std::FILE* in) { fd_ = fileno(in); }
+  void setCompleter(FileCompleter complete) { complete_ = std::move(complete); }
 
  private:
   // One byte from the terminal, waiting up to waitMilliseconds (-1: as long as it takes); false when none came.
@@ -291,43 +265,12 @@ class EditLineEditor : public LineEditor {
   int fd_ = STDIN_FILENO;
   std::string prompt_;
   std::string bytes_;  // read from the terminal, not yet handed to libedit
+  FileCompleter complete_;
 };
 
 }  // namespace
 
-FileCompletion completeFileName(std::string_view typed) {
-  if (!typed.empty() && typed.front() == '"') typed.remove_prefix(1);
-  const std::size_t slash = typed.rfind('/');
-  const std::string directory(slash == std::string_view::npos ? "" : typed.substr(0, slash + 1));
-  const std::string stem(slash == std::string_view::npos ? typed : typed.substr(slash + 1));
-
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(directory.empty() ? "." : directory.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name == "." || name == ".." || name.compare(0, stem.size(), stem) != 0) continue;
-      // Hidden names only when asked for by their dot.
-      if (name[0] == '.' && (stem.empty() || stem[0] != '.')) continue;
-      const std::string path = directory + name;
-      struct stat info {};
-      if (stat(path.c_str(), &info) != 0) continue;
-      if (S_ISDIR(info.st_mode)) {
-        names.push_back(name + "/");
-      } else if (S_ISREG(info.st_mode) && (endsWithPlt(name) || isNecOutput(path))) {
-        names.push_back(name);
-      }
-    }
-    closedir(dir);
-  }
-  FileCompletion completion;
-  if (names.empty()) return completion;
-  std::sort(names.begin(), names.end());
-  completion.insert = commonPrefix(names).substr(stem.size());
-  if (names.size() > 1) completion.candidates = std::move(names);
-  return completion;
-}
-
-std::unique_ptr<LineEditor> openLineEditor(std::FILE* in, std::FILE* out) {
+std::unique_ptr<LineEditor> openLineEditor(std::FILE* in, std::FILE* out, FileCompleter complete) {
   const EditLibrary* edit = loadEditLibrary();
   if (!edit) return nullptr;
   // libedit reads multibyte characters by the locale's rules; the terminal speaks UTF-8, as the console writes.
@@ -345,6 +288,7 @@ std::unique_ptr<LineEditor> openLineEditor(std::FILE* in, std::FILE* out) {
   auto editor = std::make_unique<EditLineEditor>(*edit, editLine, history);
   editor->setOutput(out);
   editor->setInput(in);
+  editor->setCompleter(std::move(complete));
   edit->set(editLine, EL_CLIENTDATA, static_cast<void*>(editor.get()));
   edit->set(editLine, EL_EDITOR, "emacs");
   edit->set(editLine, EL_GETCFN, &EditLineEditor::readCharacter);

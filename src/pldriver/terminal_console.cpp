@@ -23,7 +23,8 @@ constexpr std::size_t kLongestLine = 4097;
 
 class TerminalConsole : public TextConsole {
  public:
-  TerminalConsole() : outputIsTerminal_(isatty(STDOUT_FILENO) == 1), inputIsTerminal_(isatty(STDIN_FILENO) == 1) {}
+  explicit TerminalConsole(FileCompleter complete)
+      : complete_(std::move(complete)), outputIsTerminal_(isatty(STDOUT_FILENO) == 1), inputIsTerminal_(isatty(STDIN_FILENO) == 1) {}
   // The line editor serves a person at a terminal only: what comes through a pipe is read as it always was.
   bool editing() const { return outputIsTerminal_ && inputIsTerminal_; }
   ~TerminalConsole() override { flushStandardOutput(); }
@@ -65,7 +66,7 @@ class TerminalConsole : public TextConsole {
     if (editing()) {
       if (!editorTried_) {
         editorTried_ = true;
-        editor_ = openLineEditor(stdin, stdout);
+        editor_ = openLineEditor(stdin, stdout, complete_);
       }
       if (editor_) return readEditedLine();
     }
@@ -108,6 +109,7 @@ class TerminalConsole : public TextConsole {
     return line;
   }
 
+  FileCompleter complete_;
   bool outputIsTerminal_;
   bool inputIsTerminal_;
   bool atLineStart_ = true;
@@ -118,6 +120,8 @@ class TerminalConsole : public TextConsole {
 
 }  // namespace
 
-std::unique_ptr<TextConsole> makeTerminalConsole() { return std::make_unique<TerminalConsole>(); }
+std::unique_ptr<TextConsole> makeTerminalConsole(FileCompleter complete) {
+  return std::make_unique<TerminalConsole>(std::move(complete));
+}
 
 }  // namespace lobeview

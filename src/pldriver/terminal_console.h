@@ -3,10 +3,12 @@
 
 #include <memory>
 
+#include "display/file_completion.h"
 #include "display/plot_driver.h"
 
 namespace lobeview {
 
-std::unique_ptr<TextConsole> makeTerminalConsole();
+// complete: what Tab offers at a prompt read with the line editor (none: nothing).
+std::unique_ptr<TextConsole> makeTerminalConsole(FileCompleter complete = {});
 
 }  // namespace lobeview

@@ -384,7 +384,10 @@ class WindowDriver : public PlotDriver {
   std::string failureReason() const override { return gLastError; }
 
   bool open(std::string_view title) override {
-    if (window_) return true;
+    if (window_) {  // opened for the text screen before the graphics mode
+      setTitle(title);
+      return true;
+    }
     if (!loadSdl()) return false;
     gSdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // The window system's own framebuffer (MIT-SHM on X11) is drawn into directly; without this SDL would probe

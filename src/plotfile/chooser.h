@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "display/display_surface.h"
+#include "display/file_completion.h"
 #include "plotfile/antenna_plot.h"
 #include "plotfile/loader.h"
 #include "plotfile/plot_file_name.h"
@@ -19,6 +20,11 @@ namespace lobeview {
 // kind it converts (recognised by their content: nec2c output, NEC input decks and the other formats the import
 // room reads), so that the listing offers what the prompt would open.
 std::string makePlotListing(const std::string& directory, const ConvertedInput* also = nullptr);
+
+// Tab at a file prompt: completes typed (a path, or a name in the current directory; a leading double quote is kept
+// out of the path) from what the prompt opens there, as the listing finds it, and directories (with a "/"). Names
+// that begin with a dot only when the typed name does.
+FileCompletion completeFileName(std::string_view typed, const ConvertedInput* also = nullptr);
 
 // What the chooser works with: the screen it asks on, the name rules, the record that receives the file, the
 // quiet-exit flag a reply may set (to 1), where the reason for a file that cannot be read goes (may be empty), and

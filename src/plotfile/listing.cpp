@@ -73,7 +73,50 @@ std::vector<std::string> plotFileNames(const std::string& directory, const Conve
   return names;
 }
 
+// The longest beginning all the names share.
+std::string commonPrefix(const std::vector<std::string>& names) {
+  std::string prefix = names.front();
+  for (const std::string& name : names) {
+    std::size_t n = 0;
+    while (n < prefix.size() && n < name.size() && prefix[n] == name[n]) ++n;
+    prefix.resize(n);
+  }
+  return prefix;
+}
+
 }  // namespace
+
+FileCompletion completeFileName(std::string_view typed, const ConvertedInput* also) {
+  if (!typed.empty() && typed.front() == '"') typed.remove_prefix(1);
+  const std::size_t slash = typed.rfind('/');
+  const std::string directory(slash == std::string_view::npos ? "" : typed.substr(0, slash + 1));
+  const std::string stem(slash == std::string_view::npos ? typed : typed.substr(slash + 1));
+
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str())) {
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == ".." || name.compare(0, stem.size(), stem) != 0) continue;
+      if (name[0] == '.' && (stem.empty() || stem[0] != '.')) continue;
+      struct stat st {};
+      if (::fstatat(dirFd, name.c_str(), &st, 0) != 0) continue;
+      if (S_ISDIR(st.st_mode)) {
+        names.push_back(name + "/");
+      } else if (S_ISREG(st.st_mode) &&
+                 (hasPlotExtension(name) || (also != nullptr && isConvertedKind(dirFd, name, *also)))) {
+        names.push_back(name);
+      }
+    }
+    ::closedir(dir);
+  }
+  FileCompletion completion;
+  if (names.empty()) return completion;
+  std::sort(names.begin(), names.end());
+  completion.insert = commonPrefix(names).substr(stem.size());
+  if (names.size() > 1) completion.candidates = std::move(names);
+  return completion;
+}
 
 std::string makePlotListing(const std::string& directory, const ConvertedInput* also) {
   std::string listing;

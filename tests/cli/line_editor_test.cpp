@@ -16,6 +16,8 @@
 
 #include "cli/child_process.h"
 #include "control/viewer.h"
+#include "import/pattern_input.h"
+#include "plotfile/chooser.h"
 #include "support/test_support.h"
 
 namespace lobeview {
@@ -29,14 +31,19 @@ using testing::writeFile;
 
 const std::string kNecBanner = "\n\n   |  NUMERICAL ELECTROMAGNETICS CODE (nec2c) |\n";
 
-TEST(FileCompletion, OffersDirectoriesPlotFilesAndNecOutputs) {
+// Tab offers what the prompt opens: plot files and every pattern file the import room recognises (nec2c output,
+// decks, the other formats), and directories.
+TEST(FileCompletion, OffersDirectoriesAndEveryFileThePromptOpens) {
   ScratchWorkingDirectory here;
   std::filesystem::create_directory("sub");
   std::filesystem::create_directory("dipoles");
   writeFile("dipole.plt", "x");
   writeFile("DIPOLE2.PLT", "x");
   writeFile("dip.out", kNecBanner + "more of the run\n");
-  writeFile("dip.nec", "CM a deck, not an output\n");
+  writeFile("dip.nec", "CM a deck\nCE\nGW 1 11 0 -5 10 0 5 10 0.001\nGE 0\nEX 0 1 6 0 1 0\nFR 0 1 0 0 14.1 0\n"
+                       "RP 0 1 91 1000 90 0 0 2\nEN\n");
+  writeFile("dip.nsma", "REVNUM:,TIA/EIA-804-B\nNUPOIN:,360\n");
+  writeFile("dip.notes", "notes on the dipole, which no reader takes\n");
   writeFile("dipole.txt", "notes");
   writeFile(".hidden.plt", "x");
   writeFile("sub/yagi.plt", "x");
@@ -48,21 +55,26 @@ TEST(FileCompletion, OffersDirectoriesPlotFilesAndNecOutputs) {
     std::vector<std::string> candidates;
   };
   const std::vector<Case> cases = {
-      {"di", "p", {"dip.out", "dipole.plt", "dipoles/"}},  // the common part, then the list
+      {"di", "p", {"dip.nec", "dip.nsma", "dip.out", "dipole.plt", "dipoles/"}},  // the common part, the list
       {"dipole.", "plt", {}},                              // one fits: the rest of it
       {"dipoles", "/", {}},                                // a directory gets its slash
       {"DI", "POLE2.PLT", {}},                             // letter case as typed
       {"su", "b/", {}},
       {"sub/y", "agi.", {"yagi.out", "yagi.plt"}},  // inside a directory
       {"\"sub/yagi.p", "lt", {}},                   // the quote of a name with a comma is left alone
-      {"dip.n", "", {}},                            // a deck is no output
-      {"dipole.t", "", {}},                         // nor is any other file
-      {"", "", {"DIPOLE2.PLT", "dip.out", "dipole.plt", "dipoles/", "sub/"}},  // hidden names stay hidden
+      {"dip.ne", "c", {}},                          // a deck opens: nec2c runs it
+      {"dip.ns", "ma", {}},                         // an NSMA pattern opens
+      {"dipole.t", "", {}},                         // any other file does not
+      {"dip.no", "", {}},
+      {"", "", {"DIPOLE2.PLT", "dip.nec", "dip.nsma", "dip.out", "dipole.plt", "dipoles/", "sub/"}},  // not hidden
       {".h", "idden.plt", {}},
       {"nowhere/x", "", {}},
   };
   for (const Case& c : cases) {
-    const FileCompletion got = completeFileName(c.typed);
+    ConvertedInput openable;
+    openable.headBytes = kPatternHeadBytes;
+    openable.recognise = isPatternFile;
+    const FileCompletion got = completeFileName(c.typed, &openable);
     EXPECT_EQ(got.insert, c.insert) << c.typed;
     EXPECT_EQ(got.candidates, c.candidates) << c.typed;
   }

@@ -21,8 +21,11 @@
 #include "cli/child_process.h"
 #include "cli/x_session.h"
 #include "control/viewer.h"
+#include "display/display_fixture.h"
+#include "import/pattern_input.h"
 #include "display/display_surface.h"
 #include "pldriver/page_output.h"
+#include "plotfile/chooser.h"
 #include "support/test_support.h"
 
 namespace lobeview {
@@ -454,6 +457,84 @@ TEST_F(WindowOnXvfb, AWindowDestroyedByAnotherClientEndsTheRunQuietly) {
     testing::StringConsole console;
     EXPECT_EQ(run.out, Viewer(console).banner + "\n");
   }
+}
+
+// Started with no file named (as the desktop entry starts it), the viewer asks for one in its window: the prompt
+// stands on the window's text screen, a name typed there is completed with Tab, and Enter shows the plot that a
+// headless run of the file shows, in the same window. Nothing but the exit's banner reaches the terminal.
+TEST_F(WindowOnXvfb, WithNoFileNamedTheFirstPromptIsAskedInTheWindow) {
+  ScratchDirectory scratch;
+  const PageBytes plot = headlessPage(scratch, "");
+  const std::string prompt = "Enter plot filename [or <Enter> to list plot files]: ";
+  // The text screens the window must show, made as the graphics mode's prompts make them; Tab offers what the
+  // viewer opens in the source tree's examples (the deck and the plot file).
+  testing::GraphicsSurface asking;
+  asking.surface.printText("", true);
+  asking.surface.printText(prompt + "_", false);
+  const PageBytes asked = asking.surface.page(0);
+  testing::GraphicsSurface typed;
+  typed.surface.setFileCompleter([](std::string_view name) {
+    ConvertedInput openable;
+    openable.headBytes = kPatternHeadBytes;
+    openable.recognise = isPatternFile;
+    return completeFileName(std::string(LOBEVIEW_SOURCE_DIR) + "/" + std::string(name), &openable);
+  });
+  typed.surface.printText("", true);
+  std::vector<std::string> keys;
+  for (const char c : std::string("examples/yagi3\tp\t")) keys.emplace_back(1, c);
+  typed.scripted.setKeys(keys);
+  EXPECT_THROW(typed.surface.readLine(prompt, false, AnswerKind::text), InputClosed);
+  ASSERT_EQ(testing::shadowText(typed.surface, 0, 3), "yagi3_20m_fs.nec  yagi3_20m_fs.plt");
+  const PageBytes completedPage = typed.surface.page(0);
+
+  XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  ChildProcess viewer(windowedViewer(server.display(), {}));
+  const std::string window = waitForWindow(xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  EXPECT_EQ(windowMismatch(import, server.display(), window, asked), 0) << "the prompt in the window";
+
+  testing::runChild(toolSpec(server.display(), {xdotool, "type", "--window", window, "examples/yagi3"}));
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Tab"}));
+  testing::runChild(toolSpec(server.display(), {xdotool, "type", "--window", window, "p"}));
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Tab"}));
+  EXPECT_EQ(windowMismatch(import, server.display(), window, completedPage), 0) << "the name completed with Tab";
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Return"}));
+  EXPECT_EQ(windowMismatch(import, server.display(), window, plot), 0) << "the plot of the name typed";
+
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
+  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
+  const ChildResult run = viewer.result();
+  EXPECT_EQ(run.status, 0) << run.err;
+  testing::StringConsole console;
+  EXPECT_EQ(run.out, Viewer(console).banner + "\n");
+}
+
+// Tab at a prompt on the plot's page (the comparison's) completes and lists names as a headless run's key script
+// does: the window shows the same pages.
+TEST_F(WindowOnXvfb, TabAtTheComparisonPromptCompletesAsTheHeadlessRunDoes) {
+  ScratchDirectory scratch;
+  const PageBytes listed = headlessPage(scratch, "Aexamples/yagi2{Tab}");
+  const PageBytes loaded = headlessPage(scratch, "Aexamples/yagi2{Tab}p{Tab}{Enter}");
+  ASSERT_EQ(loaded, headlessPage(scratch, "Aexamples/yagi2_10m_fs_az.plt{Enter}"));
+  ASSERT_NE(listed, headlessPage(scratch, "Aexamples/yagi2"));
+
+  XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  ChildProcess viewer(windowedViewer(server.display(), {"examples/yagi3_20m_fs.plt"}));
+  const std::string window = waitForWindow(xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  ASSERT_EQ(windowMismatch(import, server.display(), window, headlessPage(scratch, "")), 0) << "the first plot";
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "a"}));
+  testing::runChild(toolSpec(server.display(), {xdotool, "type", "--window", window, "examples/yagi2"}));
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Tab"}));
+  EXPECT_EQ(windowMismatch(import, server.display(), window, listed), 0) << "the names listed";
+  testing::runChild(toolSpec(server.display(), {xdotool, "type", "--window", window, "p"}));
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Tab", "Return"}));
+  EXPECT_EQ(windowMismatch(import, server.display(), window, loaded), 0) << "the completed name loaded";
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
+  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
+  EXPECT_EQ(viewer.result().status, 0);
 }
 
 }  // namespace

@@ -266,5 +266,31 @@ TEST(ReadLineGraphics, ExhaustedScriptClosesTheInput) {
   }
 }
 
+// Tab at a prompt: the part every fitting name shares is typed in; several names are listed below and the prompt
+// and the answer so far written again under them; without a completer Tab is ignored as other control keys are.
+TEST(ReadLineGraphics, TabCompletesTheNameAndListsTheNamesThatFit) {
+  GraphicsSurface g;
+  std::vector<std::string> asked;
+  g.surface.setFileCompleter([&asked](std::string_view typed) {
+    asked.emplace_back(typed);
+    if (typed == "ya") return FileCompletion{"gi", {"yagi.plt", "yagi2.plt"}};
+    if (typed == "yagi.") return FileCompletion{"plt", {}};
+    return FileCompletion{};
+  });
+  g.surface.moveCursor(5, 1);
+  g.scripted.setKeys(keysOf("ya\t.\tq\t\b\r"));
+  const Answer answer = g.surface.readLine("File", true, AnswerKind::text);
+  EXPECT_EQ(answer.text, "yagi.plt");
+  EXPECT_EQ(asked, (std::vector<std::string>{"ya", "yagi.", "yagi.pltq"}));
+  EXPECT_EQ(shadowText(g.surface, 0, 5), "File? yagi");
+  EXPECT_EQ(shadowText(g.surface, 0, 6), "yagi.plt   yagi2.plt");
+  EXPECT_EQ(shadowText(g.surface, 0, 7), "File? yagi.plt");
+  EXPECT_EQ(g.surface.cursorRow(), 8);
+
+  GraphicsSurface plain;
+  plain.scripted.setKeys(keysOf("a\tb\r"));
+  EXPECT_EQ(plain.surface.readLine("", false, AnswerKind::text).text, "ab");
+}
+
 }  // namespace
 }  // namespace lobeview::testing
