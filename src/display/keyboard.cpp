@@ -148,7 +148,8 @@ Answer DisplaySurface::readLine(std::string_view prompt, bool questionMark, Answ
     std::string shown(prompt);
     if (questionMark) shown += "? ";
     printText(shown, false);
-    const std::optional<std::string> read = readAnswerLine(escapable, shown);  // ends with the line end after the answer
+    const std::optional<std::string> read =
+        readAnswerLine(escapable, shown);  // ends with the line end after the answer
     Answer answer;
     if (!read) {
       answer.escaped = true;

@@ -25,5 +25,4 @@ class LineEditor {
 // libedit cannot be loaded (the prompts then read plain lines).
 std::unique_ptr<LineEditor> openLineEditor(std::FILE* in, std::FILE* out, FileCompleter complete);
 
-
 }  // namespace lobeview

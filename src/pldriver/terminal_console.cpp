@@ -24,7 +24,9 @@ constexpr std::size_t kLongestLine = 4097;
 class TerminalConsole : public TextConsole {
  public:
   explicit TerminalConsole(FileCompleter complete)
-      : complete_(std::move(complete)), outputIsTerminal_(isatty(STDOUT_FILENO) == 1), inputIsTerminal_(isatty(STDIN_FILENO) == 1) {}
+      : complete_(std::move(complete)),
+        outputIsTerminal_(isatty(STDOUT_FILENO) == 1),
+        inputIsTerminal_(isatty(STDIN_FILENO) == 1) {}
   // The line editor serves a person at a terminal only: what comes through a pipe is read as it always was.
   bool editing() const { return outputIsTerminal_ && inputIsTerminal_; }
   ~TerminalConsole() override { flushStandardOutput(); }

@@ -40,8 +40,9 @@ TEST(FileCompletion, OffersDirectoriesAndEveryFileThePromptOpens) {
   writeFile("dipole.plt", "x");
   writeFile("DIPOLE2.PLT", "x");
   writeFile("dip.out", kNecBanner + "more of the run\n");
-  writeFile("dip.nec", "CM a deck\nCE\nGW 1 11 0 -5 10 0 5 10 0.001\nGE 0\nEX 0 1 6 0 1 0\nFR 0 1 0 0 14.1 0\n"
-                       "RP 0 1 91 1000 90 0 0 2\nEN\n");
+  writeFile("dip.nec",
+            "CM a deck\nCE\nGW 1 11 0 -5 10 0 5 10 0.001\nGE 0\nEX 0 1 6 0 1 0\nFR 0 1 0 0 14.1 0\n"
+            "RP 0 1 91 1000 90 0 0 2\nEN\n");
   writeFile("dip.nsma", "REVNUM:,TIA/EIA-804-B\nNUPOIN:,360\n");
   writeFile("dip.notes", "notes on the dipole, which no reader takes\n");
   writeFile("dipole.txt", "notes");
@@ -56,9 +57,9 @@ TEST(FileCompletion, OffersDirectoriesAndEveryFileThePromptOpens) {
   };
   const std::vector<Case> cases = {
       {"di", "p", {"dip.nec", "dip.nsma", "dip.out", "dipole.plt", "dipoles/"}},  // the common part, the list
-      {"dipole.", "plt", {}},                              // one fits: the rest of it
-      {"dipoles", "/", {}},                                // a directory gets its slash
-      {"DI", "POLE2.PLT", {}},                             // letter case as typed
+      {"dipole.", "plt", {}},                                                     // one fits: the rest of it
+      {"dipoles", "/", {}},                                                       // a directory gets its slash
+      {"DI", "POLE2.PLT", {}},                                                    // letter case as typed
       {"su", "b/", {}},
       {"sub/y", "agi.", {"yagi.out", "yagi.plt"}},  // inside a directory
       {"\"sub/yagi.p", "lt", {}},                   // the quote of a name with a comma is left alone
