@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -44,7 +45,8 @@ namespace {
 // Few enough rows that the workers' buffers for their lines stay small and are used again, round after round.
 constexpr std::size_t kRowsWrittenAtOnce = 2048;
 
-void writeText(const TextTable& table, const ReportFigureOptions& options, WorkerPool& pool, std::ostream& out) {
+// False when the rows written out to the table's temporary file could not be read back (errno says why).
+bool writeText(TextTable& table, const ReportFigureOptions& options, WorkerPool& pool, std::ostream& out) {
   // An optional column (the frequency of NEC output, the impedance) appears when a row has a value in it.
   const std::vector<TextColumn> all = textColumns(options);
   std::vector<std::size_t> shown;
@@ -53,7 +55,7 @@ void writeText(const TextTable& table, const ReportFigureOptions& options, Worke
   std::vector<TextColumn> columns;
   for (const std::size_t c : shown) columns.push_back(all[c]);
   const std::size_t count = columns.size();
-  if (table.empty()) return;
+  if (table.empty()) return true;
   std::vector<std::size_t> width(count);
   for (std::size_t c = 0; c < count; ++c) width[c] = std::max(columns[c].heading.size(), table.width(shown[c]));
   std::size_t lineWidth = 2 * (count - 1);
@@ -83,6 +85,7 @@ void writeText(const TextTable& table, const ReportFigureOptions& options, Worke
   std::vector<std::string> texts(pool.size());
   for (std::size_t first = 0; first < table.size() && out; first += kRowsWrittenAtOnce) {
     const std::size_t rows = std::min(kRowsWrittenAtOnce, table.size() - first);
+    if (!table.bringIn(first, first + rows)) return false;
     const unsigned parts = std::min(pool.size(), workersFor(rows));
     const std::size_t slice = (rows + parts - 1) / parts;
     pool.run(
@@ -100,6 +103,7 @@ void writeText(const TextTable& table, const ReportFigureOptions& options, Worke
         [] {});
     for (unsigned w = 0; w < parts; ++w) out << texts[w];
   }
+  return true;
 }
 
 // The rows of nec2c output: every frequency's plot file, as --from-nec writes it, or the one frequency asked for.
@@ -551,7 +555,10 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
   }
   switch (format) {
     case ReportFormat::text:
-      writeText(table, figures, pool, out);
+      if (!writeText(table, figures, pool, out)) {
+        err << "lobeview: cannot read back the report's rows from its temporary file: " << std::strerror(errno) << '\n';
+        return 1;
+      }
       break;
     case ReportFormat::csv:
       break;

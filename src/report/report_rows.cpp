@@ -203,61 +203,6 @@ std::vector<TextColumn> textColumns(const ReportFigureOptions& options) {
   return columns;
 }
 
-void TextTable::add(const TextRow& row) {
-  // A cell of a row is far shorter than 255 bytes, but a title or a name may be long: such a row keeps a length of
-  // 255 followed by the length in four bytes.
-  std::size_t bytes = 1;
-  for (std::size_t c = 0; c < row.count; ++c) bytes += (row.cell(c).size() < 255 ? 1 : 5) + row.cell(c).size();
-  if (used_ + bytes > kBlockBytes || blocks_.empty()) {
-    blocks_.push_back(std::make_unique<char[]>(std::max(kBlockBytes, bytes)));
-    used_ = 0;
-  }
-  char* const start = blocks_.back().get() + used_;
-  char* p = start;
-  *p++ = static_cast<char>(row.count);
-  for (std::size_t c = 0; c < row.count; ++c) {
-    const std::uint32_t length = std::uint32_t(row.cell(c).size());
-    if (length < 255) {
-      *p++ = static_cast<char>(length);
-    } else {
-      *p++ = static_cast<char>(255);
-      std::memcpy(p, &length, 4);
-      p += 4;
-    }
-  }
-  for (std::size_t c = 0; c < row.count; ++c) {
-    const std::string_view text = row.cell(c);
-    p = std::copy(text.begin(), text.end(), p);
-    if (widths_.size() <= c) {
-      widths_.resize(c + 1, 0);
-      valued_.resize(c + 1, false);
-    }
-    widths_[c] = std::max(widths_[c], text.size());
-    if (text != "-") valued_[c] = true;
-  }
-  used_ += bytes;
-  rows_.push_back(start);
-}
-
-std::size_t TextTable::cells(std::size_t row, std::array<std::string_view, kTextCells>& cells) const {
-  const char* p = rows_[row];
-  const std::size_t count = static_cast<unsigned char>(*p++);
-  std::array<std::uint32_t, kTextCells> lengths{};
-  for (std::size_t c = 0; c < count; ++c) {
-    lengths[c] = static_cast<unsigned char>(*p++);
-    if (lengths[c] == 255) {
-      std::memcpy(&lengths[c], p, 4);
-      p += 4;
-    }
-  }
-  for (std::size_t c = 0; c < count; ++c) {
-    cells[c] = std::string_view(p, lengths[c]);
-    p += lengths[c];
-  }
-  std::fill(cells.begin() + std::ptrdiff_t(count), cells.end(), std::string_view());
-  return count;
-}
-
 TextRow textRowOf(const CutRow& row, const ReportFigureOptions& options) {
   const CutFigures& f = row.figures;
   std::vector<std::string> cells = {terminalText(row.fileName),

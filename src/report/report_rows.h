@@ -16,6 +16,7 @@
 #include "import/nec_output.h"
 #include "plotfile/antenna_plot.h"
 #include "report/report.h"
+#include "report/text_table.h"
 
 namespace lobeview {
 
@@ -37,43 +38,6 @@ struct CutRow {
   std::optional<double> stackingM;              // from this cut's beamwidth, where the frequency is known
   std::vector<std::optional<double>> atAngles;  // elevation rows: the gain at each --at-elevation angle
   std::optional<NecImpedance> impedance;        // nec2c output: the feed point's
-};
-
-// The text table's cells of a row, one after the other in one string: the file's name (escaped for the terminal),
-// the frequency (empty for a plot file), then the figures.
-constexpr std::size_t kTextCells = 11 + 6 + kMostElevationAngles;
-struct TextRow {
-  std::string cells;
-  std::uint8_t count = 0;
-  std::array<std::uint32_t, kTextCells + 1> ends{};  // where each cell ends in cells
-  std::string_view cell(std::size_t c) const {
-    const std::uint32_t begin = c == 0 ? 0 : ends[c - 1];
-    return std::string_view(cells).substr(begin, ends[c] - begin);
-  }
-};
-
-// The text table's rows, kept as compactly as their text: the table's columns are as wide as its widest cells, so
-// every row waits for the last before one is written. Each row lies in a block of a few megabytes as its cell
-// count, the cells' lengths and then the cells; each column's widest cell and whether any row has a value in it
-// (a cell other than "-") are kept as rows come. A row of a plot file's cut takes about 100 bytes here, against
-// about 250 as a TextRow.
-class TextTable {
- public:
-  void add(const TextRow& row);
-  std::size_t size() const { return rows_.size(); }
-  bool empty() const { return rows_.empty(); }
-  // The cells of a row (which the table outlives); how many it has.
-  std::size_t cells(std::size_t row, std::array<std::string_view, kTextCells>& cells) const;
-  std::size_t width(std::size_t c) const { return c < widths_.size() ? widths_[c] : 0; }
-  bool hasValue(std::size_t c) const { return c < valued_.size() && valued_[c]; }
-
- private:
-  static constexpr std::size_t kBlockBytes = std::size_t(4) << 20;
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  std::size_t used_ = kBlockBytes;  // of the last block
-  std::vector<const char*> rows_;
-  std::vector<std::size_t> widths_;
-  std::vector<bool> valued_;
 };
 
 struct TextColumn {

@@ -11,10 +11,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/report_fixture.h"
 #include "report/report_rows.h"
+#include "support/test_support.h"
 
 namespace lobeview {
 namespace {
@@ -246,6 +248,48 @@ TEST(ReportTextTable, KeepsEveryCellWholeAndKnowsEachColumnsWidth) {
   EXPECT_EQ(table.width(3), 40u);
   EXPECT_FALSE(table.hasValue(1));
   EXPECT_TRUE(table.hasValue(2));
+}
+
+// Past its first blocks the table waits in a temporary file and is read back a slice of rows at a time: every row
+// comes back whole, in its place. Where no temporary file can be made, the rows stay in memory and come back the same.
+TEST(ReportTextTable, RowsWrittenOutComeBackWhole) {
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  testing::ScratchDirectory dir;
+  for (const bool fileUsable : {true, false}) {
+    ::setenv("TMPDIR", fileUsable ? dir.path().c_str() : dir.file("missing").c_str(), 1);
+    TextTable table(256, 2);
+    auto cellsOf = [](int i) {
+      return std::vector<std::string>{"f" + std::to_string(i) + ".plt", i % 5 == 0 ? std::string(300, 'L') : "-",
+                                      std::to_string(i * 7)};
+    };
+    for (int i = 0; i < 5000; ++i) {
+      TextRow row;
+      const std::vector<std::string> cells = cellsOf(i);
+      row.count = std::uint8_t(cells.size());
+      for (std::size_t c = 0; c < cells.size(); ++c) {
+        row.cells += cells[c];
+        row.ends[c] = std::uint32_t(row.cells.size());
+      }
+      table.add(row);
+    }
+    EXPECT_EQ(table.blocksWrittenOut() > 0, fileUsable);
+    std::array<std::string_view, kTextCells> cells{};
+    // Slices out of order and of several sizes, each read back before its rows are looked at.
+    for (const auto& [first, end] : std::vector<std::pair<int, int>>{{4000, 5000}, {0, 7}, {7, 2100}, {2100, 4000}}) {
+      ASSERT_TRUE(table.bringIn(std::size_t(first), std::size_t(end)));
+      for (int i = first; i < end; ++i) {
+        ASSERT_EQ(table.cells(std::size_t(i), cells), 3u);
+        const std::vector<std::string> expected = cellsOf(i);
+        ASSERT_EQ(std::vector<std::string>(cells.begin(), cells.begin() + 3), expected) << i << " " << fileUsable;
+      }
+    }
+    EXPECT_EQ(table.width(1), 300u);
+  }
+  if (before)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
 }
 
 // Large batches are read on several processors: the rows and the complaints still come in the order of the names,
