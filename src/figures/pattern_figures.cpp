@@ -254,11 +254,17 @@ SampledFigures sampledFigures(const SampledCut& cut) {
   const int last = lobeEnd(+1);
   if (last - first + 1 >= g.size()) return figures;  // one lobe all the way round
   std::optional<int> side;
-  for (int i = last + 1; cut.circle ? i < first + g.size() : i < g.size(); ++i)
-    if (!side || g[i] > g[*side]) side = i;
+  double sideGain = 0.0;  // g[*side]
+  auto consider = [&](int i) {
+    const double here = g[i];
+    if (!side || here > sideGain) {
+      side = i;
+      sideGain = here;
+    }
+  };
+  for (int i = last + 1; cut.circle ? i < first + g.size() : i < g.size(); ++i) consider(i);
   if (!cut.circle)
-    for (int i = 0; i < first; ++i)
-      if (!side || g[i] > g[*side]) side = i;
+    for (int i = 0; i < first; ++i) consider(i);
   if (side) figures.sideLobeDb = lobeTop(g, peak) - lobeTop(g, *side);
   return figures;
 }
@@ -281,8 +287,11 @@ SampledCut sampledCutOf(const GainCut& gain, float peakDb, CutShape shape) {
   cut.stepDeg = kStepDeg;
   cut.circle = shape == CutShape::mirrored;
   const int samples = cut.circle ? kCircleSamples : kCutPoints;
-  cut.gainDbi.reserve(std::size_t(samples));
-  for (int k = 0; k < samples; ++k) cut.gainDbi.push_back(double(circleGain(gain, k)) + double(peakDb));
+  // Sample k of the circle is the cut's at 2k degrees folded into 0..180 (circleGain, written out).
+  cut.gainDbi.resize(std::size_t(samples));
+  double* out = cut.gainDbi.data();
+  for (int k = 0; k < samples; ++k)
+    out[k] = double(gain[k <= kLastSample ? k + 1 : kCircleSamples - k + 1]) + double(peakDb);
   return cut;
 }
 
