@@ -38,13 +38,20 @@ constexpr double kAsymmetryDb = 0.5;         // a mirror image this far off is w
 constexpr float kFloorBelowPeakDb = 100.0f;  // the loader's floor; deeper nulls compare as equal
 const char* const kSphereCard = "RP 0 91 180 1000 0 0 2 2";
 
-// The number after a label such as "CONDUCTIVITY:" in one of the lines.
+// The number after a label such as "CONDUCTIVITY" in one of the lines: nec2c writes "CONDUCTIVITY: 5.000E-03",
+// NEC-2 "CONDUCTIVITY= 5.000E-03" and "CONST.= 13.000".
 std::optional<double> labelledNumber(const std::vector<std::string>& lines, std::string_view label) {
   for (const std::string& line : lines) {
     const std::size_t at = line.find(label);
     if (at == std::string::npos) continue;
-    const std::vector<std::string_view> rest = necFields(std::string_view(line).substr(at + label.size()));
-    if (!rest.empty()) return necNumber<double>(rest.front());
+    std::string_view after = std::string_view(line).substr(at + label.size());
+    if (after.rfind(".=", 0) == 0) after.remove_prefix(1);
+    if (after.empty() || (after.front() != ':' && after.front() != '=')) continue;
+    const std::vector<std::string_view> rest = necFields(after.substr(1));
+    if (rest.empty()) continue;
+    std::string_view number = rest.front();
+    if (number.back() == ',') number.remove_suffix(1);  // NEC-2 writes the next label on the same line
+    return necNumber<double>(number);
   }
   return std::nullopt;
 }
@@ -220,8 +227,8 @@ std::vector<std::string> environmentLines(const std::vector<std::string>& enviro
     }
   }
   if (contains(environment, "FINITE GROUND")) {
-    const std::optional<double> permittivity = labelledNumber(environment, "RELATIVE DIELECTRIC CONST:");
-    const std::optional<double> conductivity = labelledNumber(environment, "CONDUCTIVITY:");
+    const std::optional<double> permittivity = labelledNumber(environment, "RELATIVE DIELECTRIC CONST");
+    const std::optional<double> conductivity = labelledNumber(environment, "CONDUCTIVITY");
     if (permittivity && conductivity)
       add("Gnd er " + numberText(*permittivity) + ", " + numberText(*conductivity * 1000.0) + " mS/m");
     forms.push_back("Real ground");
@@ -323,6 +330,7 @@ NecConversion convertNecOutput(const NecSweepIndex& index, const NecCutOptions& 
   NecConversion result;
   if (!output.error.empty()) {
     result.error = output.error;
+    result.errorLine = output.errorLine;
     return result;
   }
   if (output.setsSeen == 0 || (output.sets.empty() && !options.frequencyMHz)) {

@@ -7,12 +7,23 @@
 #include <utility>
 
 #include "import/nec_recognition.h"
+#include "plotfile/text_reader.h"
 
 namespace lobeview {
 
 namespace {
 
 constexpr std::size_t kReadBytes = std::size_t(1) << 20;  // nec2c output is read a megabyte at a time
+
+// A conversion that failed at a line of the output is said as the loader says a bad line of a plot file.
+void throwAtItsLine(const NecConversion& conversion) {
+  if (conversion.converted || conversion.errorLine == 0) return;
+  PlotFileError error;
+  error.kind = PlotFileError::Kind::file;
+  error.line = conversion.errorLine;
+  error.cause = conversion.error;
+  throw error;
+}
 
 }  // namespace
 
@@ -111,6 +122,7 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
       conversion = convertNecOutput(output, cuts);
     for (const NecNote& note : conversion.notes)
       if (notes) notes(fileName + ": " + note.text);
+    throwAtItsLine(conversion);
     if (!conversion.converted) {
       why = conversion.error;
       return std::nullopt;
@@ -152,6 +164,7 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
       else
         notes(fileName + ": " + note.text);
     }
+    throwAtItsLine(conversion);
     if (!conversion.converted) {
       why = conversion.error;
       return std::nullopt;

@@ -41,31 +41,96 @@ std::string_view trim(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
-// One row of a radiation-pattern table: its direction and its total gain as printed.
-bool readPatternRow(std::string_view line, NecDirection& direction, std::string& total) {
+// A field Fortran could not print in its width: asterisks.
+bool unprintable(std::string_view field) {
+  return !field.empty() && field.find_first_not_of('*') == std::string_view::npos;
+}
+
+// One row of a radiation-pattern table: its direction and its total gain as printed (theta counted up from the
+// horizon when thetaIsElevation). fields: how many of the first five the row has.
+enum class RowRead { row, notRow, unprintable };
+RowRead readPatternRow(std::string_view line, bool thetaIsElevation, NecDirection& direction, std::string& total,
+                       std::size_t& fields) {
   // The first five fields, without a list of all of them: this runs for every row of every table.
   std::string_view f[5];
   std::size_t i = 0;
+  fields = 0;
   for (std::string_view& field : f) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     const std::size_t start = i;
     while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i == start) return false;
+    if (i == start) break;
     field = line.substr(start, i - start);
+    ++fields;
   }
+  if (fields < 5) return RowRead::notRow;
   const std::optional<double> theta = necNumber<double>(f[0]);
   const std::optional<double> phi = necNumber<double>(f[1]);
-  if (!theta || !phi || !necNumber<double>(f[2]) || !necNumber<double>(f[3]) || !necNumber<float>(f[4])) return false;
-  if (std::fabs(*theta) > 1e6 || std::fabs(*phi) > 1e6) return false;
-  direction = canonicalDirection(std::lround(*theta * 100.0), std::lround(*phi * 100.0));
+  if (!theta || !phi || !necNumber<double>(f[2]) || !necNumber<double>(f[3]) || !necNumber<float>(f[4])) {
+    for (const std::string_view field : f)
+      if (unprintable(field)) return RowRead::unprintable;
+    return RowRead::notRow;
+  }
+  if (std::fabs(*theta) > 1e6 || std::fabs(*phi) > 1e6) return RowRead::notRow;
+  const long thetaCenti = std::lround(*theta * 100.0);
+  direction = canonicalDirection(thetaIsElevation ? 9000 - thetaCenti : thetaCenti, std::lround(*phi * 100.0));
   total = std::string(f[4]);
-  return true;
+  return RowRead::row;
+}
+
+// The fields of a row of Fortran's E format, which runs a negative number into the one before it
+// ("7.2010E+01-3.6174E-01"): a sign after a digit or a point starts a field of its own.
+std::vector<std::string_view> numberFields(std::string_view line) {
+  std::vector<std::string_view> result;
+  for (std::string_view field : necFields(line)) {
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < field.size(); ++i) {
+      const char before = field[i - 1];
+      if ((field[i] == '-' || field[i] == '+') && ((before >= '0' && before <= '9') || before == '.')) {
+        result.push_back(field.substr(start, i - start));
+        start = i;
+      }
+    }
+    result.push_back(field.substr(start));
+  }
+  return result;
+}
+
+// The frequency of a heading line, nec2c's "FREQUENCY : 1.4150E+01 MHz" or NEC-2's "FREQUENCY= 1.4150E+01 MHZ";
+// nothing for any other line. found tells a heading whose number cannot be read from no heading.
+std::optional<double> headingFrequency(std::string_view text, bool& found) {
+  found = false;
+  const std::size_t at = text.find("FREQUENCY");
+  if (at == std::string_view::npos) return std::nullopt;
+  std::size_t i = at + std::string_view("FREQUENCY").size();
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i == text.size() || (text[i] != ':' && text[i] != '=')) return std::nullopt;
+  found = true;
+  const std::vector<std::string_view> f = necFields(text.substr(i + 1));
+  return f.empty() ? std::nullopt : necNumber<double>(f.front());
+}
+
+bool isFrequencyHeading(std::string_view text) {
+  bool found = false;
+  headingFrequency(text, found);
+  return found;
+}
+
+// A heading that names the comments, "---- COMMENTS ----" or "- - - - COMMENTS - - - -".
+bool isCommentsHeading(std::string_view text) {
+  const std::size_t at = text.find("COMMENTS");
+  if (at == std::string_view::npos) return false;
+  const std::string_view before = text.substr(0, at), after = text.substr(at + std::string_view("COMMENTS").size());
+  const auto dashes = [](std::string_view part) {
+    return part.find('-') != std::string_view::npos && part.find_first_not_of("- \r\t") == std::string_view::npos;
+  };
+  return dashes(before) && dashes(after);
 }
 
 // One row of the antenna input parameters: tag, segment, voltage, current, impedance (real, imaginary), admittance
 // and power. False for anything else (the end of the table).
 bool readInputRow(std::string_view line, NecImpedance& impedance) {
-  const std::vector<std::string_view> f = necFields(line);
+  const std::vector<std::string_view> f = numberFields(line);
   if (f.size() < 8 || !necNumber<double>(f[0]) || !necNumber<double>(f[1])) return false;
   for (std::size_t i = 2; i < 8; ++i)
     if (!necNumber<double>(f[i])) return false;
@@ -75,6 +140,18 @@ bool readInputRow(std::string_view line, NecImpedance& impedance) {
 }
 
 }  // namespace
+
+const char* necDialectName(NecDialect dialect) {
+  switch (dialect) {
+    case NecDialect::nec2c:
+      return "nec2c output";
+    case NecDialect::nec2d:
+      return "NEC-2D output";
+    case NecDialect::fortran:
+      return "NEC-2 output";
+  }
+  return "";
+}
 
 NecDirection canonicalDirection(long thetaCenti, long phiCenti) {
   long theta = ((thetaCenti % kFullTurn) + kFullTurn) % kFullTurn;
@@ -107,6 +184,7 @@ void NecOutputParser::feed(std::string_view bytes) {
       // A run of empty lines means nothing where blank lines are passed over: skip it at once.
       if (piece.empty() && !commentNext_ && (state_ == State::normal || state_ == State::patternHeading)) {
         const std::size_t next = bytes.find_first_not_of('\n', end + 1);
+        lineNumber_ += (next == std::string_view::npos ? bytes.size() : next) - (end + 1);
         bytes.remove_prefix(next == std::string_view::npos ? bytes.size() : next);
         continue;
       }
@@ -120,7 +198,7 @@ void NecOutputParser::feed(std::string_view bytes) {
 }
 
 NecOutput NecOutputParser::finish() {
-  if (!partial_.empty() && output_.error.empty()) line(partial_);
+  if (!partial_.empty() && output_.error.empty()) line(partial_, true);
   partial_.clear();
   if (closed_ && current_ != nullptr && !(lastSet_ && current_ == &*lastSet_)) closed_(output_, *current_);
   if (lastSet_ && output_.error.empty()) output_.sets.push_back(std::move(*lastSet_));
@@ -129,18 +207,27 @@ NecOutput NecOutputParser::finish() {
   return std::move(output_);
 }
 
-void NecOutputParser::refuse(std::string why) {
+void NecOutputParser::refuse(std::string why, std::size_t atLine) {
   output_.error = std::move(why);
+  output_.errorLine = atLine;
   output_.sets.clear();
   output_.sets.shrink_to_fit();
   lastSet_.reset();
   current_ = nullptr;
 }
 
-void NecOutputParser::line(std::string_view text) {
+void NecOutputParser::line(std::string_view text, bool last) {
+  ++lineNumber_;
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   if (const std::string_view trimmed = trim(text); !trimmed.empty()) output_.lastLine.assign(trimmed);
-  if (commentNext_) {
+  if (!bannerSeen_ && text.find("NUMERICAL ELECTROMAGNETICS CODE") != std::string_view::npos) {
+    bannerSeen_ = true;
+    output_.dialect = text.find("(nec2c)") != std::string_view::npos   ? NecDialect::nec2c
+                      : text.find("NEC-2D") != std::string_view::npos ? NecDialect::nec2d
+                                                                        : NecDialect::fortran;
+  }
+  // NEC-2 leaves a blank line between its comments heading and the first comment.
+  if (commentNext_ && !(output_.dialect == NecDialect::fortran && trim(text).empty())) {
     commentNext_ = false;
     output_.firstComment = std::string(trim(text));
   }
@@ -148,15 +235,15 @@ void NecOutputParser::line(std::string_view text) {
     case State::normal:
       break;
     case State::environment:
-      // The section ends at a blank line, or where another heading starts without one.
+      // The section ends at a blank line (NEC-2 leaves one after its heading), or where another heading starts
+      // without one.
       if (trim(text).empty()) {
-        state_ = State::normal;
+        if (!(output_.dialect == NecDialect::fortran && environmentLines_->empty())) state_ = State::normal;
         return;
       }
       if (text.find("ANTENNA ENVIRONMENT") == std::string_view::npos &&
-          text.find("FREQUENCY :") == std::string_view::npos &&
           text.find("ANTENNA INPUT PARAMETERS") == std::string_view::npos &&
-          text.find("RADIATION PATTERNS") == std::string_view::npos) {
+          text.find("RADIATION PATTERNS") == std::string_view::npos && !isFrequencyHeading(text)) {
         if (environmentLines_->size() < kNecMostEnvironmentLines) environmentLines_->emplace_back(trim(text));
         return;
       }
@@ -199,7 +286,7 @@ void NecOutputParser::line(std::string_view text) {
       state_ = State::patternRows;
       return;
     case State::patternRows:
-      patternRow(text);
+      patternRow(text, last);
       if (state_ == State::patternRows) return;
       break;
   }
@@ -208,12 +295,13 @@ void NecOutputParser::line(std::string_view text) {
 
 void NecOutputParser::normalLine(std::string_view text) {
   if (text.empty()) return;
-  if (!commentSeen_ && text.find("---- COMMENTS ----") != std::string_view::npos) {
+  bool frequencyHeading = false;
+  const std::optional<double> frequency = headingFrequency(text, frequencyHeading);
+  if (!commentSeen_ && isCommentsHeading(text)) {
     commentSeen_ = true;
     commentNext_ = true;
-  } else if (const std::size_t at = text.find("FREQUENCY :"); at != std::string_view::npos) {
-    const std::vector<std::string_view> f = necFields(text.substr(at + std::string_view("FREQUENCY :").size()));
-    frequency_ = f.empty() ? std::nullopt : necNumber<double>(f.front());
+  } else if (frequencyHeading) {
+    frequency_ = frequency;
     impedance_.reset();
     setOpen_ = false;
   } else if (text.find("ANTENNA ENVIRONMENT") != std::string_view::npos) {
@@ -232,10 +320,24 @@ void NecOutputParser::normalLine(std::string_view text) {
   }
 }
 
-void NecOutputParser::patternRow(std::string_view text) {
+void NecOutputParser::patternRow(std::string_view text, bool last) {
   NecDirection direction;
   std::string total;
-  if (!readPatternRow(text, direction, total)) {
+  std::size_t fields = 0;
+  const RowRead read = readPatternRow(text, output_.dialect == NecDialect::nec2d, direction, total, fields);
+  if (read == RowRead::unprintable) {
+    refuse(std::string(necDialectName(output_.dialect)) +
+               ": a value too wide for its column (asterisks) in a radiation-pattern row",
+           lineNumber_);
+    return;
+  }
+  // A row is eleven fields or more; an output that stops within one was cut short (a copy, a run killed).
+  if (last && fields > 0 && necNumber<double>(necFields(text).front()) && necFields(text).size() < 11) {
+    refuse(std::string(necDialectName(output_.dialect)) + ": the output ends inside a radiation-pattern row",
+           lineNumber_);
+    return;
+  }
+  if (read != RowRead::row) {
     state_ = State::normal;
     return;
   }

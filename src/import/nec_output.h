@@ -45,12 +45,22 @@ struct NecPatternSet {
   std::optional<NecImpedance> impedance;          // of the solution the tables belong to, when nec2c printed it
 };
 
+// Which program wrote the listing, told by its banner: nec2c; the NEC-2D of the common Windows front-end, whose
+// pattern tables give theta as the elevation above the horizon (90 is the zenith), not from the zenith; or the
+// original Fortran NEC-2, whose headings are spaced dashes ("- - - RADIATION PATTERNS - - -"), whose frequency
+// reads "FREQUENCY= ... MHZ" and whose numbers may lack the leading zero (".00") or run into each other.
+enum class NecDialect { nec2c, nec2d, fortran };
+// "nec2c output", "NEC-2D output", "NEC-2 output": the words messages name a listing by.
+const char* necDialectName(NecDialect dialect);
+
 struct NecOutput {
+  NecDialect dialect = NecDialect::nec2c;  // from the first banner; nec2c's without one
   std::string firstComment;         // the first comment card's text, trimmed
   std::vector<NecPatternSet> sets;  // the sets kept (by default all of them), in the order of the output
   std::size_t setsSeen = 0;         // every set of the output, kept or not
   std::vector<double> frequencies;  // the distinct frequencies of every set, kept or not, in the order of the output
-  std::string error;                // why the output was refused: a table or a list beyond a sane size
+  std::string error;                // why the output was refused: a table or a list beyond a sane size, a bad row
+  std::size_t errorLine = 0;        // the line (from 1) error is about; 0: the output as a whole
   std::string lastLine;             // the last line that is not blank, trimmed (where nec2c says why it stopped)
 };
 
@@ -90,16 +100,18 @@ class NecOutputParser {
     patternUnits,
     patternRows
   };
-  void line(std::string_view text);
+  void line(std::string_view text, bool last = false);
   void normalLine(std::string_view text);
-  void patternRow(std::string_view text);
-  void refuse(std::string why);
+  void patternRow(std::string_view text, bool last);
+  void refuse(std::string why, std::size_t atLine = 0);
 
   NecKeepSet keep_;
   SetClosed closed_;
   bool keepLastSet_ = false;
   NecOutput output_;
   std::string partial_;  // the line being read, cut at kNecLongestLine
+  std::size_t lineNumber_ = 0;  // of the last line read, from 1
+  bool bannerSeen_ = false;
   bool commentSeen_ = false;
   bool commentNext_ = false;  // the line after the comments heading is the first comment
   std::optional<double> frequency_;
@@ -140,6 +152,7 @@ struct NecConversion {
   std::string plotText;                // CR LF line ends, as the loader reads it
   std::vector<NecNote> notes;          // what the user should know also when the conversion succeeds
   std::string error;                   // why nothing can be written
+  std::size_t errorLine = 0;           // the line of the output error is about; 0: the output as a whole
   std::optional<double> frequencyMHz;  // of the set converted
   PatternRecord pattern;               // the set converted, from which plotText is made
 };

@@ -10,7 +10,7 @@ namespace lobeview {
 namespace {
 
 constexpr std::string_view kBanner = "NUMERICAL ELECTROMAGNETICS CODE";
-constexpr std::string_view kNormalEnd = "TOTAL RUN TIME";
+constexpr std::string_view kNormalEnd = "RUN TIME";  // nec2c's "TOTAL RUN TIME: ...", NEC-2's "RUN TIME = ..."
 constexpr int kDeckLinesLooked = 20;
 
 // The data cards of NEC-2 (geometry, program control and comment cards).

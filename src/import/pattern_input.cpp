@@ -20,6 +20,7 @@ PatternTextConversion convertPatternText(std::string_view contents, const NecCut
   if (isNecOutput(contents.substr(0, kNecBannerLookBytes))) {
     NecConversion conversion = convertNecText(contents, cuts);
     result.converted = conversion.converted;
+    result.errorLine = conversion.errorLine;
     result.plotText = std::move(conversion.plotText);
     result.fullAzimuthDbi = lopsidedCircle(conversion.pattern, conversion.notes);
     result.notes = std::move(conversion.notes);

@@ -216,7 +216,8 @@ int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostre
   const NecConversion conversion = convertNecOutput(output, options.cuts);
   for (const NecNote& note : conversion.notes) err << shownName << ": " << terminalText(note.text) << '\n';
   if (!conversion.converted) {
-    err << shownName << ": " << terminalText(conversion.error) << "; nothing written\n";
+    err << shownName << (conversion.errorLine > 0 ? ":" + std::to_string(conversion.errorLine) : "") << ": "
+        << terminalText(conversion.error) << "; nothing written\n";
     return 1;
   }
 

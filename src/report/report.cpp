@@ -133,7 +133,11 @@ bool addNecConversion(const std::string& fileName, const NecOutput& output, cons
     if (note.kind != NecNoteKind::otherFrequencies && note.kind != NecNoteKind::noElevationCut)
       err << at << terminalText(note.text) << '\n';
   if (!conversion.converted) {
-    err << at << terminalText(conversion.error) << '\n';
+    // A bad line of the output is named as the loader names one: "yagi.out:812: reason".
+    if (conversion.errorLine > 0)
+      err << terminalText(fileName) << ":" << conversion.errorLine << ": " << terminalText(conversion.error) << '\n';
+    else
+      err << at << terminalText(conversion.error) << '\n';
     return false;
   }
   AntennaPlot& plot = *plots.emplace_back(std::make_unique<AntennaPlot>());
