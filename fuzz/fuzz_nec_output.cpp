@@ -1,5 +1,6 @@
-// nec2c output bytes: read whole and read in two pieces cut anywhere (the same output), then converted; a converted
-// plot file loads and its header lines hold no control character.
+// NEC-2 listings (nec2c's, NEC-2D's, the original Fortran NEC-2's): read whole and read in two pieces cut anywhere
+// (the same output), then converted; a converted plot file loads and its header lines hold no control character.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -11,7 +12,7 @@ namespace {
 
 bool sameOutput(const lobeview::NecOutput& a, const lobeview::NecOutput& b) {
   if (a.firstComment != b.firstComment || a.setsSeen != b.setsSeen || a.frequencies != b.frequencies ||
-      a.error != b.error || a.sets.size() != b.sets.size())
+      a.error != b.error || a.errorLine != b.errorLine || a.dialect != b.dialect || a.sets.size() != b.sets.size())
     return false;
   for (std::size_t i = 0; i < a.sets.size(); ++i)
     if (a.sets[i].totalGain != b.sets[i].totalGain || *a.sets[i].environment != *b.sets[i].environment) return false;
@@ -37,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pieces.feed(text.substr(0, cut));
   pieces.feed(text.substr(cut));
   if (!sameOutput(whole, pieces.finish())) std::abort();
+  // A line refused is a line of the text.
+  if (whole.errorLine > std::size_t(std::count(text.begin(), text.end(), '\n')) + 1) std::abort();
 
   checkConversion(lobeview::convertNecOutput(whole, std::nullopt, std::nullopt));
   checkConversion(lobeview::convertNecOutput(whole, 30.0f, std::nullopt));

@@ -75,6 +75,9 @@ RowRead readPatternRow(std::string_view line, bool thetaIsElevation, NecDirectio
   const long thetaCenti = std::lround(*theta * 100.0);
   direction = canonicalDirection(thetaIsElevation ? 9000 - thetaCenti : thetaCenti, std::lround(*phi * 100.0));
   total = std::string(f[4]);
+  // Fortran leaves out the zero before the point (".25", "-.50"); the plot file gets nec2c's "0.25".
+  if (const std::size_t point = total.find('.'); point == 0 || (point == 1 && total[0] == '-'))
+    total.insert(point, "0");
   return RowRead::row;
 }
 
@@ -222,9 +225,9 @@ void NecOutputParser::line(std::string_view text, bool last) {
   if (const std::string_view trimmed = trim(text); !trimmed.empty()) output_.lastLine.assign(trimmed);
   if (!bannerSeen_ && text.find("NUMERICAL ELECTROMAGNETICS CODE") != std::string_view::npos) {
     bannerSeen_ = true;
-    output_.dialect = text.find("(nec2c)") != std::string_view::npos   ? NecDialect::nec2c
+    output_.dialect = text.find("(nec2c)") != std::string_view::npos  ? NecDialect::nec2c
                       : text.find("NEC-2D") != std::string_view::npos ? NecDialect::nec2d
-                                                                        : NecDialect::fortran;
+                                                                      : NecDialect::fortran;
   }
   // NEC-2 leaves a blank line between its comments heading and the first comment.
   if (commentNext_ && !(output_.dialect == NecDialect::fortran && trim(text).empty())) {

@@ -55,9 +55,9 @@ const char* necDialectName(NecDialect dialect);
 
 struct NecOutput {
   NecDialect dialect = NecDialect::nec2c;  // from the first banner; nec2c's without one
-  std::string firstComment;         // the first comment card's text, trimmed
-  std::vector<NecPatternSet> sets;  // the sets kept (by default all of them), in the order of the output
-  std::size_t setsSeen = 0;         // every set of the output, kept or not
+  std::string firstComment;                // the first comment card's text, trimmed
+  std::vector<NecPatternSet> sets;         // the sets kept (by default all of them), in the order of the output
+  std::size_t setsSeen = 0;                // every set of the output, kept or not
   std::vector<double> frequencies;  // the distinct frequencies of every set, kept or not, in the order of the output
   std::string error;                // why the output was refused: a table or a list beyond a sane size, a bad row
   std::size_t errorLine = 0;        // the line (from 1) error is about; 0: the output as a whole
@@ -109,7 +109,7 @@ class NecOutputParser {
   SetClosed closed_;
   bool keepLastSet_ = false;
   NecOutput output_;
-  std::string partial_;  // the line being read, cut at kNecLongestLine
+  std::string partial_;         // the line being read, cut at kNecLongestLine
   std::size_t lineNumber_ = 0;  // of the last line read, from 1
   bool bannerSeen_ = false;
   bool commentSeen_ = false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "import/nec_output.h"
+#include "import/nec_variant_writers.h"
 #include "import/pattern_writers.h"
 #include "report/report.h"
 #include "support/test_support.h"
@@ -139,6 +140,43 @@ TEST(PatternRoundTrip, EveryFormatGivesNecOwnFigures) {
     EXPECT_NE(err.find(std::string(file.name) + ": the azimuth pattern is not symmetric"), std::string::npos) << err;
   }
   EXPECT_NE(err.find("bent.out: the azimuth pattern is not symmetric"), std::string::npos) << err;
+}
+
+// The same runs laid out as NEC-2D and the original Fortran NEC-2 lay them out: every figure, the title, the
+// ground, the frequency and the feed point as nec2c's own listing gives them.
+TEST(PatternRoundTrip, NecVariantsGiveNecOwnFigures) {
+  testing::ScratchWorkingDirectory scratch;
+  std::vector<std::string> names;
+  for (const char* deck : {"tests/import/decks/bent_dipole_fs.nec", "tests/report/decks/invl_80m_gnd.nec"}) {
+    const std::string base = std::to_string(names.size());
+    ASSERT_EQ(
+        std::system(("nec2c -i '" + testing::sourcePath(deck) + "' -o " + base + ".out > /dev/null 2>&1").c_str()), 0);
+    const std::string listing = testing::readFileBytes(base + ".out");
+    testing::writeFile(base + "_nec2d.out", testing::asNec2dOutput(listing));
+    testing::writeFile(base + "_fortran.out", testing::asFortranNec2Output(listing));
+    names.insert(names.end(), {base + ".out", base + "_nec2d.out", base + "_fortran.out"});
+  }
+  std::string err;
+  const std::map<std::string, Rows> rows = reportRows(names, err);
+  for (std::size_t i = 0; i < names.size(); i += 3) {
+    ASSERT_EQ(rows.count(names[i]), 1u) << err;
+    const Rows& nec = rows.at(names[i]);
+    for (const std::string& variant : {names[i + 1], names[i + 2]}) {
+      ASSERT_EQ(rows.count(variant), 1u) << variant << "\n" << err;
+      const Rows& got = rows.at(variant);
+      ASSERT_EQ(got.size(), nec.size()) << variant;
+      for (const auto& [cut, columns] : nec) {
+        std::size_t compared = 0;
+        for (const auto& [column, value] : columns) {
+          if (column == "file") continue;
+          EXPECT_EQ(got.at(cut).at(column), value) << variant << " " << cut << " " << column;
+          ++compared;
+        }
+        EXPECT_GE(compared, 20u) << variant << " " << cut;
+      }
+      EXPECT_NE(err.find(variant + ": the azimuth pattern is not symmetric"), std::string::npos) << err;
+    }
+  }
 }
 
 }  // namespace
