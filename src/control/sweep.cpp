@@ -31,8 +31,10 @@ bool shownHasSweep(const Viewer& v) {
 void showFrequencyAt(Viewer& v, std::size_t next) {
   const double mhz = sweepOf(v, shownAntennaIndex(v))->frequenciesMHz[next];
   for (int a = 0; a < v.antennaCount; ++a) {
-    ConvertedSweep& sweep = *sweepOf(v, a);
-    if (sweep.plotTexts.size() < 2) continue;
+    // An antenna of a plot file (or of one frequency) stays as it is.
+    ConvertedSweep* const each = sweepOf(v, a);
+    if (each == nullptr || each->plotTexts.size() < 2) continue;
+    ConvertedSweep& sweep = *each;
     // The nearest frequency, the first of equals.
     std::size_t nearest = 0;
     for (std::size_t i = 1; i < sweep.frequenciesMHz.size(); ++i)

@@ -132,6 +132,11 @@ void parsePlotFile(std::string_view contents, AntennaPlot& plot) {
   plot = std::move(parsed);
 }
 
+void parseFreshPlotFile(std::string_view contents, AntennaPlot& plot) {
+  plot = AntennaPlot{};
+  parseInto(contents, plot);
+}
+
 void readOpenedFile(const OpenedPlotFile& file, std::string& contents) {
   // The size bounds the read, so a file that grows while it is read cannot keep the loader busy.
   if (file.size() > kLargestPlotFile)

@@ -14,6 +14,9 @@ namespace lobeview {
 // Fields of a missing elevation block keep their values. The header lines are kept as the file has them. Throws
 // PlotFileError.
 void parsePlotFile(std::string_view contents, AntennaPlot& plot);
+// As parsePlotFile into a fresh record, for a text known to be a plot file (one a conversion made): no copy is
+// made, so a failure leaves part of the file in plot. Throws PlotFileError.
+void parseFreshPlotFile(std::string_view contents, AntennaPlot& plot);
 
 // Reads an opened plot file whole. Throws PlotFileError (kind file) when reading fails or the file is larger than
 // any plot file, std::bad_alloc when its contents do not fit in memory.

@@ -1,31 +1,81 @@
 // The page's import module: the readers and conversions of nec2c output and of the other pattern formats, in a
 // WebAssembly module of their own that the page fetches only when the viewer first opens a file that is not a plot
-// file. It converts with the command
-// line's default cuts, as the viewer's own conversion does, and hands back what that conversion says
-// (nec_result.h). It waits for nothing, so it is built without the viewer's Asyncify.
+// file. It converts as the command line's viewer does (its default cuts, every frequency of a sweep kept, the whole
+// circle of a lopsided source) and hands back what that conversion says (nec_result.h). It also draws the sweep
+// chart (F) of the sweeps it keeps, which the viewer's module asks for and shows: the chart's code is here, so that
+// a page that shows plot files only never loads it. It waits for nothing, so it is built without Asyncify.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "control/sweep_chart.h"
+#include "control/viewer.h"
 #include "import/nec_recognition.h"
 #include "import/pattern_input.h"
+#include "pldriver/silent_console.h"
+#include "plotfile/text_reader.h"
 #include "web/nec_result.h"
 
 namespace {
 
-// The last result, kept until the next conversion; the page copies it out at once.
+using namespace lobeview;
+
+// The last result, kept until the next call; the page copies it out at once.
 std::string lastResult;
 
 // The last result after its length (4 bytes, little-endian).
 const char* sized() {
-  const auto size = static_cast<std::uint32_t>(lastResult.size());
-  lastResult.insert(0, std::string{char(size & 0xff), char((size >> 8) & 0xff), char((size >> 16) & 0xff),
-                                   char((size >> 24) & 0xff)});
+  const std::string packed = std::move(lastResult);
+  lastResult.clear();
+  nec_result_detail::putText(lastResult, packed);
   return lastResult.data();
+}
+
+// The notes of the conversion under way, each line naming the file.
+std::vector<std::string> conversionNotes;
+
+// The command line's kind of pattern file, whose sweeps stay here by file name for the chart.
+ConvertedInput& patternKind() {
+  static ConvertedInput kind =
+      patternConvertedInput({}, [](const std::string& line) { conversionNotes.push_back(line); });
+  return kind;
+}
+
+// The sweep chart is drawn on a viewer of its own that holds the antennas' names and the sweeps; it shows no
+// window and writes no text outside its page.
+class PageOnlyDriver : public PlotDriver {
+ public:
+  bool open(std::string_view) override { return true; }
+  void close() override {}
+  void present(const PageBytes&) override {}
+  DriverKey pollKey() override { return {}; }
+  void waitForInput(int) override {}
+};
+
+// The sweep of a file here, or null; a file of one frequency holds none.
+ConvertedSweep* sweepOf(std::string_view name) {
+  ConvertedSweep* const sweep = patternKind().sweeps->of(name);
+  return sweep && sweep->plotTexts.size() > 1 ? sweep : nullptr;
+}
+
+Viewer& chartViewer() {
+  static SilentConsole console;
+  static PageOnlyDriver driver;
+  static Viewer* v = [] {
+    auto* viewer = new Viewer(console);
+    viewer->surface.attachDriver(&driver);
+    viewer->surface.enterGraphicsMode(0, 0);
+    viewer->finder.convertedInput.sweeps = patternKind().sweeps;
+    return viewer;
+  }();
+  return *v;
 }
 
 }  // namespace
@@ -37,32 +87,99 @@ EMSCRIPTEN_KEEPALIVE int lobeview_nec_recognise(const char* text, std::size_t le
   return lobeview::isPatternFile(std::string_view(text, length)) ? 1 : 0;
 }
 
-// Converts length bytes of a pattern file (nec2c output or another format) at text. Returns the packed result, after
-// its length (4 bytes, little-endian); valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* lobeview_nec_convert(const char* text, std::size_t length) {
-  using namespace lobeview;
+// Converts length bytes of a pattern file (nec2c output or another format) at text, opened by the viewer as name.
+// Returns the packed result, after its length (4 bytes, little-endian); valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* lobeview_nec_convert(const char* name, const char* text, std::size_t length) {
   NecResult result;
   try {
+    const std::string fileName(name);
     const std::string_view contents(text, length);
     if (!isNecOutput(contents) && isNecInputDeck(contents)) {
       // A browser cannot start a program: the deck has to be run where nec2c is.
-      result.outcome = NecResult::Outcome::refused;
       result.text =
           "a NEC input deck: the web page cannot run nec2c; run nec2c -i DECK -o DECK.out on your "
           "computer and open DECK.out here";
       lastResult = packNecResult(result);
       return sized();
     }
-    PatternTextConversion conversion = convertPatternText(contents, {});
-    result.outcome = conversion.converted ? NecResult::Outcome::converted : NecResult::Outcome::refused;
-    result.text = std::move(conversion.converted ? conversion.plotText : conversion.error);
-    for (NecNote& note : conversion.notes) result.notes.push_back(std::move(note.text));
-    result.errorLine = std::uint32_t(conversion.errorLine);
+    conversionNotes.clear();
+    ConvertedInput& kind = patternKind();
+    try {
+      std::string why;
+      std::optional<std::string> plotText = kind.convert(fileName, contents, why);
+      result.outcome = plotText ? NecResult::Outcome::converted : NecResult::Outcome::refused;
+      result.text = plotText ? std::move(*plotText) : std::move(why);
+    } catch (const PlotFileError& error) {
+      result.text = error.cause;
+      result.errorLine = std::uint32_t(error.line);
+    }
+    result.notes = std::move(conversionNotes);
     lastResult = packNecResult(result);
   } catch (const std::bad_alloc&) {
     lastResult.clear();
-    result = {NecResult::Outcome::outOfMemory, {}, {}, 0};
+    result = {};
+    result.outcome = NecResult::Outcome::outOfMemory;
     lastResult = packNecResult(result);
+  }
+  return sized();
+}
+
+// Whether the file name holds a sweep here (several frequencies): 1 or 0.
+EMSCRIPTEN_KEEPALIVE int lobeview_sweep_has(const char* name) { return sweepOf(name) ? 1 : 0; }
+
+// A step through the sweeps of the viewer's antennas (antennas: count names, shown: the one on display), as the
+// command line's viewer steps (control/sweep.cpp): with step +1 or -1 the antenna on display goes to its next or
+// previous frequency, every other antenna with a sweep to its frequency nearest that one; with step 0 nothing moves.
+// Returns, after its length: a byte, 1 when the antennas moved (each antenna's plot file then follows, ended by a
+// NUL; empty for one without a sweep), 0 when nothing moved (the end of the sweep, or no sweep); then, with chart,
+// the sweep chart as it now stands: the page's 32,768 bytes and its text cells.
+EMSCRIPTEN_KEEPALIVE const char* lobeview_sweep(const char* const* antennas, int count, int shown, int step,
+                                                int chart) {
+  lastResult.clear();
+  count = std::clamp(count, 0, kMaxAntennas);
+  ConvertedSweep* const main = shown >= 0 && shown < count ? sweepOf(antennas[shown]) : nullptr;
+  if (main == nullptr) return sized();
+  const long next = long(main->shown) + step;
+  if (step != 0 && next >= 0 && next < long(main->plotTexts.size())) {
+    lastResult += '\1';
+    const double mhz = main->frequenciesMHz[std::size_t(next)];
+    for (int a = 0; a < count; ++a) {
+      if (ConvertedSweep* sweep = sweepOf(antennas[a])) {
+        // The nearest frequency, the first of equals.
+        std::size_t nearest = 0;
+        for (std::size_t i = 1; i < sweep->frequenciesMHz.size(); ++i)
+          if (std::fabs(sweep->frequenciesMHz[i] - mhz) < std::fabs(sweep->frequenciesMHz[nearest] - mhz)) nearest = i;
+        sweep->shown = nearest;
+        lastResult += sweep->plotTexts[nearest];
+      }
+      lastResult += '\0';
+    }
+  } else {
+    lastResult += '\0';
+    if (step != 0) return sized();
+  }
+  if (chart != 0) {
+    Viewer& v = chartViewer();
+    v.antennaCount = count;
+    for (int a = 0; a < count; ++a) v.antennaFileName[a] = antennas[a];
+    v.view.showingSecond = shown == 1 ? kTrue : kFalse;
+    v.extras.furtherShown = std::int8_t(shown >= 2 ? shown : -1);
+    drawSweepChart(v);
+    const PageBytes& page = v.surface.page(0);
+    const TextShadow& cells = v.surface.textShadow(0);
+    lastResult.append(reinterpret_cast<const char*>(page.data()), page.size());
+    lastResult.append(reinterpret_cast<const char*>(cells.data()), cells.size());
+  }
+  return sized();
+}
+
+// The sweep of file name for the page's list: the index of the frequency shown, then each frequency as the
+// conversion writes it ("14.150 MHz"), one a line, after their length; none when the file holds no sweep here.
+EMSCRIPTEN_KEEPALIVE const char* lobeview_sweep_frequencies(const char* name) {
+  lastResult.clear();
+  if (const ConvertedSweep* sweep = sweepOf(name)) {
+    lastResult = std::to_string(sweep->shown) + "\n";
+    for (const double mhz : sweep->frequenciesMHz) lastResult += frequencyText(mhz) + "\n";
   }
   return sized();
 }

@@ -17,7 +17,7 @@
 // module's memory. Null when the module could not be loaded or the text does not fit in its memory (*resultSize
 // then says which: 0 not loaded, 1 out of memory).
 // clang-format off
-EM_ASYNC_JS(char*, hostConvertNec, (const char* text, std::size_t length, std::size_t* resultSize), {
+EM_ASYNC_JS(char*, hostConvertNec, (const char* name, const char* text, std::size_t length, std::size_t* resultSize), {
   let nec;
   try {
     nec = await Module.lobeviewHost.necModule();
@@ -26,13 +26,18 @@ EM_ASYNC_JS(char*, hostConvertNec, (const char* text, std::size_t length, std::s
     HEAPU32[resultSize >> 2] = 0;
     return 0;
   }
-  const input = nec._malloc(Math.max(length, 1));
+  // Kept for the calls that follow a conversion (the sweep chart), which need not wait.
+  Module.lobeviewNec = nec;
+  let nameLength = 1;
+  while (HEAPU8[name + nameLength - 1]) ++nameLength;
+  const input = nec._malloc(Math.max(length, 1) + nameLength);
   if (!input) {
     HEAPU32[resultSize >> 2] = 1;
     return 0;
   }
   nec.HEAPU8.set(HEAPU8.subarray(text, text + length), input);
-  const packed = nec._lobeview_nec_convert(input, length);
+  nec.HEAPU8.set(HEAPU8.subarray(name, name + nameLength), input + Math.max(length, 1));
+  const packed = nec._lobeview_nec_convert(input + Math.max(length, 1), input, length);
   nec._free(input);
   const size = nec.HEAPU32[packed >> 2];
   const copy = _malloc(Math.max(size, 1));
@@ -66,9 +71,9 @@ namespace lobeview {
 
 namespace {
 
-NecResult convertInNecModule(std::string_view contents) {
+NecResult convertInNecModule(const std::string& fileName, std::string_view contents) {
   std::size_t size = 0;
-  char* packed = hostConvertNec(contents.data(), contents.size(), &size);
+  char* packed = hostConvertNec(fileName.c_str(), contents.data(), contents.size(), &size);
   if (packed == nullptr) {
     if (size == 1) throw std::bad_alloc();
     return {NecResult::Outcome::refused,
@@ -90,11 +95,13 @@ ConvertedInput necOnDemandInput(std::function<void(const std::string&)> notes) {
   kind.headBytes = kPatternHeadBytes;
   // A file that is not a plot file is asked of the module, which is loaded for it: a plot file never loads it.
   kind.recognise = [](std::string_view head) { return hostRecognisePattern(head.data(), head.size()) != 0; };
+  // The sweeps stay in the module (web_sweep.cpp steps through them there).
   kind.convert = [notes = std::move(notes)](const std::string& fileName, std::string_view contents,
                                             std::string& why) -> std::optional<std::string> {
-    NecResult conversion = convertInNecModule(contents);
+    NecResult conversion = convertInNecModule(fileName, contents);
+    // Each note names the file already.
     for (const std::string& note : conversion.notes)
-      if (notes) notes(fileName + ": " + note);
+      if (notes) notes(note);
     if (conversion.outcome != NecResult::Outcome::converted && conversion.errorLine > 0) {
       PlotFileError error;
       error.kind = PlotFileError::Kind::file;

@@ -23,6 +23,7 @@
 #include "web/browser_keys.h"
 #include "web/nec_on_demand.h"
 #include "web/page_front_end.h"
+#include "web/web_sweep.h"
 
 // clang-format off
 EM_JS(void, hostFinalOutputs, (const unsigned char* page0, const unsigned char* page1, const unsigned char* shadow0,
@@ -36,6 +37,9 @@ EM_JS(void, hostFinalOutputs, (const unsigned char* page0, const unsigned char* 
 namespace {
 
 using namespace lobeview;
+
+// The viewer of the run under way, for the page's questions about it; null between runs.
+Viewer* running = nullptr;
 
 // Key names (KeyboardEvent.key) separated by line feeds, as keys for the key script; unknown names are dropped.
 std::vector<std::string> keyScriptOf(std::string_view names) {
@@ -61,6 +65,8 @@ EMSCRIPTEN_KEEPALIVE int lobeview_run(const char* commandLine, int scripted, con
   std::unique_ptr<TextConsole> console = makePageConsole();
   std::unique_ptr<PlotDriver> driver = makePageDriver();
   Viewer v(*console);
+  // PgDn, PgUp and F through the sweeps the import module keeps.
+  v.sweepSupport = &kPageSweepSupport;
   FrontEnd frontEnd;
   // nec2c output picked or dropped on the page opens as the command line opens it, converted by the NEC module that
   // the page loads for the first such file; the conversion's notes go to the page's error output.
@@ -87,10 +93,17 @@ EMSCRIPTEN_KEEPALIVE int lobeview_run(const char* commandLine, int scripted, con
     names.emplace_back(rest.substr(0, end));
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
+  running = &v;
   const int status =
       names.size() < 2 ? runViewer(v, commandLine) : runViewer(v, names[0], names[1], std::span(names).subspan(2));
+  running = nullptr;
   driver->close();
   return status;
+}
+
+// The file of the antenna on display (for the page's list of a sweep's frequencies); empty between runs.
+EMSCRIPTEN_KEEPALIVE const char* lobeview_shown_file() {
+  return running != nullptr ? running->antennaFileName[shownAntennaIndex(*running)].c_str() : "";
 }
 
 // The canvas's picture: the one scaler's (display/picture_scale.h) grey levels of the 32,768 page bytes at page, as

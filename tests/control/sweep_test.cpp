@@ -158,6 +158,22 @@ TEST_F(SweepTest, EveryAntennaFollowsToItsNearestFrequency) {
   EXPECT_EQ(v.working.headerLine3, "14.350 MHz");
 }
 
+TEST_F(SweepTest, AnAntennaOfAPlotFileStaysAsItIsWhileTheSweepSteps) {
+  // The plot file first, the sweep beside it: the steps move the sweep alone (this once dereferenced the plot
+  // file's missing sweep).
+  const std::string sweep = vertical();
+  startOn(writePlot("single", 5.0f));
+  script(typed(sweep));
+  press("A");
+  ASSERT_EQ(v.antennaCount, 2);
+  ASSERT_EQ(shownAntennaIndex(v), 1);
+  const std::string firstTitle = v.first.headerLine1;
+  press(kPgDn);
+  EXPECT_EQ(shownOf(1), 1);
+  EXPECT_EQ(v.second.headerLine3, kLines[1]);
+  EXPECT_EQ(v.first.headerLine1, firstTitle);
+}
+
 TEST_F(SweepTest, WithoutASweepTheKeysAreTheOldHint) {
   start(writePlot("single", 5.0f));
   const int compositions = v.compositionCount;

@@ -66,6 +66,27 @@ for (const deck of ['yagi3_20m_fs', 'gp_40m_gnd']) {
   cases.push({ name: 'stopped.out', keys: '', files: { 'stopped.out': stopped } });
 }
 
+// A sweep: nec2c over four frequencies, and a second antenna swept over three others. PgDn and PgUp step through it
+// (the comparison to its nearest frequency), F shows its chart, which the steps move; the help box lists the keys.
+{
+  const deck = fs.readFileSync(path.join(sourceDir, 'tests/report/decks/vertical_sweep_gnd.nec'), 'latin1');
+  const files = {};
+  for (const [name, fr] of [['sweep', 'FR 0 4 0 0 14.0 0.1'], ['coarse', 'FR 0 3 0 0 13.95 0.2']]) {
+    const input = path.join(scratch, `${name}.nec`);
+    const out = path.join(scratch, `${name}.out`);
+    fs.writeFileSync(input, deck.replace(/^FR .*$/m, fr).replace(/^RP .*$/m, 'RP 0 46 180 1000 0 0 2 2'), 'latin1');
+    const nec = spawnSync('nec2c', ['-i', input, '-o', out]);
+    assert.equal(nec.status, 0, `nec2c did not run on ${name}.nec: ${nec.error || nec.stderr}`);
+    files[`${name}.out`] = fs.readFileSync(out, 'latin1');
+  }
+  for (const keys of ['{PgDn}', '{PgDn}{PgDn}{PgDn}{PgDn}', '{PgDn}{PgUp}{PgUp}', 'P{Enter}{PgDn}', '{F1}', 'F',
+                      'F{PgDn}{PgDn}', 'F{PgDn}F', 'FF{PgUp}', 'Acoarse.out{Enter}{PgDn}{PgDn}{Space}',
+                      'Acoarse.out{Enter}F{PgDn}{Space}', 'Acoarse.out{Enter}N{PgDn}', 'Adipole_20m_fs{Enter}F{Space}F']) {
+    cases.push({ name: 'sweep.out', keys, files });
+  }
+  cases.push({ name: 'dipole_20m_fs', keys: 'Asweep.out{Enter}{PgDn}{Space}{PgDn}F', files });
+}
+
 function runNative(c, index) {
   const dump = path.join(scratch, `native${index}.dump`);
   const text = path.join(scratch, `native${index}.text`);
