@@ -11,6 +11,7 @@
 #include "control/composition.h"
 #include "control/further_antennas.h"
 #include "control/viewer.h"
+#include "control/whole_circle.h"
 #include "draw/comparison_marks.h"
 
 namespace lobeview {
@@ -21,7 +22,11 @@ constexpr int kLastBearing = 358;
 
 int fold(int degrees) { return degrees > 180 ? 360 - degrees : degrees; }
 
+// The cursor goes all round: on a polar plot of a whole circle, and on every azimuth plot of an antenna with its own
+// circle (in the overlay and the difference view: of any antenna), whose rectangular frame is the whole circle's.
 bool fullCircleNow(const Viewer& v) {
+  const bool many = v.extras.overlay || v.extras.difference;
+  if (v.view.elevationView == kFalse && (many ? anyOwnCircle(v) : hasOwnCircle(v, shownAntennaIndex(v)))) return true;
   return !v.extras.difference && v.view.polarPlot != kFalse && v.view.sweepDegrees == 360;
 }
 
@@ -36,6 +41,23 @@ float peakOf(const AntennaPlot& plot, bool elevation) { return elevation ? plot.
 // The gain in dBi at a sample: the loaded gain (relative to the cut's peak) plus the peak.
 float gainDbi(const AntennaPlot& plot, bool elevation, std::size_t sample) {
   return static_cast<float>(double(displayedCut(plot, elevation)[sample]) + double(peakOf(plot, elevation)));
+}
+
+// An antenna's gain at the cursor, in dBi and against its own peak: from its own azimuth circle where it has one,
+// else from its cut at the bearing folded into 0..180 (the cut's mirror image beyond).
+struct Reading {
+  float dbi = 0.0f;
+  float relative = 0.0f;
+};
+Reading readingAt(const Viewer& v, int antenna, bool elevation, int bearing) {
+  if (!elevation && hasOwnCircle(v, antenna)) {
+    const AzimuthCircle circle = azimuthCircleOf(v, antenna);
+    const float relative = circle.relativeDb[static_cast<std::size_t>(circleSampleAt(bearing))];
+    return {static_cast<float>(double(relative) + double(circle.peakDbi)), relative};
+  }
+  const AntennaPlot& plot = storedAntenna(v, antenna);
+  const auto sample = static_cast<std::size_t>(fold(bearing) / 2 + 1);
+  return {gainDbi(plot, elevation, sample), displayedCut(plot, elevation)[sample]};
 }
 
 // A number with `decimals` decimals (0, 1 or 2), right-aligned in `width` columns, as printf's "%*.*f" writes it (a
@@ -94,9 +116,9 @@ void drawOverBase(Viewer& v) {
   if (m.hasWindow) surface.setWorldWindow(m.xmin, m.ymin, m.xmax, m.ymax);
   ViewState view = v.view;
   view.polarPlot = base.polar ? kTrue : kFalse;
-  const bool full = base.polar && v.view.sweepDegrees == 360;
+  const bool full = fullCircleNow(v);
   const int bearing = displayedBearing(v, full);
-  drawBearingCursor(v.plotter, view, bearing, m.ymin, m.ymax);
+  drawBearingCursor(v.plotter, view, bearing, m.ymin, m.ymax, full);
   const std::vector<std::string> lines = readOutLines(v, base.manyAntennas);
   base.firstReadOutRow = kTextRows + 1 - static_cast<int>(lines.size());
   writeFullRows(v.plotter, base.firstReadOutRow, lines);
@@ -106,7 +128,7 @@ void drawOverBase(Viewer& v) {
     const auto [x, y] = bearingCursorEnd(v.plotter, view, bearing);
     x0 = surface.mapX(0.0f), y0 = surface.mapY(0.0f), x1 = surface.mapX(x), y1 = surface.mapY(y);
   } else {
-    x0 = x1 = surface.mapX(static_cast<float>(bearing));
+    x0 = x1 = surface.mapX(bearingCursorX(bearing, full));
     y0 = surface.mapY(m.ymin), y1 = surface.mapY(m.ymax);
   }
   base.left = std::clamp(std::min(x0, x1), m.left, m.right);
@@ -127,24 +149,22 @@ int displayedBearing(const Viewer& v, bool fullCircle) {
 std::vector<std::string> readOutLines(const Viewer& v, bool manyAntennas) {
   const bool elevation = v.view.elevationView != kFalse;
   const int bearing = v.extras.cursorDegrees;
-  const auto sample = static_cast<std::size_t>(fold(bearing) / 2 + 1);
   std::string angle;
   appendFixed(angle, bearing, 0, 3);
   if (!manyAntennas) {
-    const AntennaPlot& plot = storedAntenna(v, shownAntennaIndex(v));
+    const Reading reading = readingAt(v, shownAntennaIndex(v), elevation, bearing);
     std::string line = "Bearing " + angle + "\xF8: ";
-    appendFixed(line, gainDbi(plot, elevation, sample), 2, 6);
+    appendFixed(line, reading.dbi, 2, 6);
     line += " dBi ";
-    appendFixed(line, displayedCut(plot, elevation)[sample], 2, 6);
+    appendFixed(line, reading.relative, 2, 6);
     line += " dB to peak";
     return {line};
   }
   // Each antenna: its number, the gain in dBi, the gain relative to its own peak, and (after the first) the
   // difference to the first antenna in dB.
   std::vector<std::string> lines(1, angle + "\xF8:");
-  const AntennaPlot& first = storedAntenna(v, 0);
-  const bool firstHasCut = hasCut(first, elevation);
-  const float firstGain = gainDbi(first, elevation, sample);
+  const bool firstHasCut = hasCut(storedAntenna(v, 0), elevation);
+  const float firstGain = readingAt(v, 0, elevation, bearing).dbi;
   std::string entry;
   for (int a = 0; a < v.antennaCount; ++a) {
     const AntennaPlot& plot = storedAntenna(v, a);
@@ -153,11 +173,12 @@ std::vector<std::string> readOutLines(const Viewer& v, bool manyAntennas) {
     if (!hasCut(plot, elevation)) {
       entry += a == 0 ? "    --    --" : "    --    --    --";
     } else {
-      const float gain = gainDbi(plot, elevation, sample);
+      const Reading reading = readingAt(v, a, elevation, bearing);
+      const float gain = reading.dbi;
       entry += ' ';
       appendShortField(entry, gain, false);
       entry += ' ';
-      appendShortField(entry, displayedCut(plot, elevation)[sample], false);
+      appendShortField(entry, reading.relative, false);
       if (a > 0) {
         entry += ' ';
         if (firstHasCut)

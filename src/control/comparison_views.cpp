@@ -9,12 +9,15 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "control/bearing_cursor.h"
 #include "control/viewer.h"
+#include "control/whole_circle.h"
 #include "draw/comparison_marks.h"
 #include "draw/difference_plot.h"
+#include "draw/full_circle_trace.h"
 #include "draw/plot_drawing.h"
 #include "draw/plot_frame.h"
 
@@ -24,14 +27,17 @@ namespace {
 
 bool hasCut(const AntennaPlot& plot, bool elevation) { return !elevation || !plot.elevationHeader.empty(); }
 
-float peakOf(const AntennaPlot& plot, bool elevation) { return elevation ? plot.elevationPeakDb : plot.azimuthPeakDb; }
+// The peak an antenna is shown with in the cut: an azimuth circle's own where the antenna has one.
+float peakOf(const Viewer& v, int antenna, bool elevation) {
+  return elevation ? storedAntenna(v, antenna).elevationPeakDb : azimuthPeakOf(v, antenna);
+}
 
 // The legend's entries, one per antenna (the first antennaCount of them).
 std::array<LegendEntry, kMaxAntennas> legendEntries(const Viewer& v, bool elevation) {
   std::array<LegendEntry, kMaxAntennas> entries;
   for (int a = 0; a < v.antennaCount; ++a) {
     const AntennaPlot& plot = storedAntenna(v, a);
-    entries[static_cast<std::size_t>(a)] = {plot.headerLine1, peakOf(plot, elevation), hasCut(plot, elevation)};
+    entries[static_cast<std::size_t>(a)] = {plot.headerLine1, peakOf(v, a, elevation), hasCut(plot, elevation)};
   }
   return entries;
 }
@@ -47,6 +53,15 @@ GainCut loweredCut(const AntennaPlot& plot, bool elevation, float offset) {
   lowered.azimuthGain = plot.azimuthGain;
   lowerGains(lowered, offset, 0.0f);
   return lowered.azimuthGain;
+}
+
+// An antenna's whole azimuth circle lowered by the overlay's offset, rounded as its cut would be.
+std::array<float, kCircleSamples> loweredCircle(const Viewer& v, int antenna, float offset) {
+  const AzimuthCircle circle = azimuthCircleOf(v, antenna);
+  std::array<float, kCircleSamples> lowered;
+  for (std::size_t k = 0; k < lowered.size(); ++k)
+    lowered[k] = static_cast<float>(double(circle.relativeDb[k]) - double(offset));
+  return lowered;
 }
 
 // The sweep of the overlay's polar elevation plot: the first antenna with an elevation cut decides it.
@@ -75,20 +90,26 @@ bool composeOverlay(Viewer& v, bool elevation) {
   drawLegend(p, s, std::span(entries).first(static_cast<std::size_t>(count)));
   if (s.polarPlot != kFalse) drawBearingLabels(p, s, legendPlace(s, count), count);
   const std::array<float, kMaxAntennas> offsets = overlayOffsets(v, elevation);
+  // Where an antenna has its own azimuth circle, it is drawn all round; on the rectangular plot the frame is then
+  // the whole circle's, and every other antenna is drawn there as its cut and the cut's mirror image.
+  const bool circles = !elevation && anyOwnCircle(v);
   AntennaPlot traced;
   for (int a = 0; a < v.antennaCount; ++a) {
     const AntennaPlot& plot = storedAntenna(v, a);
     if (!hasCut(plot, elevation)) continue;
-    const GainCut cut = loweredCut(plot, elevation, offsets[static_cast<std::size_t>(a)]);
-    if (elevation) {
-      traced.elevationGain = cut;
+    const float offset = offsets[static_cast<std::size_t>(a)];
+    if (circles && (s.polarPlot == kFalse || hasOwnCircle(v, a))) {
+      drawFullCircleAzimuthTrace(p, s, loweredCircle(v, a, offset), kPens[a]);
+    } else if (elevation) {
+      traced.elevationGain = loweredCut(plot, elevation, offset);
       drawElevationTrace(p, s, traced, kPens[a]);
     } else {
-      traced.azimuthGain = cut;
+      traced.azimuthGain = loweredCut(plot, elevation, offset);
       drawAzimuthTrace(p, s, traced, kPens[a]);
     }
   }
   drawScaleLabels(p, s);
+  if (circles && s.polarPlot == kFalse) drawFullCircleBearingLine(p);
   const std::string& caption = captionOf(storedAntenna(v, 0), elevation);
   if (s.polarPlot != kFalse) {
     p.surface.moveCursor(23, 1);
@@ -105,24 +126,37 @@ bool composeDifference(Viewer& v, bool elevation) {
   Plotter& p = v.plotter;
   ViewState rectangular = v.view;
   rectangular.polarPlot = kFalse;
+  // With an antenna's own azimuth circle the differences go all round, on the whole circle's frame.
+  const bool circles = !elevation && anyOwnCircle(v);
   std::array<GainCut, kMaxAntennas> differences;
+  std::array<CircleDifference, kMaxAntennas> circleDifferences;
   float largest = 0.0f;
   for (int a = 1; a < v.antennaCount; ++a) {
-    GainCut& difference = differences[static_cast<std::size_t>(a)];
-    difference = differenceToFirst(v, a, elevation);
-    for (int i = 1; i <= kCutPoints; ++i) {
-      const float d = std::fabs(difference[static_cast<std::size_t>(i)]);
-      if (d > largest) largest = d;  // NaN is never larger
+    std::span<float> difference;
+    if (circles) {
+      circleDifferences[static_cast<std::size_t>(a)] = circleDifferenceToFirst(v, a);
+      difference = circleDifferences[static_cast<std::size_t>(a)];
+    } else {
+      differences[static_cast<std::size_t>(a)] = differenceToFirst(v, a, elevation);
+      difference = std::span(differences[static_cast<std::size_t>(a)]).subspan(1);
     }
+    for (const float d : difference)
+      if (std::fabs(d) > largest) largest = std::fabs(d);  // NaN is never larger
   }
   const float scale = differenceScaleDb(largest);
   useDifferenceFrame(p, scale);
   drawDifferenceGrid(p, scale);
   const std::array<LegendEntry, kMaxAntennas> entries = legendEntries(v, elevation);
   drawLegend(p, rectangular, std::span(entries).first(static_cast<std::size_t>(v.antennaCount)));
-  for (int a = 1; a < v.antennaCount; ++a) drawDifferenceTrace(p, differences[static_cast<std::size_t>(a)], kPens[a]);
+  for (int a = 1; a < v.antennaCount; ++a) {
+    if (circles)
+      drawDifferenceRuns(p, circleDifferences[static_cast<std::size_t>(a)], 1.0f, kPens[a]);
+    else
+      drawDifferenceTrace(p, differences[static_cast<std::size_t>(a)], kPens[a]);
+  }
   const AntennaPlot& first = storedAntenna(v, 0);
   drawDifferenceLabels(p, rectangular, scale, "Gain minus " + first.headerLine1.substr(0, 40) + ", dB");
+  if (circles) drawFullCircleBearingLine(p);
   return true;
 }
 
@@ -134,14 +168,14 @@ std::array<float, kMaxAntennas> overlayOffsets(const Viewer& v, bool elevation) 
   for (int a = 0; a < v.antennaCount; ++a) {
     const AntennaPlot& plot = storedAntenna(v, a);
     if (!hasCut(plot, elevation)) continue;
-    const float peak = peakOf(plot, elevation);
+    const float peak = peakOf(v, a, elevation);
     if (!any || peak > strongest) strongest = peak;
     any = true;
   }
   std::array<float, kMaxAntennas> offsets{};
   for (int a = 0; a < v.antennaCount; ++a) {
     const AntennaPlot& plot = storedAntenna(v, a);
-    if (hasCut(plot, elevation)) offsets[static_cast<std::size_t>(a)] = strongest - peakOf(plot, elevation);
+    if (hasCut(plot, elevation)) offsets[static_cast<std::size_t>(a)] = strongest - peakOf(v, a, elevation);
   }
   return offsets;
 }
@@ -157,7 +191,8 @@ GainCut differenceToFirst(const Viewer& v, int antenna, bool elevation) {
   const GainCut otherDrawn = loweredCut(other, elevation, offsets[static_cast<std::size_t>(antenna)]);
   const GainCut& firstCut = elevation ? first.elevationGain : first.azimuthGain;
   const GainCut& otherCut = elevation ? other.elevationGain : other.azimuthGain;
-  const double firstPeak = peakOf(first, elevation), otherPeak = peakOf(other, elevation);
+  const double firstPeak = elevation ? first.elevationPeakDb : first.azimuthPeakDb;
+  const double otherPeak = elevation ? other.elevationPeakDb : other.azimuthPeakDb;
   const float cutoff = v.view.cutoffDb;
   for (std::size_t i = 1; i <= static_cast<std::size_t>(kCutPoints); ++i) {
     if (firstDrawn[i] < cutoff || otherDrawn[i] < cutoff) continue;
@@ -165,6 +200,26 @@ GainCut differenceToFirst(const Viewer& v, int antenna, bool elevation) {
     const auto firstDbi = static_cast<float>(double(firstCut[i]) + firstPeak);
     const auto otherDbi = static_cast<float>(double(otherCut[i]) + otherPeak);
     difference[i] = static_cast<float>(double(otherDbi) - double(firstDbi));
+  }
+  return difference;
+}
+
+CircleDifference circleDifferenceToFirst(const Viewer& v, int antenna) {
+  CircleDifference difference;
+  difference.fill(std::numeric_limits<float>::quiet_NaN());
+  const std::array<float, kMaxAntennas> offsets = overlayOffsets(v, false);
+  const AzimuthCircle first = azimuthCircleOf(v, 0), other = azimuthCircleOf(v, antenna);
+  const float cutoff = v.view.cutoffDb;
+  for (int j = 0; j <= kCircleSamples; ++j) {
+    const auto k = static_cast<std::size_t>(circleSampleAtColumn(j));
+    const auto firstDrawn = static_cast<float>(double(first.relativeDb[k]) - double(offsets[0]));
+    const auto otherDrawn =
+        static_cast<float>(double(other.relativeDb[k]) - double(offsets[static_cast<std::size_t>(antenna)]));
+    if (firstDrawn < cutoff || otherDrawn < cutoff) continue;
+    // The gains in dBi, each a single as the read-out gives it, then their difference.
+    const auto firstDbi = static_cast<float>(double(first.relativeDb[k]) + double(first.peakDbi));
+    const auto otherDbi = static_cast<float>(double(other.relativeDb[k]) + double(other.peakDbi));
+    difference[static_cast<std::size_t>(j)] = static_cast<float>(double(otherDbi) - double(firstDbi));
   }
   return difference;
 }

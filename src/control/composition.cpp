@@ -16,6 +16,7 @@
 #include "control/comparison_views.h"
 #include "control/further_antennas.h"
 #include "control/viewer.h"
+#include "control/whole_circle.h"
 #include "draw/full_circle_trace.h"
 #include "draw/plot_drawing.h"
 #include "draw/plot_frame.h"
@@ -40,26 +41,13 @@ void showPage(Viewer& v, int page) { v.surface.setPages(page, page); }
 // cut is; the working record's azimuth peak and label become the circle's, which the annotation shows. False when
 // the antenna has no full circle (a plot file, a symmetric source).
 bool fullCircleOf(Viewer& v, int source, std::array<float, kCircleSamples>& gains) {
-#if defined(LOBEVIEW_NO_FULL_CIRCLE)
-  (void)v;
-  (void)source;
-  (void)gains;
-  return false;
-#else
-  const std::vector<float>& circle = v.extras.fullAzimuthDbi[source];
-  if (circle.size() != gains.size()) return false;
-  std::size_t peak = 0;
-  for (std::size_t k = 1; k < circle.size(); ++k)
-    if (circle[k] > circle[peak]) peak = k;
+  if (!hasOwnCircle(v, source)) return false;
+  const AzimuthCircle circle = azimuthCircleOf(v, source);
   const double offset = azimuthOffsetOf(v, source);
-  for (std::size_t k = 0; k < circle.size(); ++k) {
-    const float relative = std::max(-100.0f, static_cast<float>(double(circle[k]) - double(circle[peak])));
-    gains[k] = static_cast<float>(double(relative) - offset);
-  }
-  v.working.azimuthPeakDb = circle[peak];
-  v.working.azimuthPeakLabel = peak == 0 ? "Forward" : "Maximum";
+  for (std::size_t k = 0; k < gains.size(); ++k) gains[k] = static_cast<float>(double(circle.relativeDb[k]) - offset);
+  v.working.azimuthPeakDb = circle.peakDbi;
+  v.working.azimuthPeakLabel = circle.peakSample == 0 ? "Forward" : "Maximum";
   return true;
-#endif
 }
 
 // One antenna's plot, as the old viewer composed it; false when nothing is plotted (no elevation data).

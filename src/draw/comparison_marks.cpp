@@ -20,6 +20,7 @@ constexpr int kTitleWidth = 11;
 constexpr int kSampleCells = 3;
 // The bearing labels stand this far out from the centre, in radii of the 0 dB ring: just outside it.
 constexpr float kBearingLabelRadius = 1.1f;
+constexpr int kLegendGap = 2;  // blank cells between the legend and a bearing label after it
 
 std::string numberField(float value) { return formatNumberField(value, 3, 2); }
 
@@ -104,18 +105,26 @@ void drawBearingLabels(Plotter& p, const ViewState& s, LegendPlace legend, int l
     int column = std::clamp(pixelX / kCellWidth + 1 - length / 2, 1, kTextColumns - length + 1);
     const bool legendRow = row >= legend.firstRow && row < legend.firstRow + legendRows;
     const int legendEnd = legend.column + kLegendWidth - 1;
-    // A label right after the legend moves one column on, so that a blank parts them; one in it is left out.
-    if (legendRow && column == legendEnd + 1) ++column;
+    // A label just after the legend moves on, so that two blanks part them (the forward label at the top comes
+    // there, beside the peaks' "dBd"); one in it is left out.
+    if (legendRow && column > legendEnd && column <= legendEnd + kLegendGap) column = legendEnd + kLegendGap + 1;
     if (legendRow && column <= legendEnd && column + length - 1 >= legend.column) continue;
     p.surface.moveCursor(row, column);
     p.surface.printText(text, false);
   }
 }
 
-void drawBearingCursor(Plotter& p, const ViewState& s, int bearingDegrees, float worldBottom, float worldTop) {
+float bearingCursorX(int bearingDegrees, bool wholeCircle) {
+  if (wholeCircle)
+    return static_cast<float>(((bearingDegrees > 180 ? bearingDegrees - 360 : bearingDegrees) + 180) / 2);
+  return static_cast<float>(bearingDegrees > 180 ? 360 - bearingDegrees : bearingDegrees);
+}
+
+void drawBearingCursor(Plotter& p, const ViewState& s, int bearingDegrees, float worldBottom, float worldTop,
+                       bool wholeCircle) {
   if (s.polarPlot == kFalse) {
-    const int folded = bearingDegrees > 180 ? 360 - bearingDegrees : bearingDegrees;
-    p.surface.drawLine(static_cast<float>(folded), worldBottom, static_cast<float>(folded), worldTop);
+    const float x = bearingCursorX(bearingDegrees, wholeCircle);
+    p.surface.drawLine(x, worldBottom, x, worldTop);
     return;
   }
   const auto [x, y] = bearingCursorEnd(p, s, bearingDegrees);

@@ -45,9 +45,13 @@ void drawPenSample(Plotter& p, int row, int column, const PenPattern& pen);
 void drawBearingLabels(Plotter& p, const ViewState& s, LegendPlace legend, int legendRows);
 
 // The cursor at a bearing (degrees, 0..358): a line from the centre to the 0 dB ring on polar plots, a vertical
-// line across the frame on rectangular ones at the bearing folded into 0..180. worldBottom and worldTop are the
-// rectangular window's lower and upper edge. Precondition: the frame and window of the plot are in force.
-void drawBearingCursor(Plotter& p, const ViewState& s, int bearingDegrees, float worldBottom, float worldTop);
+// line across the frame on rectangular ones at bearingCursorX. worldBottom and worldTop are the rectangular
+// window's lower and upper edge. Precondition: the frame and window of the plot are in force.
+void drawBearingCursor(Plotter& p, const ViewState& s, int bearingDegrees, float worldBottom, float worldTop,
+                       bool wholeCircle = false);
+// The rectangular cursor's world x: the bearing folded into 0..180, or on the whole circle's frame (wholeCircle)
+// (bearing + 180) / 2 with the bearing taken in -180..180.
+float bearingCursorX(int bearingDegrees, bool wholeCircle);
 // The polar cursor's outer end, on the 0 dB ring, in world units.
 std::pair<float, float> bearingCursorEnd(const Plotter& p, const ViewState& s, int bearingDegrees);
 

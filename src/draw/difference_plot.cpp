@@ -3,6 +3,7 @@
 // reference reads as a trace above the 0 dB line and a loss as one below it.
 #include "draw/difference_plot.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -88,22 +89,27 @@ void drawDifferenceLabels(Plotter& p, const ViewState& s, float scaleDb, std::st
 }
 
 void drawDifferenceTrace(Plotter& p, const GainCut& differenceDb, const PenPattern& pen) {
+  drawDifferenceRuns(p, std::span(differenceDb).subspan(1, kCutPoints), 2.0f, pen);
+}
+
+void drawDifferenceRuns(Plotter& p, std::span<const float> differenceDb, float xStep, const PenPattern& pen) {
   // Runs of drawn samples, each one trace.
-  std::array<float, kCutPoints> xs, ys;
-  int i = 1;
-  while (i <= kCutPoints) {
-    if (std::isnan(differenceDb[static_cast<std::size_t>(i)])) {
+  std::array<float, kMostDifferenceValues> xs, ys;
+  const std::size_t count = std::min(differenceDb.size(), kMostDifferenceValues);
+  const auto xAt = [xStep](std::size_t i) { return static_cast<float>(double(i) * double(xStep)); };
+  std::size_t i = 0;
+  while (i < count) {
+    if (std::isnan(differenceDb[i])) {
       ++i;
       continue;
     }
-    const int start = i;
+    const std::size_t start = i;
     std::size_t n = 0;
-    for (++i; i <= kCutPoints && !std::isnan(differenceDb[static_cast<std::size_t>(i)]); ++i, ++n) {
-      xs[n] = static_cast<float>(2 * i - 2);
-      ys[n] = differenceDb[static_cast<std::size_t>(i)];
+    for (++i; i < count && !std::isnan(differenceDb[i]); ++i, ++n) {
+      xs[n] = xAt(i);
+      ys[n] = differenceDb[i];
     }
-    drawTraceWithPen(p, static_cast<float>(2 * start - 2), differenceDb[static_cast<std::size_t>(start)],
-                     std::span(xs.data(), n), std::span(ys.data(), n), pen);
+    drawTraceWithPen(p, xAt(start), differenceDb[start], std::span(xs.data(), n), std::span(ys.data(), n), pen);
   }
 }
 

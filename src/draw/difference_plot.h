@@ -30,5 +30,9 @@ void drawDifferenceLabels(Plotter& p, const ViewState& s, float scaleDb, std::st
 // One antenna's difference, samples 1..91; a NaN is a sample not drawn (either gain below the cutoff), which
 // breaks the trace there.
 void drawDifferenceTrace(Plotter& p, const GainCut& differenceDb, const PenPattern& pen);
+// The same for values xStep apart in world x from 0 (the whole circle's 181 columns one apart). Precondition: at
+// most kMostDifferenceValues values.
+inline constexpr std::size_t kMostDifferenceValues = 181;
+void drawDifferenceRuns(Plotter& p, std::span<const float> differenceDb, float xStep, const PenPattern& pen);
 
 }  // namespace lobeview

@@ -12,7 +12,7 @@ namespace lobeview {
 
 // The sample angles of 0..180 degrees serve the whole circle: 2k degrees beyond 180 has the sine of 360 - 2k with
 // its sign turned and the same cosine.
-void drawFullCircleAzimuthTrace(Plotter& p, const ViewState& s, std::span<const float> gains) {
+void drawFullCircleAzimuthTrace(Plotter& p, const ViewState& s, std::span<const float> gains, const PenPattern& pen) {
   std::array<float, kCircleSamples + 1> xs, ys;
   if (s.polarPlot != kFalse) {
     const SampleAngles& angle = sampleAngles(p);
@@ -34,8 +34,7 @@ void drawFullCircleAzimuthTrace(Plotter& p, const ViewState& s, std::span<const 
       ys[std::size_t(j)] = gains[std::size_t(at)];
     }
   }
-  penMoveTo(p, xs[0], ys[0]);
-  penLinesTo(p, std::span(xs).subspan(1), std::span(ys).subspan(1));
+  drawTraceWithPen(p, xs[0], ys[0], std::span(xs).subspan(1), std::span(ys).subspan(1), pen);
 }
 
 // The old line's figures end 8 columns apart from column 7 on, each with its degree sign after it; here they are the

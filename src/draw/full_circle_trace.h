@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "draw/pen_style.h"
 #include "draw/plotter.h"
 #include "draw/view_state.h"
 
@@ -19,8 +20,10 @@ inline constexpr int kCircleSamples = 180;
 // counter-clockwise from forward as seen from above. Polar: forward at the top, counter-clockwise to the left, as
 // seen from above. Rectangular: the bearing from -180 (the back, at the left edge) through forward in the middle to
 // 180 at the right edge, half a degree of world x per degree, so that the frame and grid stay as they are.
-// Precondition: the frame and world window of the plot kind are in force.
-void drawFullCircleAzimuthTrace(Plotter& p, const ViewState& s, std::span<const float> gains);
+// pen: the solid one of a single antenna's plot unless given (the pens of a comparison). Precondition: the frame
+// and world window of the plot kind are in force.
+void drawFullCircleAzimuthTrace(Plotter& p, const ViewState& s, std::span<const float> gains,
+                                const PenPattern& pen = kPens[0]);
 
 // The rectangular plot's bearing line under the frame, in place of the 0..180 degree line. Precondition: the
 // rectangular scale labels have been drawn.

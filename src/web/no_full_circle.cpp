@@ -4,7 +4,7 @@
 
 namespace lobeview {
 
-void drawFullCircleAzimuthTrace(Plotter&, const ViewState&, std::span<const float>) {}
+void drawFullCircleAzimuthTrace(Plotter&, const ViewState&, std::span<const float>, const PenPattern&) {}
 void drawFullCircleBearingLine(Plotter&) {}
 
 }  // namespace lobeview

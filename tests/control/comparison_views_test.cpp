@@ -97,18 +97,11 @@ TEST_P(OverlayHoldsTheNView, EveryPixelOfTheSolidPensTrace) {
   const AntennaPlot lowered = v.working;
   const std::int16_t sweep = v.view.sweepDegrees;
 
-  StringConsole otherConsole;
-  NullDriver otherDriver;
-  DisplaySurface alone(otherConsole);
-  alone.attachDriver(&otherDriver);
-  alone.enterGraphicsMode(0, 0);
-  Plotter traceOnly(alone);
-  traceOnly.degreesToRadians = v.plotter.degreesToRadians;
   ViewState view = v.view;
   view.sweepDegrees = sweep;
-  selectFrame(traceOnly, view);
-  clearPlotPage(traceOnly);
-  setPlotWindow(traceOnly, view);
+  SurfaceAlone other(v, view);
+  DisplaySurface& alone = other.surface;
+  Plotter& traceOnly = other.plotter;
   if (view.elevationView != kFalse)
     drawElevationTrace(traceOnly, view, lowered);
   else

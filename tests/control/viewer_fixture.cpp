@@ -8,6 +8,8 @@
 
 #include "control/command_loop.h"
 #include "control/startup.h"
+#include "draw/plot_drawing.h"
+#include "draw/plot_frame.h"
 
 namespace lobeview::testing {
 
@@ -20,6 +22,15 @@ std::string plotFileText(const std::string& title, float azimuthPeakDb, const fl
     for (int i = 1; i <= 91; ++i) out << (*elevationPeakDb - (i == 6 ? 0.0f : 3.0f)) << "\r\n";
   }
   return out.str();
+}
+
+SurfaceAlone::SurfaceAlone(const Viewer& v, const ViewState& view) {
+  surface.attachDriver(&driver);
+  surface.enterGraphicsMode(0, 0);
+  plotter.degreesToRadians = v.plotter.degreesToRadians;
+  selectFrame(plotter, view);
+  clearPlotPage(plotter);
+  setPlotWindow(plotter, view);
 }
 
 void ViewerTest::SetUp() {

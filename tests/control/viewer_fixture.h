@@ -16,6 +16,16 @@ namespace lobeview::testing {
 // elevationPeakDb at 10 degrees; the other gains fall away from the peak.
 std::string plotFileText(const std::string& title, float azimuthPeakDb, const float* elevationPeakDb);
 
+// A surface of its own in the graphics mode, on which a test draws a trace alone: page 0 blank, in the frame and
+// world window of the view given, the plotter turning degrees as the viewer's does.
+struct SurfaceAlone {
+  StringConsole console;
+  NullDriver driver;
+  DisplaySurface surface{console};
+  Plotter plotter{surface};
+  SurfaceAlone(const Viewer& v, const ViewState& view);
+};
+
 class ViewerTest : public ::testing::Test {
  protected:
   StringConsole console;
