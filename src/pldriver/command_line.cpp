@@ -169,7 +169,7 @@ CommandLineAction parseCommandLine(std::span<const std::string_view> args, Comma
   }
   if (options.mode == ProgramMode::fromNec) {
     if (words.size() != 1) {
-      error = "--from-nec takes one NEC_OUTPUT file";
+      error = options.fromNec.anyFormat ? "--convert takes one PATTERN_FILE" : "--from-nec takes one NEC_OUTPUT file";
       return CommandLineAction::usageError;
     }
     options.fromNec.necOutput = std::string(words.front());
@@ -189,6 +189,8 @@ std::string usageText() {
          "       lobeview --report [--format=text|csv|json] [--at-elevation=DEG,...] [--z0=OHMS] PLOTFILE...\n"
          "       lobeview --from-nec NEC_OUTPUT [--elevation=DEG] [--frequency=MHz|--all-frequencies]\n"
          "                [--forward=DEG] [--output=FILE.plt|-] [--force]\n"
+         "       lobeview --convert PATTERN_FILE [--frequency=MHz|--all-frequencies] [--forward=DEG]\n"
+         "                [--output=FILE.plt|-] [--force]\n"
          "Shows the antenna radiation pattern of a plot file (.plt). The PLOTFILE words, joined with blanks, name\n"
          "the file; without them lobeview asks for one. A comma in the name (yagi,q) leaves out the exit banner.\n"
          "A name opens the file of that name when it ends in .plt, else the name with .plt appended, else the\n"

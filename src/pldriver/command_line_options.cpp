@@ -270,6 +270,14 @@ constexpr CommandLineOption kOptions[] = {
      [](std::string_view, Options& options, Action&, std::string& error) {
        return chooseMode(ProgramMode::fromNec, options, error);
      }},
+    {"--convert", "",
+     "write the plot file for a pattern file of any format lobeview opens\n"
+     "(nec2c, NEC-2D or NEC-2 output, MSI/Planet, Radio Mobile, NSMA, FF Tab,\n"
+     "MININEC CSV, measurements), with --from-nec's options and rules",
+     [](std::string_view, Options& options, Action&, std::string& error) {
+       options.fromNec.anyFormat = true;
+       return chooseMode(ProgramMode::fromNec, options, error);
+     }},
     {"--elevation", "DEG", "",
      [](std::string_view value, Options& options, Action&, std::string& error) {
        float number = 0.0f;

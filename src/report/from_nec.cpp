@@ -1,4 +1,5 @@
-// The conversion mode: an nec2c output file in, a plot file the viewer loads out.
+// The conversion mode: an nec2c output file (--from-nec) or a pattern file of any format the viewer opens
+// (--convert) in, a plot file the viewer loads out.
 //
 // The output is read a piece at a time, keeping only the pattern sets the conversion takes (the one converted and
 // the last, for the advice about a sweep; with --all-frequencies the first of each frequency), so that a sweep of
@@ -24,6 +25,8 @@
 #include "base/terminal_text.h"
 #include "import/nec_import.h"
 #include "import/nec_recognition.h"
+#include "import/pattern_input.h"
+#include "import/pattern_source.h"
 #include "plotfile/loader.h"
 #include "plotfile/text_reader.h"
 #include "report/report.h"
@@ -65,11 +68,11 @@ bool textLoadsInTheViewer(const std::string& text, const std::string& shownTarge
 // source: the NEC output's device and inode, so that the output under another spelling ("./yagi.out", a hard
 // link) is never written over.
 bool isTheNecOutput(const std::string& necOutput, const struct stat& source, const std::string& target,
-                    std::ostream& err) {
+                    std::ostream& err, const char* what = "the NEC output") {
   struct stat existing {};
   if (target == necOutput || (::stat(target.c_str(), &existing) == 0 && existing.st_dev == source.st_dev &&
                               existing.st_ino == source.st_ino)) {
-    err << terminalText(target) << ": is the NEC output itself; nothing written\n";
+    err << terminalText(target) << ": is " << what << " itself; nothing written\n";
     return true;
   }
   return false;
@@ -97,14 +100,33 @@ bool sayWritten(WriteResult result, const std::string& target, const std::string
 }
 
 bool writePlot(const std::string& necOutput, const struct stat& source, const std::string& target,
-               const std::string& text, bool force, std::ostream& out, std::ostream& err) {
-  if (isTheNecOutput(necOutput, source, target, err)) return false;
+               const std::string& text, bool force, std::ostream& out, std::ostream& err,
+               const char* what = "the NEC output") {
+  if (isTheNecOutput(necOutput, source, target, err, what)) return false;
   const std::string shown = terminalText(target);
   std::string error;
   const auto loads = [&](const std::string& temporary, std::string& why) {
     return loadsInTheViewer(temporary, shown, why);
   };
   return sayWritten(writeFileAtomically(target, text, force, error, loads), target, error, out, err);
+}
+
+// One file of a batch (a frequency of a sweep): tried in the viewer's reader and added to the batch; false (said on
+// said) when it cannot be.
+bool addToBatch(const std::string& input, const struct stat& source, const std::string& target, const std::string& text,
+                bool force, AtomicFileBatch& batch, std::ostream& out, std::ostream& said,
+                const char* what = "the NEC output") {
+  std::string error;
+  if (isTheNecOutput(input, source, target, said, what)) return false;
+  if (!textLoadsInTheViewer(text, terminalText(target), error)) {
+    said << terminalText(error) << "; nothing written\n";
+    return false;
+  }
+  if (const WriteResult added = batch.add(target, text, force, error); added != WriteResult::written) {
+    sayWritten(added, target, error, out, said);
+    return false;
+  }
+  return true;
 }
 
 constexpr std::size_t kHeadBytes = 64 * 1024;  // what tells a deck from an output: its first lines
@@ -138,7 +160,137 @@ NecKeepSet keepEachFrequency() {
   };
 }
 
+// The file of another format than nec2c's, read whole (those formats are small: no more than a plot file may be).
+constexpr std::size_t kLargestPatternFile = std::size_t(256) << 20;
+enum class PatternRead { nec, read, cannotOpen, cannotRead, tooLarge };
+
+// Reads a file given to --convert: its first bytes tell nec2c's files (left to the NEC road, which reads them a
+// piece at a time however large), else the whole of it. The open never blocks.
+PatternRead readPatternFile(const std::string& path, std::string& contents, struct stat& identity) {
+  if (path.find('\0') != std::string::npos) return PatternRead::cannotOpen;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return PatternRead::cannotOpen;
+  PatternRead outcome = PatternRead::read;
+  if (::fstat(fd, &identity) != 0 || !S_ISREG(identity.st_mode)) outcome = PatternRead::cannotOpen;
+  bool told = false;  // whether the head has been looked at
+  char buffer[65536];
+  while (outcome == PatternRead::read) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      outcome = PatternRead::cannotRead;
+      break;
+    }
+    contents.append(buffer, std::size_t(n));
+    if (!told && (n == 0 || contents.size() >= kPatternHeadBytes)) {
+      told = true;
+      if (isForeignInput(std::string_view(contents).substr(0, kPatternHeadBytes))) outcome = PatternRead::nec;
+    }
+    if (n == 0) break;
+    if (contents.size() > kLargestPatternFile) outcome = PatternRead::tooLarge;
+  }
+  ::close(fd);
+  return outcome;
+}
+
+// --convert of a file of another format: the plot file the viewer shows of it (the frequency and forward
+// direction asked for), or one per frequency, written as --from-nec writes nec2c's.
+int convertOtherFormat(const FromNecOptions& options, const std::string& contents, const struct stat& source,
+                       std::ostream& out, std::ostream& err) {
+  const std::string& name = options.necOutput;
+  const std::string shownName = terminalText(name);
+  constexpr const char* kWhat = "the pattern file";
+  if (hasPlotExtension(name)) {
+    err << shownName << ": is a plot file already; nothing written\n";
+    return 1;
+  }
+  const std::optional<PatternFormat> format = recognisePattern(std::string_view(contents).substr(0, kImportHeadBytes));
+  if (!format) {
+    err << shownName << ": not a pattern file of a known format; nothing written\n";
+    return 1;
+  }
+  const ImportOutcome read = readPattern(*format, contents);
+  if (!read.source) {
+    err << shownName << (read.errorLine > 0 ? ":" + std::to_string(read.errorLine) : "") << ": "
+        << patternFormatName(*format) << ": " << terminalText(read.error) << "; nothing written\n";
+    return 1;
+  }
+  if (options.cuts.elevationDeg)
+    err << shownName << ": --elevation chooses among NEC output's cuts; the file's own azimuth cut is taken\n";
+  std::vector<std::optional<float>> asked;
+  if (!options.allFrequencies) {
+    asked.push_back(options.cuts.frequencyMHz);
+  } else {
+    if (options.output == "-") {
+      err << "--all-frequencies writes one file per frequency, not standard output; nothing written\n";
+      return 1;
+    }
+    for (const ImportedPattern& pattern : read.source->patterns)
+      if (pattern.frequencyMHz) asked.emplace_back(float(*pattern.frequencyMHz));
+    if (asked.empty()) {
+      err << shownName << ": no frequency stated; nothing written\n";
+      return 1;
+    }
+  }
+  std::string base = options.output.empty() ? plotFileNameOf(name) : options.output;
+  if (hasPlotExtension(base)) base.resize(base.size() - 4);
+  AtomicFileBatch batch;
+  std::ostringstream said;
+  int status = 0;
+  bool first = true;
+  for (const std::optional<float>& mhz : asked) {
+    const ImportConversion conversion = convertImported(*read.source, mhz, options.cuts.forwardDeg);
+    const std::string at = shownName + (options.allFrequencies ? " at " + frequencyText(*mhz) : "") + ": ";
+    // What the reading found is said once, what each conversion found for each.
+    for (const NecNote& note : conversion.notes)
+      if (first || note.kind != NecNoteKind::reading) said << at << terminalText(note.text) << '\n';
+    first = false;
+    if (!conversion.error.empty()) {
+      said << at << terminalText(conversion.error) << "; nothing written\n";
+      status = 1;
+      continue;
+    }
+    if (!options.allFrequencies) {
+      err << said.str();
+      if (options.output == "-") {
+        out.write(conversion.plotText.data(), std::streamsize(conversion.plotText.size()));
+        out.flush();
+        return out ? 0 : 1;
+      }
+      const std::string target = options.output.empty() ? plotFileNameOf(name) : withPlotExtension(options.output);
+      return writePlot(name, source, target, conversion.plotText, options.force, out, err, kWhat) ? 0 : 1;
+    }
+    if (!addToBatch(name, source, base + "_" + frequencyNameText(*mhz) + ".plt", conversion.plotText, options.force,
+                    batch, out, said, kWhat))
+      status = 1;
+  }
+  err << said.str();
+  batch.commit([&](const std::string& target, WriteResult result, const std::string& error) {
+    if (!sayWritten(result, target, error, out, err)) status = 1;
+  });
+  return status;
+}
+
 int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.anyFormat) {
+    std::string contents;
+    struct stat source {};
+    switch (readPatternFile(options.necOutput, contents, source)) {
+      case PatternRead::nec:
+        break;  // nec2c's road, below
+      case PatternRead::read:
+        return convertOtherFormat(options, contents, source, out, err);
+      case PatternRead::cannotOpen:
+        err << terminalText(options.necOutput) << ": cannot be opened\n";
+        return 1;
+      case PatternRead::cannotRead:
+        err << terminalText(options.necOutput) << ": cannot be read\n";
+        return 1;
+      case PatternRead::tooLarge:
+        err << terminalText(options.necOutput) << ": larger than any pattern file (over 256 MiB); nothing written\n";
+        return 1;
+    }
+  }
   const std::string& name = options.necOutput;
   const std::string shownName = terminalText(name);
   NecOutputParser parser(options.allFrequencies ? keepEachFrequency() : keepTheConverted(options.cuts.frequencyMHz),
@@ -193,18 +345,9 @@ int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostre
         status = 1;
         return;
       }
-      const std::string target = base + "_" + frequencyNameText(mhz) + ".plt";
-      std::string error;
-      if (isTheNecOutput(name, source, target, said)) {
+      if (!addToBatch(name, source, base + "_" + frequencyNameText(mhz) + ".plt", conversion.plotText, options.force,
+                      batch, out, said))
         status = 1;
-      } else if (!textLoadsInTheViewer(conversion.plotText, terminalText(target), error)) {
-        said << terminalText(error) << "; nothing written\n";
-        status = 1;
-      } else if (const WriteResult added = batch.add(target, conversion.plotText, options.force, error);
-                 added != WriteResult::written) {
-        sayWritten(added, target, error, out, said);
-        status = 1;
-      }
     });
     err << said.str();
     batch.commit([&](const std::string& target, WriteResult result, const std::string& error) {

@@ -46,11 +46,14 @@ struct FromNecOptions {
   bool allFrequencies = false;  // one plot file per frequency, BASE_<kHz>kHz.plt
   std::string output;           // the plot file; empty: the output's base name plus ".plt"; "-": stdout
   bool force = false;           // replace an existing plot file
+  bool anyFormat = false;       // --convert: the file may be of any pattern format the viewer opens
 };
 
 // Writes the plot file for the radiation-pattern tables of an nec2c output file, atomically, never over an
 // existing file unless options.force. Says on err what is missing and writes nothing when the tables lack the
 // azimuth cut. Result: the exit status, 0 when the plot file was written.
+// With options.anyFormat the file may be of any pattern format the viewer opens (pattern_input.h): the same plot
+// file as the viewer shows, written by the same rules.
 int runFromNec(const FromNecOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace lobeview

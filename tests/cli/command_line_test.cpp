@@ -178,6 +178,17 @@ TEST(CommandLine, ReportAndFromNecModesTakeTheirWordsAndOptions) {
   EXPECT_TRUE(nec.fromNec.force);
   EXPECT_FALSE(nec.fromNec.allFrequencies);
   EXPECT_EQ(nec.fromNec.cuts.forwardDeg, 0.0f);
+  EXPECT_FALSE(nec.fromNec.anyFormat);
+
+  // --convert: the same mode and options, for a file of any format.
+  CommandLineOptions any;
+  ASSERT_EQ(parse({"--convert", "bent.msi", "--forward=30", "--output=-"}, any, error), CommandLineAction::run)
+      << error;
+  EXPECT_EQ(any.mode, ProgramMode::fromNec);
+  EXPECT_TRUE(any.fromNec.anyFormat);
+  EXPECT_EQ(any.fromNec.necOutput, "bent.msi");
+  EXPECT_EQ(any.fromNec.cuts.forwardDeg, 30.0f);
+  EXPECT_EQ(any.fromNec.output, "-");
 
   CommandLineOptions sweep;
   ASSERT_EQ(parse({"--from-nec", "s.out", "--all-frequencies", "--forward=48"}, sweep, error), CommandLineAction::run)
@@ -232,6 +243,9 @@ TEST(CommandLine, BadOptionsAreUsageErrors) {
       {"--report", "--format=xml", "a"},
       {"--from-nec"},
       {"--from-nec", "a", "b"},
+      {"--convert"},
+      {"--convert", "a", "b"},
+      {"--convert", "--report", "a"},
       {"--from-nec", "--report", "a"},
       {"--from-nec", "--elevation=up", "a"},
       {"--from-nec", "--frequency=inf", "a"},

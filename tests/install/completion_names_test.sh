@@ -38,6 +38,7 @@ expect 'n~l.plt|' 'n'
 expect 'd.plt|' 'd'
 expect 'run.out|' 'r'
 expect 'd.plt|run.out|yagi.out|' --from-nec ''  # directories on the way to files
+expect 'e.txt|' --convert 'e'  # any file for --convert
 expect '*.plt|a1.plt|a[1].plt|b]x.plt|d.plt|n~l.plt|q?.plt|qz.plt|run.out|yagi.out|' ''
 if [ "$failures" -ne 0 ]; then
   echo "$failures failures" >&2
