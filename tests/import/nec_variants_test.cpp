@@ -89,9 +89,10 @@ TEST_P(NecVariant, ConvertsIntoNec2cOwnPlotFile) {
   for (std::size_t i = 0; i < own.notes.size(); ++i) EXPECT_EQ(got.notes[i].text, own.notes[i].text);
   EXPECT_EQ(got.fullAzimuthDbi, own.fullAzimuthDbi);
   // The feed point, which NEC-2 prints in run-together E fields.
-  ASSERT_EQ(parsed.sets.size(), parseNecOutput(nec2c).sets.size());
+  const NecOutput ownParsed = parseNecOutput(nec2c);
+  ASSERT_EQ(parsed.sets.size(), ownParsed.sets.size());
   const NecPatternSet& set = parsed.sets.front();
-  const NecPatternSet& ownSet = parseNecOutput(nec2c).sets.front();
+  const NecPatternSet& ownSet = ownParsed.sets.front();
   ASSERT_TRUE(set.impedance && ownSet.impedance);
   EXPECT_EQ(set.impedance->resistanceOhms, ownSet.impedance->resistanceOhms);
   EXPECT_EQ(set.impedance->reactanceOhms, ownSet.impedance->reactanceOhms);
