@@ -186,6 +186,7 @@ int runOnce(const CommandLineOptions& options, const std::vector<std::string>& w
   Viewer v(consoles.console);
   v.surface.setFileCompleter(consoles.complete);
   v.sweepSupport = &kSweepSupport;
+  v.extras.chartZ0Ohms = options.reportFigures.z0Ohms;
   FrontEnd frontEnd;
   // The window and the terminal follow the antennas' files on disk; a headless run shows what it was given.
   std::unique_ptr<FileWatch> watch =

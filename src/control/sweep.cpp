@@ -49,10 +49,17 @@ void showFrequencyAt(Viewer& v, std::size_t next) {
   // (under the chart, its marker moves instead and the plots are drawn when F leaves it).
   if (v.view.relativeGain) computeOffsets(v);
   if (v.extras.sweepChart) {
-    // The other antenna's page follows while hidden, so that Space shows it at its new frequency.
-    if (v.antennaCount == 2) composeHiddenPage(v);
+    // The other page follows while hidden, so that Space shows its antenna at the new frequency: the other of two
+    // is drawn there at once; with more, Space may step to an antenna that page does not hold, so it is drawn when
+    // shown.
+    if (v.antennaCount == 2) {
+      composeHiddenPage(v);
+    } else if (v.view.visiblePage == 1) {
+      v.view.firstPageStale = kTrue;
+    } else {
+      v.view.secondPageStale = kTrue;
+    }
     drawSweepChart(v);
-    v.extras.chartCompositions = v.compositionCount;
     return;
   }
   if (v.antennaCount > 2)
@@ -62,13 +69,15 @@ void showFrequencyAt(Viewer& v, std::size_t next) {
 }
 
 bool sweepKey(Viewer& v, std::string_view key) {
-  // A key that composed a plot since the chart was drawn has taken its place.
-  if (v.extras.sweepChart && v.compositionCount != v.extras.chartCompositions) v.extras.sweepChart = false;
+  // A key that composed a plot since the chart was drawn has taken its place, and Space may have flipped to the
+  // other page.
+  if (v.extras.sweepChart &&
+      (v.compositionCount != v.extras.chartCompositions || v.view.visiblePage != v.extras.chartPage))
+    v.extras.sweepChart = false;
   if ((key == "F" || key == "f") && shownHasSweep(v)) {
     v.extras.sweepChart = !v.extras.sweepChart;
     if (v.extras.sweepChart) {
       drawSweepChart(v);
-      v.extras.chartCompositions = v.compositionCount;
     } else if (v.antennaCount > 2) {
       redrawShownAndMarkOther(v);
     } else {

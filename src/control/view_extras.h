@@ -29,8 +29,10 @@ struct ViewExtras {
   std::array<float, kMaxAntennas> azimuthOffsetDb{};
   std::array<float, kMaxAntennas> elevationOffsetDb{};
   // Frequency sweeps.
-  bool sweepChart = false;    // F: the sweep chart is on the page shown
-  int chartCompositions = 0;  // Viewer::compositionCount when it was drawn: a composition since has replaced it
+  bool sweepChart = false;     // F: the sweep chart is on the page shown
+  int chartCompositions = 0;   // Viewer::compositionCount when it was drawn: a composition since has replaced it
+  std::int16_t chartPage = 0;  // the page it was drawn on: a flip to the other page has left it
+  double chartZ0Ohms = 50.0;   // the reference impedance of the chart's SWR (--z0)
   // Full-circle cuts: the whole azimuth circle of each antenna whose source holds one with halves that differ (180
   // gains in dBi, 2 degrees apart counter-clockwise from forward as seen from above), drawn as it is in place of the
   // mirrored half; empty for a plot file and a symmetric source, which are drawn as they always were.

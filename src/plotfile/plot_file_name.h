@@ -75,8 +75,10 @@ struct ConvertedSweep {
   std::size_t shown = 0;
   // The feed point's impedance at each frequency where the source gives it (else empty): resistance, reactance.
   std::vector<std::pair<double, double>> impedanceOhms;
-  // What the layer above works out of the frequencies once (the viewer's sweep chart): empty until then.
-  std::vector<std::array<float, 4>> figures;
+  // What the layer above works out of the frequencies once (the viewer's sweep chart, kSweepFigureCount figures a
+  // frequency): empty until then.
+  static constexpr std::size_t kSweepFigureCount = 8;
+  std::vector<std::array<float, kSweepFigureCount>> figures;
 };
 // The sweeps of the files a kind of file converted, by file name: the last conversion of each name that holds one.
 struct ConvertedSweeps {

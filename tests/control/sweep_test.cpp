@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "control/command_loop.h"
@@ -18,6 +22,9 @@
 #include "control/sweep_chart.h"
 #include "control/viewer_fixture.h"
 #include "display/key_codes.h"
+#include "display/page_layout.h"
+#include "display/text_grid.h"
+#include "draw/pen_style.h"
 #include "import/nec_import.h"
 
 namespace lobeview::testing {
@@ -71,6 +78,10 @@ class SweepTest : public ViewerTest {
   // The vertical over ground at 14.0, 14.1, 14.2 and 14.3 MHz, its cuts in one hemisphere card.
   std::string vertical() {
     return runSweep(dir, "vertical_sweep_gnd.nec", "vertical", {"FR 0 4 0 0 14.0 0.1", "RP 0 46 180 1000 0 0 2 2"});
+  }
+  // The three-element Yagi in free space at the same frequencies, its cuts in one sphere card.
+  std::string yagi(const std::string& name = "yagi") {
+    return runSweep(dir, "yagi3_steps.nec", name, {"FR 0 4 0 0 14.0 0.1", "RP 0 91 180 1000 0 0 2 2"});
   }
 };
 
@@ -262,9 +273,70 @@ TEST_F(SweepTest, TheChartsPointsAreTheListingsFigures) {
     const std::complex<double> z(listed[k].r, listed[k].x);
     const double g = std::abs((z - 50.0) / (z + 50.0));
     EXPECT_NEAR(figures[k][kStandingWaveRatio], (1 + g) / (1 - g), 1e-4) << k;
-    // A vertical: the same gain forward and back.
+    EXPECT_NEAR(figures[k][kResistance], listed[k].r, 1e-5 * std::fabs(listed[k].r)) << k;
+    EXPECT_NEAR(figures[k][kReactance], listed[k].x, 1e-5 * std::fabs(listed[k].x) + 1e-6) << k;
+    // A vertical: the same gain all round, so no beamwidth, and none forward or to the rear.
     EXPECT_NEAR(figures[k][kFrontToBack], 0.0, 0.02) << k;
+    EXPECT_NEAR(figures[k][kFrontToRear], 0.0, 0.02) << k;
+    EXPECT_TRUE(std::isnan(figures[k][kBeamwidth])) << k;
   }
+}
+
+// The Yagi's azimuth plane (theta 90) as nec2c lists it, frequency by frequency: total gain at phi 0, 2, ... 358.
+std::vector<std::vector<double>> listedAzimuthPlanes(const std::string& text) {
+  std::vector<std::vector<double>> planes;
+  bool rows = false;
+  for (const std::string& line : splitLines(text)) {
+    if (line.find("FREQUENCY :") != std::string::npos) {
+      planes.emplace_back(180, -999.0);
+      rows = false;
+    } else if (line.find("DEGREES   DEGREES") != std::string::npos) {
+      rows = true;
+    } else if (rows) {
+      std::istringstream row(line);
+      double theta, phi, vertical, horizontal, total;
+      if (!(row >> theta >> phi >> vertical >> horizontal >> total)) {
+        rows = false;
+      } else if (theta == 90.0) {
+        planes.back()[std::size_t(std::lround(phi / 2.0))] = total;
+      }
+    }
+  }
+  return planes;
+}
+
+TEST_F(SweepTest, TheChartsBeamwidthFrontToRearAndImpedanceAreTheListingsFigures) {
+  const std::string sweep = yagi();
+  startOn(sweep);
+  const std::string text = readFileBytes(sweep);
+  const std::vector<Listed> listed = listedFigures(text);
+  const std::vector<std::vector<double>> planes = listedAzimuthPlanes(text);
+  const auto& figures = sweepFigures(*v.finder.convertedInput.sweeps->of(v.antennaFileName[0]));
+  ASSERT_EQ(planes.size(), 4u);
+  ASSERT_EQ(figures.size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::vector<double>& g = planes[k];
+    const double peak = *std::max_element(g.begin(), g.end());
+    ASSERT_EQ(g[0], peak) << "the beam looks along phi 0";
+    EXPECT_NEAR(figures[k][kPeakGain], peak, 0.005) << k;
+    EXPECT_NEAR(figures[k][kFrontToBack], g[0] - g[90], 0.01) << k;
+    // Front to rear: the peak over the strongest direction more than 90 degrees from it.
+    const double rear = *std::max_element(g.begin() + 46, g.begin() + 135);
+    EXPECT_NEAR(figures[k][kFrontToRear], peak - rear, 0.01) << k;
+    EXPECT_GT(figures[k][kFrontToRear], 1.0f) << k;
+    // The beam is symmetric about phi 0: twice the angle where it has fallen 3 dB, placed on the line between the
+    // two samples either side (the parabola the viewer uses agrees within a tenth of a degree on 2-degree steps).
+    std::size_t i = 1;
+    while (g[i] > peak - 3.0) ++i;
+    const double edge = 2.0 * (double(i) - 1.0 + (g[i - 1] - (peak - 3.0)) / (g[i - 1] - g[i]));
+    EXPECT_NEAR(figures[k][kBeamwidth], 2.0 * edge, 0.1) << k;
+    EXPECT_NEAR(figures[k][kTakeOff], 0.0, 1e-6) << k;  // free space: along the horizon
+    EXPECT_NEAR(figures[k][kResistance], listed[k].r, 1e-5 * std::fabs(listed[k].r)) << k;
+    EXPECT_NEAR(figures[k][kReactance], listed[k].x, 1e-5 * std::fabs(listed[k].x) + 1e-6) << k;
+  }
+  // The beam narrows and the feed's reactance climbs as the frequency rises: the sweep is not one frequency.
+  EXPECT_NE(figures[0][kBeamwidth], figures[3][kBeamwidth]);
+  EXPECT_LT(figures[0][kReactance], figures[3][kReactance]);
 }
 
 TEST_F(SweepTest, FShowsTheChartPgDnMovesItsMarkerAndFReturnsToThePlotOfThatFrequency) {
@@ -307,6 +379,123 @@ TEST_F(SweepTest, WithoutASweepFIsTheOldHint) {
   EXPECT_EQ(v.compositionCount, compositions);
   EXPECT_FALSE(v.extras.sweepChart);
   EXPECT_EQ(shadowRow(v.view.visiblePage, 13, 2, 7), "Help F1");
+}
+
+}  // namespace
+}  // namespace lobeview::testing
+
+namespace lobeview::testing {
+namespace {
+
+// 64-bit FNV-1a over the page shown and its text.
+std::uint64_t shownDigest(const Viewer& v) {
+  std::uint64_t hash = 14695981039346656037ull;
+  auto feed = [&hash](const auto& bytes) {
+    for (const std::uint8_t b : bytes) {
+      hash ^= b;
+      hash *= 1099511628211ull;
+    }
+  };
+  feed(v.surface.page(v.surface.visiblePage()));
+  feed(v.surface.textShadow(v.surface.visiblePage()));
+  return hash;
+}
+
+// A viewer of its own with keys of its own, for the pages another start gives.
+struct OtherViewer {
+  StringConsole console;
+  NullDriver driver;
+  ScriptedDriver scripted{&driver, {}};
+  Viewer v{console};
+  OtherViewer(const std::string& first, std::optional<double> mhz) {
+    v.surface.attachDriver(&scripted);
+    NecCutOptions cuts;
+    cuts.frequencyMHz = mhz;
+    v.finder.convertedInput = necConvertedInput(cuts, {});
+    v.sweepSupport = &kSweepSupport;
+    startToFirstPlot(v, first);
+  }
+  void add(const std::string& file, const char* key) {
+    std::vector<std::string> keys;
+    for (const char c : file) keys.emplace_back(1, c);
+    keys.emplace_back("\r");
+    scripted.setKeys(std::move(keys));
+    dispatchKey(v, key);
+  }
+};
+
+TEST_F(SweepTest, SpaceUnderTheChartShowsTheNextAntennaAtTheFrequencyReached) {
+  const std::vector<std::string> files = {yagi(), vertical(), yagi("yagi_again")};
+  // For two antennas and for three: F, PgDn, Space gives the page a start at the frequency reached gives on Space,
+  // and a second Space the page of the antenna after it.
+  for (const std::size_t count : {2u, 3u}) {
+    SCOPED_TRACE(count);
+    OtherViewer stepped(files[0], std::nullopt);
+    OtherViewer chosen(files[0], 14.1);
+    for (std::size_t a = 1; a < count; ++a) {
+      stepped.add(files[a], a == 1 ? "A" : "+");
+      chosen.add(files[a], a == 1 ? "A" : "+");
+    }
+    dispatchKey(stepped.v, " ");  // from the one added last back to the first
+    dispatchKey(chosen.v, " ");
+    ASSERT_EQ(shownAntennaIndex(stepped.v), 0);
+    dispatchKey(stepped.v, "F");
+    dispatchKey(stepped.v, kPgDn);
+    ASSERT_TRUE(stepped.v.extras.sweepChart);
+    for (int step = 0; step < 2; ++step) {
+      dispatchKey(stepped.v, " ");
+      dispatchKey(chosen.v, " ");
+      EXPECT_EQ(shownAntennaIndex(stepped.v), shownAntennaIndex(chosen.v));
+      EXPECT_EQ(shownDigest(stepped.v), shownDigest(chosen.v)) << "Space " << step + 1;
+    }
+    EXPECT_EQ(stepped.v.working.headerLine3, "14.100 MHz");
+    // The chart has been left: F draws it again, for the antenna now shown.
+    dispatchKey(stepped.v, "F");
+    EXPECT_TRUE(stepped.v.extras.sweepChart);
+  }
+}
+
+TEST_F(SweepTest, TheChartHasAPanelForEachFigureAndALegendOfEveryAntennaInItsPen) {
+  const std::string first = yagi();
+  const std::string second = vertical();
+  startOn(first);
+  script(typed(second));
+  press("A");
+  press(" ");
+  press("F");
+  const int page = v.view.visiblePage;
+  // Three by three: the names over the boxes, the legend in the slot after the last panel.
+  const std::vector<std::tuple<int, int, std::string>> names = {
+      {2, 8, "Peak gain dBi"},  {2, 35, "F/B dB"},      {2, 62, "F/R dB"}, {10, 8, "Beamwidth deg"},
+      {10, 35, "Take-off deg"}, {10, 62, "SWR 50 ohm"}, {18, 8, "R ohm"},  {18, 35, "X ohm"}};
+  for (const auto& [row, column, name] : names) EXPECT_EQ(shadowRow(page, row, column, int(name.size())), name) << name;
+  EXPECT_EQ(shadowRow(page, 18, 55, 2),
+            "\x10"
+            "1");
+  EXPECT_EQ(shadowRow(page, 18, 64, 8), "yagi.out");
+  EXPECT_EQ(shadowRow(page, 19, 55, 2), " 2");
+  EXPECT_EQ(shadowRow(page, 19, 64, 12), "vertical.out");
+  EXPECT_EQ(shadowRow(page, 1, 63, 18), "14.000 MHz, 1 of 4");
+  // Each legend row's sample is its antenna's pen: solid, then dashed.
+  for (int a = 0; a < 2; ++a) {
+    const int y = (17 + a) * kCellHeight + kCellHeight / 2;
+    for (int k = 0; k < 27; ++k) {
+      const int x = (58 - 1) * kCellWidth + k;
+      const bool lit = (pageRow(v.surface.page(page), y)[x / 8] & pixel_mapping::columnBit(unsigned(x))) != 0;
+      EXPECT_EQ(lit, penLights(kPens[a], unsigned(k))) << a << " " << k;
+    }
+  }
+  // Space to the vertical and F: its chart has no beamwidth panel (it has none at any frequency), so the rest
+  // move up a slot; the marker goes with the vertical.
+  press("F");
+  press(" ");
+  press("F");
+  const int other = v.view.visiblePage;
+  EXPECT_EQ(shadowRow(other, 10, 8, 12), "Take-off deg");
+  EXPECT_EQ(shadowRow(other, 18, 28, 2), " 1");
+  EXPECT_EQ(shadowRow(other, 19, 28, 2),
+            "\x10"
+            "2");
 }
 
 }  // namespace
