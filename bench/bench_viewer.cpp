@@ -176,6 +176,8 @@ struct SweepBench : Bench {
         }
       }
       sweep.plotTexts.push_back(lowered);
+      // A feed point that moves through resonance, so that the chart has its SWR, R and X panels too.
+      sweep.impedanceOhms.emplace_back(40.0 + 0.1 * f, -20.0 + 0.2 * f);
     }
     sweeps.byFile.emplace_back(v.antennaFileName[0], std::move(sweep));
     v.finder.convertedInput.sweeps = &sweeps;
