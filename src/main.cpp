@@ -317,6 +317,26 @@ int finishStandardOutput(int status) {
   return status == 0 ? 1 : status;
 }
 
+#if defined(LOBEVIEW_DYNAMIC_PROGRAM_INSTALLED)
+// This program is linked statically for the batch runs' sake. A library loaded at run time into it would bring a
+// second, shared C library along: one that starts a thread crashes the process, and any of them needs the glibc
+// release the program was linked with. A run that may load one (the window's SDL, the terminal's libchafa, libedit
+// for prompts typed at a terminal) is handed, before it has done anything, to lobeview-dynamic, the same program
+// linked with the shared C library: beside this one in the build tree, or where it is installed. Where neither can
+// be started the run goes on here.
+void handFrontEndsToTheDynamicProgram(const CommandLineOptions& options, char** argv) {
+  if (options.mode != ProgramMode::view) return;
+  if (options.driver == DriverChoice::headless && isatty(STDIN_FILENO) != 1) return;
+  std::string self(4096, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
+  if (length <= 0) return;
+  self.resize(std::size_t(length));
+  const std::string directory = self.substr(0, self.rfind('/') + 1);
+  for (const char* relative : {"lobeview-dynamic", LOBEVIEW_DYNAMIC_PROGRAM_INSTALLED})
+    ::execv((directory + relative).c_str(), argv);  // returns only where it could not be started
+}
+#endif
+
 int runMode(const CommandLineOptions& options) {
   endRunOnSignals();
   switch (options.mode) {
@@ -363,5 +383,8 @@ int main(int argc, char** argv) {
     case CommandLineAction::run:
       break;
   }
+#if defined(LOBEVIEW_DYNAMIC_PROGRAM_INSTALLED)
+  handFrontEndsToTheDynamicProgram(options, argv);
+#endif
   return finishStandardOutput(runMode(options));
 }
