@@ -13,15 +13,19 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "base/code_page_437.h"
@@ -302,6 +306,8 @@ void keepConverted(bool read, const std::ostringstream& said, std::vector<std::u
 // report leaves out the notes about other frequencies). Where this road cannot stand for the whole one (fewer than
 // two frequencies, a frequency that does not convert, an output refused or that nec2c stopped) it gives false,
 // having said nothing, and the file is read again by the whole road. The NEC roads test holds the two together.
+//
+// The sets are converted on a thread of their own while the output is read on: reading is half the work.
 bool streamNecTextRows(const std::string& fileName, int fd, const NecCutOptions& cuts,
                        const ReportFigureOptions& figures, std::string& buffer, FileOutcome& outcome) {
   NecOutputParser parser(
@@ -312,34 +318,76 @@ bool streamNecTextRows(const std::string& fileName, int fd, const NecCutOptions&
       },
       false);
   std::set<double> seen;
+  // Shared with the converting thread, under the lock: the sets it has yet to convert (a few at most, so that the
+  // memory stays flat however long the sweep), whether reading has ended, whether every conversion so far stood.
+  constexpr std::size_t kMostWaiting = 4;
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<NecOutput> waiting;
+  bool ended = false;
   bool stands = true;
+  // The converting thread's own.
   std::ostringstream said;
-  std::vector<CutRow> rows;
-  std::vector<std::unique_ptr<AntennaPlot>> plots;
   std::vector<TextRow> textRows;
+  std::thread converter([&] {
+    std::vector<CutRow> rows;
+    std::vector<std::unique_ptr<AntennaPlot>> plots;
+    for (;;) {
+      NecOutput one;
+      {
+        std::unique_lock<std::mutex> held(lock);
+        changed.wait(held, [&] { return !waiting.empty() || ended; });
+        if (waiting.empty()) return;
+        one = std::move(waiting.front());
+        waiting.pop_front();
+      }
+      changed.notify_all();
+      bool converted = false;
+      try {
+        const double mhz = one.frequencies.front();
+        NecCutOptions at = cuts;
+        at.frequencyMHz = mhz;
+        const NecConversion conversion = convertNecOutput(one, at);
+        converted = conversion.converted;
+        if (converted) {
+          rows.clear();
+          plots.clear();
+          addNecConversion(fileName, one, &one.sets.front(), mhz, conversion, cuts, figures, rows, plots, said);
+          for (const CutRow& row : rows) textRows.push_back(textRowOf(row, figures));
+        }
+      } catch (const std::bad_alloc&) {
+        converted = false;  // the whole road tries again, and says so where it cannot either
+      }
+      if (!converted) {
+        const std::lock_guard<std::mutex> held(lock);
+        stands = false;
+      }
+    }
+  });
   parser.onSetClosed([&](const NecOutput& soFar, NecPatternSet& set) {
-    if (!stands || !set.frequencyMHz || !seen.insert(*set.frequencyMHz).second) return;
-    const double mhz = *set.frequencyMHz;
+    if (!set.frequencyMHz || !seen.insert(*set.frequencyMHz).second) return;
     NecOutput one;
     one.firstComment = soFar.firstComment;
     one.setsSeen = 1;
-    one.frequencies = {mhz};
+    one.frequencies = {*set.frequencyMHz};
     one.sets.push_back(std::move(set));
-    NecCutOptions at = cuts;
-    at.frequencyMHz = mhz;
-    const NecConversion conversion = convertNecOutput(one, at);
-    if (!conversion.converted) {
-      stands = false;
-      return;
-    }
-    rows.clear();
-    plots.clear();
-    addNecConversion(fileName, one, &one.sets.front(), mhz, conversion, cuts, figures, rows, plots, said);
-    for (const CutRow& row : rows) textRows.push_back(textRowOf(row, figures));
+    std::unique_lock<std::mutex> held(lock);
+    changed.wait(held, [&] { return waiting.size() < kMostWaiting || !stands; });
+    if (!stands) return;
+    waiting.push_back(std::move(one));
+    held.unlock();
+    changed.notify_all();
   });
   std::string head;
-  if (!feedNecFile(fd, parser, head, kNecBannerLookBytes, buffer)) return false;
-  const NecOutput output = parser.finish();
+  const bool read = feedNecFile(fd, parser, head, kNecBannerLookBytes, buffer);
+  const NecOutput output = read ? parser.finish() : NecOutput{};  // the last set closes here
+  {
+    const std::lock_guard<std::mutex> held(lock);
+    ended = true;
+  }
+  changed.notify_all();
+  converter.join();
+  if (!read) return false;
   if (!stands || !output.error.empty() || output.frequencies.size() < 2 || seen.size() != output.frequencies.size() ||
       necStoppedEarly(output, head))
     return false;
