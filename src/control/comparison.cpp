@@ -9,6 +9,7 @@
 #include "control/composition.h"
 #include "control/further_antennas.h"
 #include "control/startup.h"
+#include "control/whole_circle.h"
 #include "draw/plot_frame.h"
 
 namespace lobeview {
@@ -113,7 +114,7 @@ void plotAfterLoad(Viewer& v) {
   if (v.view.elevationView)
     otherPageValid = otherPlot.elevationPeakDb > newPlot.elevationPeakDb && v.view.elevationOffsetDb[o] == 0.0f;
   else
-    otherPageValid = otherPlot.azimuthPeakDb > newPlot.azimuthPeakDb && v.view.azimuthOffsetDb[o] == 0.0f;
+    otherPageValid = azimuthPeakOf(v, o) > azimuthPeakOf(v, n) && v.view.azimuthOffsetDb[o] == 0.0f;
 
   computeOffsets(v);
   if (!otherPageValid) {
@@ -131,7 +132,8 @@ void computeOffsets(Viewer& v) {
     computeOffsetsOfMany(v);
     return;
   }
-  offsetsForCut(v.first.azimuthPeakDb, v.second.azimuthPeakDb, v.view.azimuthOffsetDb);
+  // An antenna with its own azimuth circle is shown against the circle's peak.
+  offsetsForCut(azimuthPeakOf(v, kFirstAntenna), azimuthPeakOf(v, kSecondAntenna), v.view.azimuthOffsetDb);
   if (v.first.elevationHeader.empty() || v.second.elevationHeader.empty()) {
     // An antenna without an elevation cut keeps whatever elevation peak its record held before; it must not lower
     // the other antenna's elevation plot, which then shows its own gains.

@@ -10,6 +10,7 @@
 #include "control/composition.h"
 #include "control/startup.h"
 #include "control/viewer.h"
+#include "control/whole_circle.h"
 
 namespace lobeview {
 
@@ -34,19 +35,20 @@ float& elevationOffset(Viewer& v, int antenna) {
 }  // namespace
 
 void computeOffsetsOfMany(Viewer& v) {
-  float strongestAzimuth = storedAntenna(v, 0).azimuthPeakDb;
+  // An antenna with its own azimuth circle is shown against the circle's peak.
+  float strongestAzimuth = azimuthPeakOf(v, 0);
   bool anyElevation = false;
   float strongestElevation = 0.0f;
   for (int a = 0; a < v.antennaCount; ++a) {
     const AntennaPlot& plot = storedAntenna(v, a);
-    strongestAzimuth = std::max(strongestAzimuth, plot.azimuthPeakDb);
+    strongestAzimuth = std::max(strongestAzimuth, azimuthPeakOf(v, a));
     if (plot.elevationHeader.empty()) continue;
     strongestElevation = anyElevation ? std::max(strongestElevation, plot.elevationPeakDb) : plot.elevationPeakDb;
     anyElevation = true;
   }
   for (int a = 0; a < v.antennaCount; ++a) {
     const AntennaPlot& plot = storedAntenna(v, a);
-    azimuthOffset(v, a) = strongestAzimuth - plot.azimuthPeakDb;
+    azimuthOffset(v, a) = strongestAzimuth - azimuthPeakOf(v, a);
     // An antenna without an elevation cut holds an elevation peak that is not its own: it neither sets the
     // reference nor is lowered.
     elevationOffset(v, a) = plot.elevationHeader.empty() ? 0.0f : strongestElevation - plot.elevationPeakDb;

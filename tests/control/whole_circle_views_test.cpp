@@ -10,6 +10,7 @@
 #include "control/bearing_cursor.h"
 #include "control/comparison_views.h"
 #include "control/composition.h"
+#include "control/further_antennas.h"
 #include "control/viewer_fixture.h"
 #include "control/whole_circle.h"
 #include "display/key_codes.h"
@@ -239,6 +240,22 @@ TEST_F(WholeCircleViews, DifferenceGoesAllRound) {
   ASSERT_TRUE(v.extras.difference);
   // The whole circle's bearing line under the frame.
   EXPECT_EQ(shadowRow(v.view.visiblePage, 23, 1, 16), "Azim\x10      -140\xF8");
+}
+
+// Relative gain (N) holds each antenna against the peak it is shown with: the measured one's circle peaks at
+// 8.00 dBi (its plot file's half only at -9.28), so of the two the dipole is lowered; a third antenna, stronger,
+// lowers the measured one by the difference to the circle's peak.
+TEST_F(WholeCircleViews, RelativeGainTakesTheWholeCirclesPeak) {
+  startPair();
+  press("N");
+  EXPECT_EQ(azimuthOffsetOf(v, 0), 0.0f);
+  EXPECT_EQ(azimuthOffsetOf(v, 1), static_cast<float>(8.0 - double(v.second.azimuthPeakDb)));
+  script(typed(kYagi));
+  press("+");
+  ASSERT_EQ(v.antennaCount, 3);
+  const float yagi = storedAntenna(v, 2).azimuthPeakDb;
+  EXPECT_EQ(azimuthOffsetOf(v, 0), static_cast<float>(double(yagi) - 8.0));
+  EXPECT_EQ(azimuthOffsetOf(v, 2), 0.0f);
 }
 
 }  // namespace
