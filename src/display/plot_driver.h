@@ -48,6 +48,10 @@ class PlotDriver {
   virtual std::string failureReason() const { return {}; }
   // Names what the open window shows (its title bar); a driver without a title has nothing to do.
   virtual void setTitle(std::string_view title) { (void)title; }
+  // Says something the user must see beside the picture (a watched file that no longer reads), until the next key
+  // or until it is taken away with an empty note: the window in its title, the terminal on its last row. A driver
+  // with nowhere to say it has nothing to do.
+  virtual void showNote(std::string_view note) { (void)note; }
   static constexpr int kNoTimeLimit = -1;
 };
 

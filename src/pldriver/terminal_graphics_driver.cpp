@@ -38,6 +38,7 @@
 #include <string>
 #include <utility>
 
+#include "base/terminal_text.h"
 #include "display/key_codes.h"
 #include "pldriver/signals.h"
 #include "pldriver/stdio_stream.h"
@@ -267,7 +268,10 @@ class TerminalGraphicsDriver : public PlotDriver {
     flushHeldEscape();
     while (decoder_.hasKey()) {
       std::string key = decoder_.takeKey();
-      if (key != kRedraw) return {KeyStatus::key, std::move(key)};
+      if (key != kRedraw) {
+        if (!note_.empty()) showNote("");  // seen
+        return {KeyStatus::key, std::move(key)};
+      }
       redraw();
     }
     if (pending_) sendPicture();
@@ -291,6 +295,21 @@ class TerminalGraphicsDriver : public PlotDriver {
 
   void setWakeDescriptor(int fd) override { wakeFd_ = fd; }
 
+  // The note goes on the terminal's last row, which the picture leaves free (the text plot's own note, tmux's
+  // setting, gives way to it for as long as it stands).
+  void showNote(std::string_view note) override {
+    if (note.empty() && note_.empty()) return;
+    note_ = terminalText(std::string(note));
+    if (!open_) return;
+    if (graphics_.pictures == TerminalPictures::text) {
+      sent_.reset();
+      pending_ = true;
+      sendPicture();
+      return;
+    }
+    writeAll(noteRow());
+  }
+
  private:
   int wakeFd_ = -1;  // a watched file changed (setWakeDescriptor)
 
@@ -301,16 +320,34 @@ class TerminalGraphicsDriver : public PlotDriver {
     scale_ = scale >= 1 && size_ == PictureSize{pictureWidth(scale), pictureHeight(scale)} ? scale : 0;
   }
 
+  // The last row: the note, cut to the row (one column left free, so that the terminal never wraps to a new row).
+  std::string noteRow() const {
+    const int columns = std::max(graphics_.columns, 2) - 1;
+    std::string cut;
+    int shown = 0;
+    for (const char c : note_) {
+      const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // not a UTF-8 continuation byte
+      if (starts && shown == columns) break;
+      shown += starts;
+      cut += c;
+    }
+    return "\x1b[" + std::to_string(std::max(graphics_.rows, 1)) + ";1H\x1b[2K" + cut;
+  }
+
   // The page in text characters at the top left, the note (if any) on the last row.
   std::string textPlot(const PageBytes& page) const {
-    const std::string note = textPlotNote(graphics_);
-    const int rows = std::max(graphics_.rows, 2) - (note.empty() ? 0 : 1);
+    const std::string tmuxNote = textPlotNote(graphics_);
+    const std::string note = note_.empty() ? tmuxNote : note_;
+    const int rows = std::max(graphics_.rows, 2) - (tmuxNote.empty() ? 0 : 1);
     const int columns = std::max(graphics_.columns, 1);
     const std::vector<std::string> lines =
         textPlotLines(page, textPlotCells(columns, rows, graphics_.cellWidth, graphics_.cellHeight));
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) out += (i > 0 ? "\r\n" : "") + lines[i];
-    if (!note.empty()) out += "\x1b[" + std::to_string(rows + 1) + ";1H" + note.substr(0, std::size_t(columns));
+    if (!note_.empty())
+      out += noteRow();
+    else if (!note.empty())
+      out += "\x1b[" + std::to_string(rows + 1) + ";1H\x1b[2K" + note.substr(0, std::size_t(columns));
     return out;
   }
 
@@ -403,6 +440,7 @@ class TerminalGraphicsDriver : public PlotDriver {
       bytes = "\x1b[" + std::to_string(first / std::max(cell, 1) + 1) + "H";
       bytes += forTerminal(graphics_, encodeSixelPictureRows(page, scale_, phosphor_, first, end));
     }
+    if (!note_.empty() && graphics_.pictures != TerminalPictures::text) bytes += noteRow();
     sent_ = page;
     const bool written = writeAllUnless(bytes, [this] {
       readWaiting();
@@ -455,6 +493,7 @@ class TerminalGraphicsDriver : public PlotDriver {
   struct sigaction previousResize_ {};
   TerminalKeyDecoder decoder_;
   Clock::time_point heldSince_{};
+  std::string note_;  // showNote's, as the terminal is to show it; empty: none
 };
 
 }  // namespace

@@ -444,6 +444,7 @@ class WindowDriver : public PlotDriver {
     }
     if (window_ && gXWindowGone) closed_ = true;  // destroyed by another client: as good as closed
     if (!keys_.empty()) {
+      if (noteShown_) showNote("");  // seen: the title names the antenna again
       DriverKey key{KeyStatus::key, std::move(keys_.front())};
       keys_.pop_front();
       return key;
@@ -454,7 +455,16 @@ class WindowDriver : public PlotDriver {
 
   void setTitle(std::string_view title) override {
     title_ = utf8WithReplacements(title);
-    if (window_ && !noteUntil_) gSdl.SDL_SetWindowTitle(window_, title_.c_str());
+    if (window_ && !noteUntil_ && !noteShown_) gSdl.SDL_SetWindowTitle(window_, title_.c_str());
+  }
+
+  // The note stands in the title, as a saved picture's name does, but until a key or the next note.
+  void showNote(std::string_view note) override {
+    if (!window_ || (note.empty() && !noteShown_)) return;
+    noteShown_ = !note.empty();
+    noteUntil_.reset();
+    const std::string shown = noteShown_ ? utf8WithReplacements("lobeview - " + std::string(note)) : title_;
+    gSdl.SDL_SetWindowTitle(window_, shown.c_str());
   }
 
   // The viewer calls this right after a pollKey that found nothing, without a time limit: an idle viewer sleeps in
@@ -530,6 +540,7 @@ class WindowDriver : public PlotDriver {
 
   // Says something in the title bar for a few seconds; the title comes back with the next key or wait after that.
   void noteInTitle(const std::string& note) {
+    noteShown_ = false;
     gSdl.SDL_SetWindowTitle(window_, utf8WithReplacements(note).c_str());
     noteUntil_ = Clock::now() + kNoteTime;
   }
@@ -730,6 +741,7 @@ class WindowDriver : public PlotDriver {
   std::vector<std::uint32_t> pixels_;        // the scaled picture, for a window of another size
   PictureSize shownPicture_;                 // the size of the picture the window shows
   std::string title_;                        // the viewer's title, shown again after a note
+  bool noteShown_ = false;                   // the title shows showNote's note
   bool coveringScreen_ = false;              // made full screen by the driver itself (no window manager)
   SDL_Rect placeBeforeFull_{};
   std::optional<Clock::time_point> noteUntil_;

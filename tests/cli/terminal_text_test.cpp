@@ -186,6 +186,38 @@ TEST_F(TmuxWithoutPassthrough, ThePlotIsDrawnInTextAndTheMessageNamesTheSetting)
   EXPECT_EQ(readFileBytes(scratch.file("err")), "");
 }
 
+// A watched file that no longer reads is said on the terminal's last row, where the user looks, until it reads
+// again; the plot stays as it was meanwhile.
+TEST_F(TmuxWithoutPassthrough, AFileThatNoLongerReadsIsSaidOnTheLastRow) {
+  const std::string examples = std::string(LOBEVIEW_SOURCE_DIR) + "/examples/";
+  std::filesystem::copy_file(examples + "yagi3_20m_fs.plt", scratch.file("antenna.plt"));
+  const std::string script = "cd '" + scratch.path() + "'\n'" + LOBEVIEW_BINARY +
+                             "' --driver=terminal antenna.plt 2> '" + scratch.file("err") + "'\nsleep 60\n";
+  testing::writeFile(scratch.file("run.sh"), script);
+  ASSERT_EQ(run({"new-session", "-d", "-s", "plot", "-x", "100", "-y", "30", "sh " + scratch.file("run.sh")}).status,
+            0);
+  const PageBytes yagi = headlessPage(scratch, "");
+  ASSERT_EQ(paneShows(yagi, 100, 30), "") << "the first plot";
+  const std::vector<std::string> plotted = pane();
+
+  testing::writeFile(scratch.file("antenna.plt"), "not a plot file\r\n");
+  std::vector<std::string> lines;
+  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  while (std::chrono::steady_clock::now() < deadline) {
+    lines = pane();
+    if (lines.size() >= 30 && lines[29].starts_with("antenna.plt:")) break;
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_GE(lines.size(), 30u);
+  EXPECT_EQ(lines[29], "antenna.plt:2: end of file where header line 2 was expected (the pattern shown is kept)");
+  EXPECT_TRUE(std::equal(plotted.begin(), plotted.begin() + 29, lines.begin())) << "the plot must stay";
+
+  testing::writeFile(scratch.file("antenna.plt"), readFileBytes(examples + "dipole_20m_fs.plt"));
+  EXPECT_EQ(paneShows(headlessPage(scratch, "", examples + "dipole_20m_fs.plt"), 100, 30), "")
+      << "the new plot, and tmux's note back on the last row";
+  run({"send-keys", "-t", "plot", "Escape"});
+}
+
 // A default-size xterm -ti vt340 (80 x 24 cells of its default font, about 484 x 316 pixels): the picture is the
 // one scaler's at the largest size that fits above the last row, as --picture-size writes it, in the terminal's
 // sixel shades.

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -179,6 +180,20 @@ TEST_F(WindowOnXvfb, ShowsTheHeadlessPageScaledTakesKeysAndEndsOnEsc) {
 namespace lobeview {
 namespace {
 
+// The window's title once it is one that ready takes (what it is when the time is up otherwise).
+std::string titleOnce(const std::string& display, const std::string& window,
+                      const std::function<bool(const std::string&)>& ready) {
+  std::string title;
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const ChildResult name = testing::runChild(toolSpec(display, {findProgram("xdotool"), "getwindowname", window}));
+    title = name.out.substr(0, name.out.find('\n'));
+    if (ready(title)) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  return title;
+}
+
 // A file rewritten under a running window is read again and redrawn in place, the view kept: saved in place and
 // renamed over, and a deck run through nec2c again. A file that can no longer be read leaves the pattern shown and
 // says why.
@@ -209,10 +224,17 @@ TEST_F(WindowOnXvfb, FileRewrittenUnderTheWindowIsShownAgainWithTheViewKept) {
   std::filesystem::rename(scratch.file("antenna.plt.new"), shown);
   EXPECT_EQ(windowMismatch(import, server.display(), window, vee), 0) << "after the file was renamed over";
 
-  // A file that no longer reads: the pattern stays.
+  // A file that no longer reads: the pattern stays, and the title says why until the file reads again.
   testing::writeFile(shown, "not a plot file\r\n");
-  std::this_thread::sleep_for(500ms);  // time for a wrong redraw to show, if there were one
+  const std::string noted = "lobeview - " + shown + ":";
+  const std::string note =
+      titleOnce(server.display(), window, [&](const std::string& title) { return title.starts_with(noted); });
+  EXPECT_TRUE(note.ends_with("(the pattern shown is kept)")) << note;
   EXPECT_EQ(windowMismatch(import, server.display(), window, vee), 0) << "the pattern shown must be kept";
+  testing::writeFile(shown, readFileBytes(examples + "dipole_20m_fs.plt"));
+  EXPECT_EQ(windowMismatch(import, server.display(), window, dipole), 0) << "after the file read again";
+  const std::string named = "lobeview - " + shown;
+  EXPECT_EQ(titleOnce(server.display(), window, [&](const std::string& title) { return title == named; }), named);
 
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
   ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
@@ -243,6 +265,45 @@ TEST_F(WindowOnXvfb, DeckSavedUnderTheWindowIsRunAgain) {
   EXPECT_EQ(windowMismatch(import, server.display(), window, groundPlane), 0) << "after the deck was saved";
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
   ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
+}
+
+// nec2c's output of the vertical of tests/report/decks swept over 14.0 to 14.3 MHz, its radiator's top at topZ;
+// the output's path.
+std::string sweptVertical(const ScratchDirectory& scratch, const std::string& name, const std::string& topZ) {
+  std::string deck = readFileBytes(std::string(LOBEVIEW_SOURCE_DIR) + "/tests/report/decks/vertical_sweep_gnd.nec");
+  const std::string top = "GW 1 11 0.0 0.0 5.0 0.0 0.0 10.2 0.001";
+  deck.replace(deck.find(top), top.size(), "GW 1 11 0.0 0.0 5.0 0.0 0.0 " + topZ + " 0.001");
+  testing::writeFile(scratch.file(name + ".nec"), deck);
+  ChildSpec nec2c;
+  nec2c.argv = {findProgram("nec2c"), "-i", scratch.file(name + ".nec"), "-o", scratch.file(name + ".out")};
+  testing::runChild(nec2c);
+  return scratch.file(name + ".out");
+}
+
+// A sweep written again under the window (nec2c run again on a changed deck) is shown from the new output at the
+// frequency the user had stepped to.
+TEST_F(WindowOnXvfb, SweepWrittenAgainUnderTheWindowKeepsTheFrequencyShown) {
+  if (findProgram("nec2c").empty()) GTEST_SKIP() << "nec2c is not installed";
+  ScratchDirectory scratch;
+  const std::string before = sweptVertical(scratch, "before", "10.2"), after = sweptVertical(scratch, "after", "9.6");
+  const PageBytes stepped = headlessPage(scratch, "{PgDn}", before);
+  const PageBytes steppedAfter = headlessPage(scratch, "{PgDn}", after);
+  ASSERT_NE(steppedAfter, stepped);
+  ASSERT_NE(steppedAfter, headlessPage(scratch, "", after)) << "the frequency stepped to looks like the first";
+  const std::string shown = scratch.file("antenna.out");
+  std::filesystem::copy_file(before, shown);
+
+  XvfbServer server(xvfb);
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  ChildProcess viewer(windowedViewer(server.display(), {"--keys={PgDn}", shown}));
+  const std::string window = waitForWindow(xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  ASSERT_EQ(windowMismatch(import, server.display(), window, stepped), 0) << "the second frequency";
+  testing::writeFile(shown, readFileBytes(after));
+  EXPECT_EQ(windowMismatch(import, server.display(), window, steppedAfter), 0) << "after the sweep was written again";
+  testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
+  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
+  EXPECT_EQ(viewer.result().status, 0);
 }
 
 // A comparison typed into the window as a user would: after every step the window shows exactly the page that a

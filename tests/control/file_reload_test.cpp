@@ -14,17 +14,6 @@
 namespace lobeview::testing {
 namespace {
 
-// A watch that reports what the test says has changed.
-class ScriptedWatch : public FileWatch {
- public:
-  void watch(const std::vector<std::string>& files) override { watched = files; }
-  std::vector<std::string> settledChanges() override { return std::exchange(changed, {}); }
-  int descriptor() const override { return -1; }
-  int millisecondsUntilSettled() const override { return -1; }
-  std::vector<std::string> watched;
-  std::vector<std::string> changed;
-};
-
 class FileReloadTest : public ViewerTest {
  protected:
   ScriptedWatch watch;
@@ -85,6 +74,12 @@ TEST_F(FileReloadTest, FileThatNoLongerReadsKeepsThePatternAndSaysWhy) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind(first + ".plt:", 0), 0u) << errors[0];
   EXPECT_NE(errors[0].find("(the pattern shown is kept)"), std::string::npos) << errors[0];
+  // Said to the driver too (the window's title, the terminal's last row), and taken away once the file reads again.
+  EXPECT_EQ(driver.notes, errors);
+  writePlot("first", 6.0f);
+  watch.changed = {first + ".plt"};
+  EXPECT_TRUE(reloadChangedFiles(v));
+  EXPECT_EQ(driver.notes, (std::vector<std::string>{errors[0], ""}));
 }
 
 }  // namespace

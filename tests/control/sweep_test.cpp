@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "control/command_loop.h"
+#include "control/file_reload.h"
 #include "control/new_keys_box.h"
 #include "control/startup.h"
 #include "control/sweep_chart.h"
@@ -379,6 +380,50 @@ TEST_F(SweepTest, WithoutASweepFIsTheOldHint) {
   EXPECT_EQ(v.compositionCount, compositions);
   EXPECT_FALSE(v.extras.sweepChart);
   EXPECT_EQ(shadowRow(v.view.visiblePage, 13, 2, 7), "Help F1");
+}
+
+// A sweep's file written again under the viewer (nec2c run again on a changed deck): the new sweep is stepped
+// through, at the frequency shown before where it still has it, else where the new file opens.
+TEST_F(SweepTest, ASweepReadAgainKeepsTheFrequencyShownWhereItStillHasIt) {
+  const std::string sweep = vertical();
+  ScriptedWatch watch;
+  followFilesOnDisk(v, watch, driver);
+  startOn(sweep);
+  press(kPgDn);
+  press(kPgDn);
+  ASSERT_EQ(shownOf(0), 2);  // 14.2 MHz
+  auto rerun = [&](const std::string& frequencies) {
+    ASSERT_EQ(runSweep(dir, "vertical_sweep_gnd.nec", "vertical", {frequencies, "RP 0 46 180 1000 0 0 2 2"}), sweep);
+    watch.changed = {sweep};
+    ASSERT_TRUE(reloadChangedFiles(v));
+  };
+  // The pages a start on the file as it is now shows at a frequency.
+  auto startedAt = [&](double mhz) {
+    Viewer other(console);
+    other.surface.attachDriver(&driver);
+    NecCutOptions cuts;
+    cuts.frequencyMHz = mhz;
+    other.finder.convertedInput = necConvertedInput(cuts, {});
+    startToFirstPlot(other, sweep);
+    return screenOf(other);
+  };
+
+  rerun("FR 0 3 0 0 14.1 0.1");  // 14.1, 14.2, 14.3
+  EXPECT_EQ(sweepOf(0).plotTexts.size(), 3u);
+  EXPECT_EQ(shownOf(0), 1);
+  EXPECT_EQ(v.working.headerLine3, "14.200 MHz");
+  EXPECT_TRUE(screenOf(v) == startedAt(14.2));
+  press(kPgDn);
+  EXPECT_EQ(v.working.headerLine3, "14.300 MHz") << "the new sweep is the one stepped through";
+
+  rerun("FR 0 2 0 0 7.0 0.1");  // 14.3 is gone: the frequency the file opens at
+  Viewer opened(console);
+  opened.surface.attachDriver(&driver);
+  opened.finder.convertedInput = necConvertedInput({}, {});
+  opened.sweepSupport = &kSweepSupport;
+  startToFirstPlot(opened, sweep);
+  EXPECT_EQ(shownOf(0), int(opened.finder.convertedInput.sweeps->of(sweep)->shown));
+  EXPECT_TRUE(screenOf(v) == screenOf(opened));
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/viewer.h"
+#include "display/file_watch.h"
 #include "display/scripted_driver.h"
 #include "support/test_support.h"
 
@@ -24,6 +26,17 @@ struct SurfaceAlone {
   DisplaySurface surface{console};
   Plotter plotter{surface};
   SurfaceAlone(const Viewer& v, const ViewState& view);
+};
+
+// A watch over files on disk that reports what the test says has changed.
+class ScriptedWatch : public FileWatch {
+ public:
+  void watch(const std::vector<std::string>& files) override { watched = files; }
+  std::vector<std::string> settledChanges() override { return std::exchange(changed, {}); }
+  int descriptor() const override { return -1; }
+  int millisecondsUntilSettled() const override { return -1; }
+  std::vector<std::string> watched;
+  std::vector<std::string> changed;
 };
 
 class ViewerTest : public ::testing::Test {

@@ -53,6 +53,8 @@ class NullDriver : public PlotDriver {
   }
   DriverKey pollKey() override { return {KeyStatus::quit, {}}; }
   void waitForInput(int) override {}
+  std::vector<std::string> notes;  // what showNote was given, in order
+  void showNote(std::string_view note) override { notes.emplace_back(note); }
 };
 
 // A path to a checked-in file of the source tree.
