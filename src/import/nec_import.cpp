@@ -1,9 +1,12 @@
 #include "import/nec_import.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <set>
 #include <utility>
 
 #include "import/nec_recognition.h"
@@ -63,6 +66,93 @@ NecConversion convertNecText(std::string_view text, const NecCutOptions& cuts, N
 }
 
 namespace {
+
+// A sweep as streamNecSweep reads it: every frequency's plot file, and the conversion of the one shown.
+struct StreamedNecSweep {
+  ConvertedSweep sweep;
+  NecConversion shown;
+  std::size_t frequencies = 0;  // of the output
+};
+
+// From this size on a nec2c output is a sweep worth streaming; a smaller one is read whole.
+constexpr std::size_t kStreamedBytes = std::size_t(1) << 20;
+
+// A sweep read a piece at a time from the file, each frequency's first set converted alone as it closes and let
+// go: what the whole road (every set kept, then each frequency converted) gives, in a fraction of the memory, for
+// the outputs where the two agree (at least two frequencies, each converting alone, the one shown among them). Any
+// other output gives nothing and is left at its start, for the whole road.
+std::optional<StreamedNecSweep> streamNecSweep(int fd, const NecCutOptions& cuts) {
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || status.st_size < off_t(kStreamedBytes)) return std::nullopt;
+  std::string start(kNecBannerLookBytes, '\0');
+  const ssize_t got = ::pread(fd, start.data(), start.size(), 0);
+  if (got <= 0 || !isNecOutput(std::string_view(start.data(), std::size_t(got)))) return std::nullopt;
+  NecOutputParser parser(
+      [first = true](const NecPatternSet&) mutable {
+        const NecKeep keep = first ? NecKeep::yes : NecKeep::replacing;
+        first = false;
+        return keep;
+      },
+      false);
+  StreamedNecSweep streamed;
+  ConvertedSweep& sweep = streamed.sweep;
+  std::set<double> seen;
+  bool stands = true;
+  bool known = true;  // the impedance at every frequency
+  std::optional<double> shownMHz;
+  parser.onSetClosed([&](const NecOutput& soFar, NecPatternSet& set) {
+    if (!stands || !set.frequencyMHz || !seen.insert(*set.frequencyMHz).second) return;
+    const double mhz = *set.frequencyMHz;
+    NecOutput one;
+    one.dialect = soFar.dialect;
+    one.firstComment = soFar.firstComment;
+    one.setsSeen = 1;
+    one.frequencies = {mhz};
+    one.sets.push_back(std::move(set));
+    NecCutOptions at = cuts;
+    at.frequencyMHz = mhz;
+    NecConversion conversion = convertNecOutput(one, at);
+    if (!conversion.converted) {
+      stands = false;
+      return;
+    }
+    // The one shown: the first frequency, or the nearest to the one asked for within nec2c's five digits.
+    bool shown = false;
+    if (!cuts.frequencyMHz) {
+      shown = sweep.plotTexts.empty();
+    } else {
+      const double asked = *cuts.frequencyMHz;
+      shown = std::fabs(mhz - asked) <= 1e-4 * std::fabs(mhz) &&
+              (!shownMHz || std::fabs(mhz - asked) < std::fabs(*shownMHz - asked));
+    }
+    sweep.frequenciesMHz.push_back(mhz);
+    sweep.plotTexts.push_back(conversion.plotText);
+    const auto& feed = conversion.pattern.frequencies.front().feedImpedanceOhm;
+    sweep.impedanceOhms.emplace_back(feed ? feed->real() : 0.0, feed ? feed->imag() : 0.0);
+    known = known && feed.has_value();
+    if (shown) {
+      shownMHz = mhz;
+      sweep.shown = sweep.plotTexts.size() - 1;
+      streamed.shown = std::move(conversion);
+    }
+  });
+  std::string head, buffer;
+  const bool read = feedNecFile(fd, parser, head, kNecBannerLookBytes, buffer);
+  const NecOutput output = parser.finish();
+  if (::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
+  if (!read || !stands || !shownMHz || !output.error.empty() || output.frequencies.size() < 2 ||
+      seen.size() != output.frequencies.size() || necStoppedEarly(output, head))
+    return std::nullopt;
+  if (!known) sweep.impedanceOhms.clear();
+  streamed.frequencies = output.frequencies.size();
+  return streamed;
+}
+
+// What the viewer says of a sweep it shows: it keeps every frequency and steps through them.
+std::string shownSweepNote(const std::string& fileName, std::size_t frequencies, double shownMHz) {
+  return fileName + ": patterns at " + std::to_string(frequencies) + " frequencies; showing " +
+         frequencyText(shownMHz) + ": PgDn and PgUp step through the sweep";
+}
 
 // Every frequency of a sweep that converts, each as its plot file; shown is the one converted already.
 void keepSweep(const NecOutput& output, const NecCutOptions& cuts, const std::string& fileName,
@@ -129,6 +219,21 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
     }
     return conversion.plotText;
   };
+  // A long sweep streams: every frequency kept as its plot file, one set of the output held at a time.
+  kind.convertStreamed = [cuts, notes, sweeps, circle](const std::string& fileName,
+                                                       int fd) -> std::optional<std::string> {
+    std::optional<StreamedNecSweep> streamed = streamNecSweep(fd, cuts);
+    if (!streamed) return std::nullopt;
+    // The notes the whole road gives: the sweep's first when it shows the first frequency, then the shown one's.
+    if (notes && !cuts.frequencyMHz)
+      notes(shownSweepNote(fileName, streamed->frequencies, streamed->sweep.frequenciesMHz[streamed->sweep.shown]));
+    for (const NecNote& note : streamed->shown.notes)
+      if (notes) notes(fileName + ": " + note.text);
+    *circle = lopsidedCircle(streamed->shown.pattern, streamed->shown.notes);
+    std::erase_if(sweeps->byFile, [&](const auto& entry) { return entry.first == fileName; });
+    sweeps->byFile.emplace_back(fileName, std::move(streamed->sweep));
+    return std::move(streamed->shown.plotText);
+  };
 #endif
   kind.headBytes = kNecBannerLookBytes;
   kind.recognise = [](std::string_view head) { return isForeignInput(head); };
@@ -159,8 +264,7 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
       if (!notes) continue;
       // The viewer keeps every frequency of a sweep and steps through them.
       if (note.kind == NecNoteKind::otherFrequencies && conversion.converted && conversion.frequencyMHz)
-        notes(fileName + ": " + note.text.substr(0, note.text.find(';')) + "; showing " +
-              frequencyText(*conversion.frequencyMHz) + ": PgDn and PgUp step through the sweep");
+        notes(shownSweepNote(fileName, parsed.frequencies.size(), *conversion.frequencyMHz));
       else
         notes(fileName + ": " + note.text);
     }

@@ -81,6 +81,12 @@ ConvertedInput patternConvertedInput(const NecCutOptions& cuts, std::function<vo
   kind.takeFullAzimuth = [circle] { return std::exchange(*circle, {}); };
 #if !defined(__EMSCRIPTEN__)
   kind.convertLarge = std::move(nec.convertLarge);  // nec2c output alone comes that large
+  kind.convertStreamed = [streamed = std::move(nec.convertStreamed), take = nec.takeFullAzimuth, circle](
+                             const std::string& fileName, int fd) -> std::optional<std::string> {
+    std::optional<std::string> text = streamed(fileName, fd);  // nec2c's long sweeps alone stream
+    if (text) *circle = take();
+    return text;
+  };
 #endif
   kind.convert = [cuts, notes = std::move(notes), nec = std::move(nec), circle](
                      const std::string& fileName, std::string_view contents,

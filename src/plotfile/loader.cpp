@@ -206,6 +206,14 @@ LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result foun
       std::optional<std::string> text = finder.convertedInput.convertLarge(result.fileName, found.file.fd(), why);
       if (!text) return fail(0, why);
       contents = std::move(*text);
+    } else if (std::optional<std::string> text =
+                   found.converted && finder.convertedInput.convertStreamed
+                       ? finder.convertedInput.convertStreamed(result.fileName, found.file.fd())
+                       : std::nullopt) {
+      contents = std::move(*text);
+#if !defined(LOBEVIEW_NO_FULL_CIRCLE)
+      if (finder.convertedInput.takeFullAzimuth) circle = finder.convertedInput.takeFullAzimuth();
+#endif
     } else
 #endif
     {

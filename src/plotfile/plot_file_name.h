@@ -108,6 +108,11 @@ struct ConvertedInput {
   // a time; none: such a file is refused as any plot file that large. (Not in the web page, whose files are in
   // memory and whose NEC reader is a module of its own.)
   std::function<std::optional<std::string>(const std::string& fileName, int fd, std::string& why)> convertLarge;
+  // Optional, tried before the file is read whole for convert: the file converted from its descriptor (at offset 0)
+  // a piece at a time, where the kind can do so for this file (a long nec2c sweep, whose every frequency is kept
+  // without holding the whole output). Nothing, with the descriptor back at offset 0, where it does not take the
+  // file: the file is then read whole for convert.
+  std::function<std::optional<std::string>(const std::string& fileName, int fd)> convertStreamed;
 #endif
 };
 

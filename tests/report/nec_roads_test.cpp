@@ -2,8 +2,11 @@
 // figures) go through the one import room: each frequency of the same output becomes the same plot file on every
 // road. A conversion that drifted on one road (other cuts, other header lines, other gains) shows here as a
 // difference of bytes or of figures.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -11,6 +14,8 @@
 
 #include "import/nec_import.h"
 #include "plotfile/loader.h"
+#include "plotfile/plot_file_name.h"
+#include "plotfile/text_reader.h"
 #include "report/report.h"
 #include "report/report_fixture.h"
 
@@ -134,6 +139,107 @@ TEST_F(NecRoads, TheTextReportOfASweepSetBySetIsTheWholeOutputsReport) {
   EXPECT_NE(err.str().find("beam.out at 21.600 MHz: "), std::string::npos) << err.str();
   EXPECT_EQ(ofFailing.str(), ofSweep.str());
   EXPECT_EQ(splitLines(ofSweep.str()).size(), 5u) << ofSweep.str();  // the heading, two cuts at each frequency
+}
+
+// A deck of tests/report/decks with its FR and RP cards replaced, and a line changed (from, to), run by nec2c.
+std::string runDeck(const std::string& deck, const std::string& name, const std::vector<std::string>& cards,
+                    const std::string& from = {}, const std::string& to = {}) {
+  std::string text;
+  for (std::string line : splitLines(readFileBytes(testing::sourcePath("tests/report/decks/" + deck)))) {
+    if (line.rfind("RP", 0) == 0 || line.rfind("FR", 0) == 0) continue;
+    if (line.rfind("EN", 0) == 0)
+      for (const std::string& card : cards) text += card + "\n";
+    if (!from.empty() && line.rfind(from, 0) == 0) line = to;
+    text += line + "\n";
+  }
+  writeFile(name + ".nec", text);
+  const int status = std::system(("nec2c -i '" + name + ".nec' -o '" + name + ".out' > /dev/null 2>&1").c_str());
+  (void)status;  // nec2c's exit status says nothing reliable; its output does
+  return name + ".out";
+}
+
+// The viewer reads a long sweep a piece at a time, keeping each frequency's plot file as its set closes and letting
+// the set go, and any other output whole: both give the same plot file, notes, sweep and full circle. Where the
+// pieces cannot stand for the whole (the first frequencies lack a cut, a frequency the sweep does not hold) the
+// streaming road declines, its file back at the start, and says nothing.
+TEST_F(NecRoads, TheViewerStreamsALongSweepToWhatReadingItWholeGives) {
+  const std::string yagi = runDeck("yagi3_steps.nec", "yagi", {"FR 0 4 0 0 14.0 0.1", "RP 0 91 180 1000 0 0 2 2"});
+  NecCutOptions at141, near141, at99, elevation14;
+  at141.frequencyMHz = 14.1;
+  near141.frequencyMHz = 14.1000007;
+  at99.frequencyMHz = 99.0;
+  elevation14.elevationDeg = 14.0f;
+  struct Case {
+    std::string name, output;
+    NecCutOptions cuts;
+    bool streams;
+  };
+  const std::vector<Case> cases = {
+      {"sphere at each frequency", yagi, {}, true},
+      {"--frequency of the sweep", yagi, at141, true},
+      {"--frequency within five digits", yagi, near141, true},
+      {"--frequency not in the sweep", yagi, at99, false},
+      {"azimuth cut at 14 deg", yagi, elevation14, true},
+      {"lopsided",
+       runDeck("yagi3_steps.nec", "lopsided", {"FR 0 3 0 0 14.0 0.1", "RP 0 91 180 1000 0 0 2 2"}, "GW 3",
+               "GW 3 21 3.5810 -4.3015 0.0000 3.5810 4.8015 0.0000 0.0127"),
+       {},
+       true},
+      {"over ground",
+       runDeck("vertical_sweep_gnd.nec", "vertical", {"FR 0 3 0 0 14.0 0.1", "RP 0 46 180 1000 0 0 2 2"}),
+       {},
+       true},
+      {"a second card at the last frequency",
+       runDeck("yagi3_steps.nec", "two",
+               {"FR 0 3 0 0 14.0 0.1", "RP 0 91 180 1000 0 0 2 2", "RP 0 1 91 1000 90 0 0 2"}),
+       {},
+       true},
+      {"the first frequencies without an azimuth cut",
+       runDeck("yagi3_steps.nec", "late",
+               {"FR 0 130 0 0 14.0 0.001", "RP 0 91 1 1000 90 0 -2 0", "RP 0 1 91 1000 90 0 0 2"}),
+       {},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string contents = readFileBytes(c.output);
+    ASSERT_GE(contents.size(), std::size_t(1) << 20) << "long enough to stream";
+    std::vector<std::string> streamedNotes, wholeNotes;
+    ConvertedInput streaming = necConvertedInput(c.cuts, [&](const std::string& s) { streamedNotes.push_back(s); });
+    ConvertedInput whole = necConvertedInput(c.cuts, [&](const std::string& s) { wholeNotes.push_back(s); });
+    const int fd = ::open(c.output.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const std::optional<std::string> streamed = streaming.convertStreamed(c.output, fd);
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 0);
+    ::close(fd);
+    std::string why;
+    std::optional<std::string> read;
+    try {
+      read = whole.convert(c.output, contents, why);
+    } catch (const PlotFileError& error) {
+      why = error.cause;
+    }
+    if (!c.streams) {
+      EXPECT_FALSE(streamed.has_value());
+      EXPECT_TRUE(streamedNotes.empty());
+      EXPECT_EQ(streaming.sweeps->of(c.output), nullptr);
+      continue;
+    }
+    ASSERT_TRUE(read.has_value()) << why;
+    ASSERT_TRUE(streamed.has_value());
+    EXPECT_EQ(*streamed, *read);
+    EXPECT_EQ(streamedNotes, wholeNotes);
+    const ConvertedSweep* a = streaming.sweeps->of(c.output);
+    const ConvertedSweep* b = whole.sweeps->of(c.output);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->frequenciesMHz, b->frequenciesMHz);
+    EXPECT_EQ(a->plotTexts, b->plotTexts);
+    EXPECT_EQ(a->shown, b->shown);
+    EXPECT_EQ(a->impedanceOhms, b->impedanceOhms);
+    const std::vector<float> circle = streaming.takeFullAzimuth();
+    EXPECT_EQ(circle, whole.takeFullAzimuth());
+    EXPECT_EQ(circle.empty(), c.name != "lopsided");
+  }
 }
 
 }  // namespace
