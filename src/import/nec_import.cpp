@@ -67,6 +67,7 @@ NecConversion convertNecText(std::string_view text, const NecCutOptions& cuts, N
 
 namespace {
 
+#if !defined(__EMSCRIPTEN__)  // the web page's files are in memory
 // A sweep as streamNecSweep reads it: every frequency's plot file, and the conversion of the one shown.
 struct StreamedNecSweep {
   ConvertedSweep sweep;
@@ -147,6 +148,7 @@ std::optional<StreamedNecSweep> streamNecSweep(int fd, const NecCutOptions& cuts
   streamed.frequencies = output.frequencies.size();
   return streamed;
 }
+#endif
 
 // What the viewer says of a sweep it shows: it keeps every frequency and steps through them.
 std::string shownSweepNote(const std::string& fileName, std::size_t frequencies, double shownMHz) {
