@@ -257,8 +257,9 @@ struct FileOutcome {
   LoadResult load;
   std::string notFoundName;  // the name the old rule makes of the reply, for the complaint
   bool outOfMemory = false;
-  std::vector<TextRow> textRows;  // the text table's rows
-  std::string rowsText;           // the csv rows or the json objects; json: each object after "]},\n"
+  std::vector<TextRow> textRows;         // the text table's rows
+  std::unique_ptr<TextTable> sweepRows;  // or, for a sweep's rows made one set at a time, their compact table
+  std::string rowsText;                  // the csv rows or the json objects; json: each object after "]},\n"
   // Or, for a large file, the rows themselves and the records their header lines are in, written from there.
   std::vector<std::unique_ptr<AntennaPlot>> plots;
   std::vector<CutRow> rows;
@@ -328,7 +329,7 @@ bool streamNecTextRows(const std::string& fileName, int fd, const NecCutOptions&
   bool stands = true;
   // The converting thread's own.
   std::ostringstream said;
-  std::vector<TextRow> textRows;
+  auto sweepRows = std::make_unique<TextTable>();
   std::thread converter([&] {
     std::vector<CutRow> rows;
     std::vector<std::unique_ptr<AntennaPlot>> plots;
@@ -353,7 +354,7 @@ bool streamNecTextRows(const std::string& fileName, int fd, const NecCutOptions&
           rows.clear();
           plots.clear();
           addNecConversion(fileName, one, &one.sets.front(), mhz, conversion, cuts, figures, rows, plots, said);
-          for (const CutRow& row : rows) textRows.push_back(textRowOf(row, figures));
+          for (const CutRow& row : rows) sweepRows->add(textRowOf(row, figures));
         }
       } catch (const std::bad_alloc&) {
         converted = false;  // the whole road tries again, and says so where it cannot either
@@ -391,7 +392,7 @@ bool streamNecTextRows(const std::string& fileName, int fd, const NecCutOptions&
   if (!stands || !output.error.empty() || output.frequencies.size() < 2 || seen.size() != output.frequencies.size() ||
       necStoppedEarly(output, head))
     return false;
-  outcome.textRows = std::move(textRows);
+  outcome.sweepRows = std::move(sweepRows);
   outcome.said = said.str();
   outcome.load.outcome = LoadOutcome::loaded;
   return true;
@@ -547,7 +548,7 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
   std::vector<ReportWorker> workers(pool.size());
   // Each finder knows nec2c output, which reportFile reads itself (every frequency).
   for (ReportWorker& worker : workers) worker.finder.convertedInput = patternConvertedInput(necCuts, {});
-  TextTable table;
+  auto table = std::make_unique<TextTable>();
   bool firstObject = true;
   if (format == ReportFormat::csv) writeCsvHeader(figures, out);
   if (format == ReportFormat::json) out << '[';
@@ -582,8 +583,17 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
       if (outcome.outOfMemory || outcome.load.outcome != LoadOutcome::loaded) continue;
       switch (format) {
         case ReportFormat::text:
-          for (const TextRow& row : outcome.textRows) table.add(row);
+          for (const TextRow& row : outcome.textRows) table->add(row);
           outcome.textRows = {};
+          // A sweep's rows are the table itself when they come first (a report of one output): not copied.
+          if (outcome.sweepRows && table->empty()) {
+            table = std::move(outcome.sweepRows);
+          } else if (outcome.sweepRows && !table->addAll(*outcome.sweepRows)) {
+            err << "lobeview: cannot read back the report's rows from its temporary file: " << std::strerror(errno)
+                << '\n';
+            return 1;
+          }
+          outcome.sweepRows.reset();
           break;
         case ReportFormat::csv:
           if (!outcome.rows.empty()) writeCsvRows(outcome.rows, figures, out);
@@ -607,7 +617,7 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
   }
   switch (format) {
     case ReportFormat::text:
-      if (!writeText(table, figures, pool, out)) {
+      if (!writeText(*table, figures, pool, out)) {
         err << "lobeview: cannot read back the report's rows from its temporary file: " << std::strerror(errno) << '\n';
         return 1;
       }

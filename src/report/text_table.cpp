@@ -81,10 +81,27 @@ void TextTable::closeBlock() {
 }
 
 void TextTable::add(const TextRow& row) {
+  std::array<std::string_view, kTextCells> cells{};
+  for (std::size_t c = 0; c < row.count; ++c) cells[c] = row.cell(c);
+  addCells(cells.data(), row.count);
+}
+
+bool TextTable::addAll(TextTable& other) {
+  constexpr std::size_t kSlice = 2048;
+  std::array<std::string_view, kTextCells> cells{};
+  for (std::size_t first = 0; first < other.size(); first += kSlice) {
+    const std::size_t end = std::min(other.size(), first + kSlice);
+    if (!other.bringIn(first, end)) return false;
+    for (std::size_t r = first; r < end; ++r) addCells(cells.data(), other.cells(r, cells));
+  }
+  return true;
+}
+
+void TextTable::addCells(const std::string_view* cells, std::size_t count) {
   // A cell of a row is far shorter than 255 bytes, but a title or a name may be long: such a row keeps a length of
   // 255 followed by the length in four bytes.
   std::size_t bytes = 1;
-  for (std::size_t c = 0; c < row.count; ++c) bytes += (row.cell(c).size() < 255 ? 1 : 5) + row.cell(c).size();
+  for (std::size_t c = 0; c < count; ++c) bytes += (cells[c].size() < 255 ? 1 : 5) + cells[c].size();
   if (blocks_.empty() || used_ + bytes > blocks_.back().capacity) {
     if (!blocks_.empty()) closeBlock();
     Block block;
@@ -96,9 +113,9 @@ void TextTable::add(const TextRow& row) {
   }
   char* const start = blocks_.back().bytes.get() + used_;
   char* p = start;
-  *p++ = static_cast<char>(row.count);
-  for (std::size_t c = 0; c < row.count; ++c) {
-    const std::uint32_t length = std::uint32_t(row.cell(c).size());
+  *p++ = static_cast<char>(count);
+  for (std::size_t c = 0; c < count; ++c) {
+    const std::uint32_t length = std::uint32_t(cells[c].size());
     if (length < 255) {
       *p++ = static_cast<char>(length);
     } else {
@@ -107,8 +124,8 @@ void TextTable::add(const TextRow& row) {
       p += 4;
     }
   }
-  for (std::size_t c = 0; c < row.count; ++c) {
-    const std::string_view text = row.cell(c);
+  for (std::size_t c = 0; c < count; ++c) {
+    const std::string_view text = cells[c];
     p = std::copy(text.begin(), text.end(), p);
     if (widths_.size() <= c) {
       widths_.resize(c + 1, 0);

@@ -44,6 +44,8 @@ class TextTable {
   ~TextTable();
 
   void add(const TextRow& row);
+  // Every row of another table after these; false when its temporary file could not be read (errno says why).
+  bool addAll(TextTable& other);
   std::size_t size() const { return rows_.size(); }
   bool empty() const { return rows_.empty(); }
   // Makes the rows first..end-1 readable by cells(), reading their blocks back where they were written out (and
@@ -67,6 +69,7 @@ class TextTable {
     std::size_t firstRow = 0;
   };
   void closeBlock();
+  void addCells(const std::string_view* cells, std::size_t count);
   std::size_t blockOf(std::size_t row) const;
   const char* blockBytes(std::size_t block) const;
 
