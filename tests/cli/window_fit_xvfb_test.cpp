@@ -61,12 +61,7 @@ class WindowFitOnXvfb : public ::testing::Test {
     return windowed;
   }
 
-  std::string waitForWindow(const std::string& display) const {
-    const ChildResult found =
-        testing::runChild(toolSpec(display, {xdotool, "search", "--sync", "--name", "^lobeview - "}));
-    if (found.status != 0) return {};
-    return found.out.substr(0, found.out.find('\n'));
-  }
+  std::string waitForWindow(const std::string& display) const { return testing::waitForWindow(xdotool, display); }
 
   Geometry geometry(const std::string& display, const std::string& window) const {
     const ChildResult shell = testing::runChild(toolSpec(display, {xdotool, "getwindowgeometry", "--shell", window}));

@@ -44,6 +44,7 @@ using testing::RgbImage;
 using testing::ScratchDirectory;
 using testing::snapshotPage;
 using testing::toolSpec;
+using testing::waitForWindow;
 using testing::XvfbServer;
 
 // How many window pixels differ from the page drawn 2x across, 3x down, lit in green phosphor, dark black.
@@ -94,13 +95,6 @@ ChildSpec windowedViewer(const std::string& display, std::vector<std::string> ar
 }
 
 // The id of the viewer's window, once it is there ("" when none appeared in time).
-std::string waitForWindow(const std::string& xdotool, const std::string& display) {
-  const ChildResult found =
-      testing::runChild(toolSpec(display, {xdotool, "search", "--sync", "--name", "^lobeview - "}));
-  if (found.status != 0) return {};
-  return found.out.substr(0, found.out.find('\n'));
-}
-
 // The page a window run shows once its key script has run out (its --snapshot): where a window lists keys of its own
 // (Ctrl+S and F11 in the help's second box) a headless run's page is not the window's. The run is ended, and its
 // window gone, before this returns.

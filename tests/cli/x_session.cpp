@@ -51,6 +51,18 @@ ChildSpec toolSpec(const std::string& display, std::vector<std::string> argv) {
   return launch;
 }
 
+// Polled, not xdotool's --sync: a search that meets a window destroyed under it (the last run's, or one a library
+// makes and drops while it starts) fails at once, and is simply asked again.
+std::string waitForWindow(const std::string& xdotool, const std::string& display) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const ChildResult found = runChild(toolSpec(display, {xdotool, "search", "--name", "^lobeview - "}));
+    if (found.status == 0 && !found.out.empty()) return found.out.substr(0, found.out.find('\n'));
+    std::this_thread::sleep_for(50ms);
+  }
+  return {};
+}
+
 PageBytes snapshotPage(const std::string& path) {
   const std::string png = readFileBytes(path);
   PageBytes page{};

@@ -41,6 +41,9 @@ bool decodeRgb(const std::string& png, RgbImage& image);
 // A tool run against the display, bounded to 15 s.
 ChildSpec toolSpec(const std::string& display, std::vector<std::string> argv);
 
+// The first lobeview window's id once one is mapped ("lobeview - " titles it), "" after 30 s without one.
+std::string waitForWindow(const std::string& xdotool, const std::string& display);
+
 // The page of a --snapshot file.
 PageBytes snapshotPage(const std::string& path);
 
