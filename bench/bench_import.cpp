@@ -63,7 +63,7 @@ void plotFileOfTheSamePattern(benchmark::State& state) {
     benchmark::DoNotOptimize(plot);
   }
 }
-BENCHMARK(plotFileOfTheSamePattern)->Arg(0);
+BENCHMARK(plotFileOfTheSamePattern)->DenseRange(0, 5);
 
 // One pass over the file's bytes: the cost of its size read once.
 void bytesReadOnce(benchmark::State& state) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
 #include "base/portability.h"
 
@@ -11,9 +13,8 @@ namespace lobeview {
 ImportLines::ImportLines(std::string_view text) {
   // The text ends at the first NUL or Ctrl-Z: one Windows program closes its tables with CR LF and a NUL.
   // A plain loop: find_first_of calls memchr on its set for every byte.
-  std::size_t end = 0;
-  while (end < text.size() && text[end] != '\0' && text[end] != '\x1a') ++end;
-  text_ = text.substr(0, end);
+  // Two searches of one byte each, which the library makes with whole words at a time.
+  text_ = text.substr(0, std::min(text.find('\0'), text.find('\x1a')));
   if (text_.substr(0, 3) == "\xEF\xBB\xBF") at_ = 3;
 }
 
@@ -34,8 +35,46 @@ std::optional<std::string_view> ImportLines::next() {
 
 namespace {
 
+// A plain decimal ("-12.5", "0,25" with a decimal comma): a sign, digits and one point, whose digits make a whole
+// number the type holds exactly (below 2^24 for a float, 2^53 for a double) over a power of ten it holds exactly:
+// one division then rounds the value correctly, as the library's conversion does, at a fraction of its cost. False
+// for any other text, which the library converts.
+template <typename Real>
+bool plainReal(std::string_view text, bool decimalComma, Real& value) {
+  constexpr bool kSingle = std::is_same_v<Real, float>;
+  constexpr int kMostDigits = kSingle ? 7 : 15;
+  constexpr int kMostDecimals = kSingle ? 10 : 22;
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  std::uint64_t whole = 0;
+  int digits = 0, decimals = 0;
+  bool point = false, any = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      any = true;
+      decimals += point;
+      if (whole == 0 && c == '0') continue;  // a leading zero is no digit of the whole number
+      if (++digits > kMostDigits) return false;
+      whole = whole * 10 + std::uint64_t(c - '0');
+    } else if (!point && (c == '.' || (decimalComma && c == ','))) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (!any || decimals > kMostDecimals) return false;
+  const Real magnitude = Real(whole) / Real(kPowers[decimals]);
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 template <typename Real>
 std::optional<Real> parseReal(std::string_view text, bool decimalComma) {
+  if (Real value{}; plainReal(text, decimalComma, value)) return value;
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty() || text.size() > 64) return std::nullopt;
   char copy[64];
@@ -57,12 +96,44 @@ std::optional<float> importGain(std::string_view text, bool decimalComma) {
 }
 
 std::vector<std::string_view> splitFields(std::string_view line, std::string_view separators) {
+  std::vector<std::string_view> fields;
+  splitFields(line, separators, fields);
+  return fields;
+}
+
+namespace {
+
+// The words of a line: runs of anything but blanks and tabs.
+void splitWords(std::string_view line, std::vector<std::string_view>& words) {
+  const std::size_t n = line.size();
+  std::size_t k = 0;
+  while (k < n) {
+    while (k < n && (line[k] == ' ' || line[k] == '\t')) ++k;
+    const std::size_t from = k;
+    while (k < n && line[k] != ' ' && line[k] != '\t') ++k;
+    if (k > from) words.push_back(line.substr(from, k - from));
+  }
+}
+
+}  // namespace
+
+void splitFields(std::string_view line, std::string_view separators, std::vector<std::string_view>& fields) {
+  fields.clear();
   // The separators other than the blank part fields (empty ones too); a blank parts at runs of blanks and tabs.
   const bool blanks = separators.find(' ') != std::string_view::npos;
-  std::vector<std::string_view> fields;
+  // The separators are one or two bytes: compared in place (a search of them would be a call for every byte).
+  const auto parts = [separators](char c) {
+    for (const char s : separators)
+      if (s == c && s != ' ') return true;
+    return false;
+  };
+  if (blanks && separators.find_first_not_of(' ') == std::string_view::npos) {
+    splitWords(line, fields);  // blanks alone: one pass
+    return;
+  }
   std::size_t start = 0;
   for (std::size_t i = 0; i <= line.size(); ++i) {
-    if (i < line.size() && (line[i] == ' ' || separators.find(line[i]) == std::string_view::npos)) continue;
+    if (i < line.size() && !parts(line[i])) continue;
     std::string_view piece = line.substr(start, i - start);
     start = i + 1;
     if (!blanks) {
@@ -71,20 +142,10 @@ std::vector<std::string_view> splitFields(std::string_view line, std::string_vie
       fields.push_back(piece);
       continue;
     }
-    std::size_t k = 0;
-    bool any = false;
-    while (k < piece.size()) {
-      while (k < piece.size() && (piece[k] == ' ' || piece[k] == '\t')) ++k;
-      const std::size_t from = k;
-      while (k < piece.size() && piece[k] != ' ' && piece[k] != '\t') ++k;
-      if (k > from) {
-        fields.push_back(piece.substr(from, k - from));
-        any = true;
-      }
-    }
-    if (!any && i < line.size()) fields.push_back(std::string_view());
+    const std::size_t before = fields.size();
+    splitWords(piece, fields);
+    if (fields.size() == before && i < line.size()) fields.push_back(std::string_view());
   }
-  return fields;
 }
 
 std::string upperCase(std::string_view text) {
@@ -101,14 +162,50 @@ ImportOutcome importFailure(std::size_t line, std::string reason) {
   return outcome;
 }
 
+namespace {
+
+constexpr std::size_t kNotRising = std::size_t(-1);
+
+// Where samples that rise (strictly where strict) from one of them on, round to it, start: the one after their only
+// fall (0 when they never fall); kNotRising for any other order.
+std::size_t risingFrom(const std::vector<std::pair<double, float>>& samples, bool strict) {
+  std::size_t first = 0;
+  for (std::size_t i = 1; i < samples.size(); ++i) {
+    const double a = samples[i - 1].first, b = samples[i].first;
+    if (strict ? a < b : a <= b) continue;
+    if (first != 0) return kNotRising;
+    first = i;
+  }
+  if (first != 0 && !(samples.back().first < samples.front().first)) return kNotRising;
+  return first;
+}
+
+}  // namespace
+
 ImportedCut cutOfSamples(std::vector<std::pair<double, float>> samples, std::size_t* repeated) {
   for (auto& [angle, gain] : samples) {
+    if (angle >= 0.0 && angle < 360.0) continue;  // most are: fmod is dear
     angle = std::fmod(angle, 360.0);
     if (angle < 0.0) angle += 360.0;
     if (angle >= 360.0) angle = 0.0;
   }
-  std::stable_sort(samples.begin(), samples.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Most files give their angles in order, often from some angle on round the circle, or the other way round: the
+  // order is then made by turning the samples round, not by a sort (which gives the same order).
+  std::size_t first = risingFrom(samples, false);
+  if (first == kNotRising) {
+    // Strictly falling ones are turned end to end (they hold no equal angles whose order that would change).
+    std::reverse(samples.begin(), samples.end());
+    first = risingFrom(samples, true);
+    if (first == kNotRising) {
+      std::reverse(samples.begin(), samples.end());
+      std::stable_sort(samples.begin(), samples.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      first = 0;
+    }
+  }
+  std::rotate(samples.begin(), samples.begin() + std::ptrdiff_t(first), samples.end());
   ImportedCut cut;
+  cut.angleDeg.reserve(samples.size());
+  cut.gainDb.reserve(samples.size());
   std::size_t repeats = 0;
   for (std::size_t i = 0; i < samples.size();) {
     std::size_t j = i;

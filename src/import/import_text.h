@@ -38,6 +38,25 @@ std::optional<float> importGain(std::string_view text, bool decimalComma = false
 
 // The fields of a line split at any of the separators (runs of blanks count as one).
 std::vector<std::string_view> splitFields(std::string_view line, std::string_view separators);
+// The same into fields, whose memory is kept: a reader splits every line of a file with one.
+void splitFields(std::string_view line, std::string_view separators, std::vector<std::string_view>& fields);
+
+// The fields of one line after another, split into the same memory: split's result holds until the next split.
+class ImportFields {
+ public:
+  const std::vector<std::string_view>& split(std::string_view line, std::string_view separators) {
+    splitFields(line, separators, fields_);
+    return fields_;
+  }
+
+ private:
+  std::vector<std::string_view> fields_;
+};
+
+// True when text starts with an ASCII letter (a keyword or a heading, never a number).
+inline bool isLetter(std::string_view text) {
+  return !text.empty() && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
+}
 
 // Upper-case ASCII copy.
 std::string upperCase(std::string_view text);

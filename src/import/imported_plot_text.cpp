@@ -23,7 +23,7 @@ constexpr int kCirclePoints = 180;
 // The gain at an angle of the file's count: the sample there, or the straight line between its neighbours.
 // round: the cut goes round the whole circle (ImportedCut::fullCircle, worked out once per cut).
 std::optional<float> gainAt(const ImportedCut& cut, bool round, double angle) {
-  angle = std::fmod(angle, 360.0);
+  if (!(angle >= 0.0 && angle < 360.0)) angle = std::fmod(angle, 360.0);  // most are in the turn: fmod is dear
   if (angle < 0.0) angle += 360.0;
   const auto& a = cut.angleDeg;
   if (a.empty()) return std::nullopt;

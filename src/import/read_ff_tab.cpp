@@ -42,10 +42,14 @@ ImportOutcome readFfTab(std::string_view bytes) {
   std::size_t samples = 0;
   std::string title;
   enum class Expect { heading, columns, rows } expect = Expect::heading;
+  ImportFields fields;
+  std::string upper;
   while (const auto line = lines.next()) {
     if (lines.tooLong()) return importFailure(lines.number(), "a line longer than 65536 bytes");
     if (line->empty()) continue;
-    const std::string upper = upperCase(*line);
+    // Headings start with a word; a row (a number) is never one.
+    upper.clear();
+    if (isLetter(*line)) upper = upperCase(*line);
     if (upper.rfind("FREQUENCY", 0) == 0 && upper.find('=') != std::string::npos) {
       Frequency f;
       f.mhz = numberAfterEquals(*line);
@@ -75,7 +79,7 @@ ImportOutcome readFfTab(std::string_view bytes) {
       continue;
     }
     if (expect == Expect::rows) {
-      const std::vector<std::string_view> f = splitFields(*line, " ");
+      const std::vector<std::string_view>& f = fields.split(*line, " ");
       const auto angle = f.size() >= 4 ? importNumber(f[0], true) : std::nullopt;
       const auto total = f.size() >= 4 ? importGain(f[3], true) : std::nullopt;
       if (!angle || !total) return importFailure(lines.number(), "expected a row \"Deg V dB H dB Tot dB ...\"");

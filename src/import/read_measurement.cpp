@@ -36,12 +36,13 @@ ImportOutcome readMeasurement(std::string_view bytes) {
   std::string unit = "dB";
   std::vector<std::pair<double, float>> samples;
   bool has360 = false, has0 = false;
+  ImportFields fields;
   while (const auto line = lines.next()) {
     if (lines.tooLong()) return importFailure(lines.number(), "a line longer than 65536 bytes");
     if (line->empty() || line->front() == '#') continue;
     if (separator.empty()) separator = separatorOf(*line);
     const bool decimalComma = separator == ";";
-    const std::vector<std::string_view> f = splitFields(*line, separator == " " ? " " : separator);
+    const std::vector<std::string_view>& f = fields.split(*line, separator == " " ? " " : separator);
     const std::size_t need = std::max(angleColumn, gainColumn) + 1;
     const auto angle = f.size() >= need ? importNumber(f[angleColumn], decimalComma) : std::nullopt;
     const auto gain = f.size() >= need ? importGain(f[gainColumn], decimalComma) : std::nullopt;

@@ -17,6 +17,7 @@ ImportOutcome readMininecCsv(std::string_view bytes) {
   std::vector<std::pair<double, float>> elevation;
   std::size_t rows = 0;
   std::string title;
+  ImportFields fields;
   while (const auto line = lines.next()) {
     if (lines.tooLong()) return importFailure(lines.number(), "a line longer than 65536 bytes");
     if (line->empty()) continue;
@@ -33,7 +34,7 @@ ImportOutcome readMininecCsv(std::string_view bytes) {
       }
       continue;
     }
-    const std::vector<std::string_view> f = splitFields(*line, ",");
+    const std::vector<std::string_view>& f = fields.split(*line, ",");
     const char* const expected = "expected zenith,azimuth,vert,hori,total";
     if (f.size() < 5) return importFailure(lines.number(), expected);
     const std::optional<double> zenith = importNumber(f[0]), azimuth = importNumber(f[1]);

@@ -22,12 +22,13 @@ ImportOutcome readNsma(std::string_view bytes) {
   std::size_t pointsLeft = 0, cutLine = 0;
   std::vector<std::pair<double, float>> az, el, *cut = nullptr;
   bool azTaken = false, elTaken = false;
+  ImportFields fields;
   while (const auto line = lines.next()) {
     if (lines.tooLong()) return importFailure(lines.number(), "a line longer than 65536 bytes");
     if (line->empty()) continue;
-    const std::vector<std::string_view> f = splitFields(*line, ",");
+    const std::vector<std::string_view>& f = fields.split(*line, ",");
     // The first and last angle of a cut may stand between NUPOIN and its points.
-    if (pointsLeft > 0 && upperCase(f[0]) == "FSTLST:") continue;
+    if (pointsLeft > 0 && isLetter(f[0]) && upperCase(f[0]) == "FSTLST:") continue;
     if (pointsLeft > 0) {
       const auto angle = f.size() >= 2 ? importNumber(f[0]) : std::nullopt;
       const auto gain = f.size() >= 2 ? importNumber(f[1]) : std::nullopt;

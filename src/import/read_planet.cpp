@@ -32,10 +32,11 @@ ImportOutcome readPlanet(std::string_view bytes) {
   std::vector<std::pair<double, double>>* block = nullptr;
   std::size_t blockLeft = 0, blockStart = 0;
   bool sawBlock = false;
+  ImportFields fields;
   while (const auto line = lines.next()) {
     if (lines.tooLong()) return importFailure(lines.number(), "a line longer than 65536 bytes");
     if (line->empty()) continue;
-    const std::vector<std::string_view> f = splitFields(*line, " ");
+    const std::vector<std::string_view>& f = fields.split(*line, " ");
     if (blockLeft > 0) {
       const auto angle = f.size() >= 2 ? importNumber(f[0]) : std::nullopt;
       const auto loss = f.size() >= 2 ? importNumber(f[1]) : std::nullopt;

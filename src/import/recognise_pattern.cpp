@@ -50,14 +50,20 @@ std::optional<PatternFormat> recognisePattern(std::string_view head) {
   ImportLines lines(complete ? head : head.substr(0, lastEnd == std::string_view::npos ? 0 : lastEnd + 1));
   std::size_t singles = 0, rows = 0, others = 0, headers = 0;
   bool firstLine = true;
+  ImportFields fields;
+  std::string word;
   while (const auto line = lines.next()) {
     if (line->empty()) continue;
-    const std::string word = upperCase(splitFields(*line, " ").front());
-    if (word.rfind("ZENITH", 0) == 0 && upperCase(*line).find("AZIMUTH") != std::string::npos)
-      return PatternFormat::mininecCsv;
-    if ((word == "HORIZONTAL" || word == "VERTICAL") && splitFields(*line, " ").size() == 2 &&
-        isNumber(splitFields(*line, " ")[1], false))
-      return PatternFormat::planet;
+    // The keywords are words: a line of numbers is looked at as numbers only.
+    word.clear();
+    if (isLetter(*line)) {
+      const std::vector<std::string_view>& words = fields.split(*line, " ");
+      word = upperCase(words.front());
+      if (word.rfind("ZENITH", 0) == 0 && upperCase(*line).find("AZIMUTH") != std::string::npos)
+        return PatternFormat::mininecCsv;
+      if ((word == "HORIZONTAL" || word == "VERTICAL") && words.size() == 2 && isNumber(words[1], false))
+        return PatternFormat::planet;
+    }
     if (word == "NAME" && firstLine) {
       // An MSI file whose patterns lie beyond the head still opens with its keywords.
       if (upper.find("\nGAIN") != std::string::npos || upper.find("\nFREQUENCY") != std::string::npos)
@@ -73,7 +79,7 @@ std::optional<PatternFormat> recognisePattern(std::string_view head) {
                                  : line->find('\t') != std::string_view::npos ? "\t"
                                  : line->find(',') != std::string_view::npos  ? ","
                                                                               : " ";
-    const std::vector<std::string_view> f = splitFields(*line, separator);
+    const std::vector<std::string_view>& f = fields.split(*line, separator);
     if (f.size() >= 2 && isNumber(f[0], separator == ";") && isNumber(f[1], separator == ";")) {
       ++rows;
     } else if (rows == 0 && singles == 0 && headers == 0) {

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "import/nec_import.h"
 #include "plotfile/antenna_plot.h"
@@ -82,6 +86,45 @@ TEST(PatternRecord, GainsWithoutTheirTextAreLinesThatReadBackToTheSameSingles) {
   // Relative to the peak as the loader keeps them, each the single of its line.
   EXPECT_EQ(plot.azimuthGain[12], float(double(0.1234567f) - 6.25));
   EXPECT_NE(text.find("\r\n0.123456702\r\n"), std::string::npos);
+}
+
+// Each gain of a plot file made of the record: "%.2f" where that reads back to the same single, else the digits
+// that do; zero without a sign.
+std::string printedGain(float gain) {
+  const double value = double(gain) + 0.0;
+  char printed[32];
+  std::snprintf(printed, sizeof printed, "%.2f", value);
+  float back = 0.0f;
+  std::from_chars(printed, printed + std::strlen(printed), back);
+  if (back != gain) std::snprintf(printed, sizeof printed, "%.9g", value);
+  return printed;
+}
+
+TEST(PatternRecord, GainsArePrintedWithTwoDecimalsWhereTheyReadBack) {
+  std::vector<float> gains = {0.0f,  -0.0f,    -0.001f, 0.005f, 0.015f,     -0.015f, 1e-30f,  -1e-30f, 12345678.0f,
+                              1e20f, -999.99f, 2.675f,  1.005f, 8388608.0f, 0.125f,  -0.125f, 0.375f};
+  for (int n = -200000; n <= 200000; n += 7) {
+    const float g = float(n) / 100.0f;
+    gains.insert(gains.end(), {g, std::nextafter(g, 1e9f), std::nextafter(g, -1e9f), float(n) / 800.0f});
+  }
+  PatternRecord record;
+  record.title = "Gains";
+  record.frequencies.emplace_back();
+  for (std::size_t start = 0; start < gains.size(); start += 91) {
+    std::vector<float> cut(gains.begin() + std::ptrdiff_t(start),
+                           gains.begin() + std::ptrdiff_t(std::min(gains.size(), start + 91)));
+    record.frequencies.front().azimuth = PatternCut{"Azimuth", cut, {}};
+    const std::string text = plotFileText(record, 0);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find("\r\n", at);
+      lines.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), cut.size() + 4);
+    for (std::size_t i = 0; i < cut.size(); ++i)
+      ASSERT_EQ(lines[4 + i], printedGain(cut[i])) << "gain " << double(cut[i]);
+  }
 }
 
 }  // namespace
