@@ -13,6 +13,7 @@ const { spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const vm = require('node:vm');
 const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
 const { decodePng } = require('./png.js');
@@ -484,8 +485,14 @@ async function main() {
       page.off('request', cut);
       await page.setRequestInterception(false);
       // The cut script's own syntax errors, which may still be on their way to this process: each of them is
-      // left out of the last check.
+      // left out of the last check. Which error it is depends on where the half of the module's script ends, so
+      // node's own engine is asked too.
       cutScriptErrors.add('Unexpected end of input');
+      try {
+        new vm.Script(whole.subarray(0, whole.length >> 1).toString());
+      } catch (error) {
+        cutScriptErrors.add(error.message);
+      }
       pageErrors.splice(errorsBefore);
     }
     await page.select('#examples', 'gp_40m_gnd.plt');
