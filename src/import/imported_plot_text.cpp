@@ -21,16 +21,33 @@ constexpr int kCutPoints = 91;
 constexpr int kCirclePoints = 180;
 
 // The gain at an angle of the file's count: the sample there, or the straight line between its neighbours.
-// round: the cut goes round the whole circle (ImportedCut::fullCircle, worked out once per cut).
-std::optional<float> gainAt(const ImportedCut& cut, bool round, double angle) {
+// round: the cut goes round the whole circle (ImportedCut::fullCircle, worked out once per cut). The conversion asks
+// for angle after angle 2 degrees apart: the search starts where the last one ended (a binary search from scratch
+// for each was most of the conversion's time).
+class CutGains {
+ public:
+  CutGains(const ImportedCut& cut, bool round) : cut_(cut), round_(round) {}
+  std::optional<float> at(double angle);
+
+ private:
+  const ImportedCut& cut_;
+  bool round_;
+  std::size_t upper_ = 0;  // where the last search ended
+};
+
+std::optional<float> CutGains::at(double angle) {
   if (!(angle >= 0.0 && angle < 360.0)) angle = std::fmod(angle, 360.0);  // most are in the turn: fmod is dear
   if (angle < 0.0) angle += 360.0;
-  const auto& a = cut.angleDeg;
+  const auto& a = cut_.angleDeg;
   if (a.empty()) return std::nullopt;
-  const std::size_t upper = std::size_t(std::lower_bound(a.begin(), a.end(), angle) - a.begin());
-  if (upper < a.size() && a[upper] == angle) return cut.gainDb[upper];
+  // The first sample at or beyond the angle, as lower_bound finds it, walked to from the last one.
+  std::size_t upper = std::min(upper_, a.size());
+  while (upper < a.size() && a[upper] < angle) ++upper;
+  while (upper > 0 && a[upper - 1] >= angle) --upper;
+  upper_ = upper;
+  if (upper < a.size() && a[upper] == angle) return cut_.gainDb[upper];
   // Neighbours across the seam count only where the cut goes round.
-  if ((upper == 0 || upper == a.size()) && !round) return std::nullopt;
+  if ((upper == 0 || upper == a.size()) && !round_) return std::nullopt;
   const std::size_t hi = upper == a.size() ? 0 : upper;
   const std::size_t lo = upper == 0 ? a.size() - 1 : upper - 1;
   double a0 = a[lo], a1 = a[hi];
@@ -38,7 +55,7 @@ std::optional<float> gainAt(const ImportedCut& cut, bool round, double angle) {
   double at = angle;
   if (at < a0) at += 360.0;
   if (a1 - a0 > kWidestGapDeg) return std::nullopt;
-  const double g0 = double(cut.gainDb[lo]), g1 = double(cut.gainDb[hi]);
+  const double g0 = double(cut_.gainDb[lo]), g1 = double(cut_.gainDb[hi]);
   return float(g0 + (g1 - g0) * (at - a0) / (a1 - a0));
 }
 
@@ -112,12 +129,12 @@ ImportConversion convertImported(const ImportedSource& source, std::optional<flo
   // 0..180), whichever way the file counts, so that every format gives the same plot file for the same antenna; the
   // whole circle, where the file holds it, goes on the same way (NEC's 0..358).
   const double sense = pattern->clockwise ? -1.0 : 1.0;
-  const bool azimuthRound = pattern->azimuth.fullCircle();
-  const bool elevationRound = pattern->elevation.fullCircle();
+  CutGains azimuthGains(pattern->azimuth, pattern->azimuth.fullCircle());
+  CutGains elevationGains(pattern->elevation, pattern->elevation.fullCircle());
   std::vector<float> azimuth;
   for (int i = 0; i < kCirclePoints; ++i) {
     const double angle = double(forwardDeg) + sense * 2.0 * i;
-    const std::optional<float> gain = gainAt(pattern->azimuth, azimuthRound, angle);
+    const std::optional<float> gain = azimuthGains.at(angle);
     if (!gain && i < kCutPoints) {
       result.error = "the azimuth cut has no samples near " + degreesText(std::fmod(angle + 360.0, 360.0)) +
                      " deg (a plot file needs the forward direction and half a turn from it)";
@@ -153,7 +170,7 @@ ImportConversion convertImported(const ImportedSource& source, std::optional<flo
   bool elevationCircle = false;
   if (!pattern->elevation.empty()) {
     for (int i = 0; i < kCutPoints; ++i) {
-      const std::optional<float> gain = gainAt(pattern->elevation, elevationRound, 2.0 * i);
+      const std::optional<float> gain = elevationGains.at(2.0 * i);
       if (!gain) {
         result.notes.push_back(
             {NecNoteKind::noElevationCut, "the elevation cut has no samples near " + degreesText(2.0 * i) +
@@ -166,7 +183,7 @@ ImportConversion convertImported(const ImportedSource& source, std::optional<flo
     }
     elevationCircle = !elevation.empty();
     for (int i = kCutPoints; i < kCirclePoints && elevationCircle; ++i)
-      elevationCircle = gainAt(pattern->elevation, elevationRound, 2.0 * i).has_value();
+      elevationCircle = elevationGains.at(2.0 * i).has_value();
     if (!elevation.empty() && forwardDeg != 0.0f) {
       result.notes.push_back({NecNoteKind::noElevationCut,
                               "the elevation cut lies in the plane of 0 deg, not of the forward direction; "
