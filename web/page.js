@@ -6,7 +6,8 @@
 // Query: ?file=NAME opens NAME at start (an example, or a file of the page's folder); ?scale=1 draws one canvas
 // pixel per page pixel (720 x 348), ?scale=N the picture size N x 720 by N x 522, none: the picture that fits the
 // room the page has (the largest whole scale where one fits, else area-averaged, as the window shows it at that
-// size); ?phosphor=white|green|amber. Ctrl+S downloads the picture shown.
+// size); ?phosphor=white|green|amber. Ctrl+S downloads the picture shown. For a sweep the page lists its
+// frequencies beside the canvas and saves its animation (gif.js).
 'use strict';
 
 (() => {
@@ -216,10 +217,10 @@
     canvas.toBlob(download, 'image/png');
   }
 
-  function download(blob) {
+  function download(blob, name = pictureName(new Date())) {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
-    link.download = pictureName(new Date());
+    link.download = name;
     document.body.append(link);
     link.click();
     link.remove();
@@ -373,6 +374,150 @@
       return necModule;
     },
   };
+
+  // ---- sweeps ----
+  // The antenna on display holds a sweep (nec2c output over several frequencies, kept by the import module): its
+  // frequencies are listed beside the canvas, the one shown marked. A click steps there as PgDn and PgUp do, and
+  // "Save animation" downloads the GIF --animate writes: a frame per frequency in the view shown.
+
+  const sweepView = document.getElementById('sweep');
+  const frequencyList = document.getElementById('frequencies');
+  const sweep = { list: null, index: -1, count: 0, saving: false };
+  let gifWriter = null;  // a promise of gif.js, once asked for
+
+  // The sweep of the antenna on display, { index, frequencies }, or null. The import module is there once the
+  // viewer converted a file with it (the module's host call keeps it as lobeviewNec).
+  function shownSweep() {
+    const nec = module && module.lobeviewNec;
+    if (!nec || state.phase !== 'graphics') return null;
+    const heap = module.HEAPU8;
+    const start = module._lobeview_shown_file();
+    let end = start;
+    while (heap[end]) ++end;
+    if (end === start) return null;
+    const name = nec._malloc(end - start + 1);
+    if (!name) return null;
+    nec.HEAPU8.set(heap.subarray(start, end + 1), name);
+    const packed = nec._lobeview_sweep_frequencies(name);
+    nec._free(name);
+    const size = nec.HEAPU32[packed >> 2];
+    if (size === 0) return null;
+    const lines = new TextDecoder().decode(nec.HEAPU8.subarray(packed + 4, packed + 4 + size)).split('\n');
+    lines.pop();
+    return { index: Number(lines[0]), frequencies: lines.slice(1) };
+  }
+
+  function showSweep() {
+    const shown = shownSweep();
+    if (sweepView.classList.contains('hidden') === !!shown) {
+      sweepView.classList.toggle('hidden', !shown);
+      fitCanvas();  // the list takes room beside or under the canvas
+    }
+    if (!shown) {
+      sweep.list = null;
+      sweep.count = 0;
+      return;
+    }
+    const list = shown.frequencies.join('\n');
+    if (list !== sweep.list) {
+      frequencyList.replaceChildren(...shown.frequencies.map((text, i) => {
+        const item = document.createElement('li');
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = text;
+        button.addEventListener('click', () => stepToFrequency(i));
+        item.append(button);
+        return item;
+      }));
+      sweep.list = list;
+    }
+    frequencyList.querySelectorAll('button').forEach((button, i) => {
+      button.setAttribute('aria-current', String(i === shown.index));
+    });
+    sweep.index = shown.index;
+    sweep.count = shown.frequencies.length;
+  }
+
+  // The page follows the viewer: every page it shows, and the end of the plot.
+  for (const call of ['present', 'closeGraphics']) {
+    const hostCall = host[call];
+    host[call] = (...args) => {
+      hostCall(...args);
+      showSweep();
+    };
+  }
+
+  function pressKeys(names) {
+    if (names.length === 0) return;
+    state.keys.push(...names);
+    state.lastKeyAt = performance.now();
+    wake();
+  }
+
+  function stepToFrequency(index) {
+    if (state.phase !== 'graphics' || sweep.saving) return;
+    const steps = index - sweep.index;
+    pressKeys(Array(Math.abs(steps)).fill(steps > 0 ? 'PageDown' : 'PageUp'));
+    canvas.focus();
+  }
+
+  // Resolves when the viewer has taken every key and waits for the next (or the plot has ended).
+  function viewerWaits() {
+    return new Promise((resolve) => {
+      const look = () => {
+        if ((state.keys.length === 0 && state.wake !== null) || state.phase !== 'graphics') resolve();
+        else setTimeout(look, 5);
+      };
+      look();
+    });
+  }
+
+  function loadGifWriter() {
+    if (!gifWriter) {
+      gifWriter = new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = 'gif.js';
+        script.onload = () => resolve(window.lobeviewGif);
+        script.onerror = () => reject(new Error('gif.js could not be fetched'));
+        document.head.append(script);
+      });
+      gifWriter.catch(() => {
+        gifWriter = null;
+      });
+    }
+    return gifWriter;
+  }
+
+  // Steps to each frequency in turn from the first, keeping each page shown, and back to the one shown before.
+  async function saveAnimation() {
+    if (state.phase !== 'graphics' || sweep.count < 2 || sweep.saving) return;
+    sweep.saving = true;
+    try {
+      const writer = loadGifWriter();
+      const back = sweep.index;
+      const count = sweep.count;
+      const frames = [];
+      pressKeys(Array(back).fill('PageUp'));
+      await viewerWaits();
+      frames.push(shownPage.slice());
+      for (let i = 1; i < count && state.phase === 'graphics'; ++i) {
+        pressKeys(['PageDown']);
+        await viewerWaits();
+        frames.push(shownPage.slice());
+      }
+      if (frames.length !== count) return;
+      pressKeys(Array(count - 1 - back).fill('PageUp'));
+      const gif = (await writer).encodePagesGif(frames);
+      download(new Blob([gif], { type: 'image/gif' }), pictureName(new Date()).replace(/png$/, 'gif'));
+    } catch (error) {
+      setStatus(`The animation could not be saved: ${error.message}`);
+    } finally {
+      sweep.saving = false;
+      canvas.focus();
+    }
+  }
+
+  document.getElementById('save-animation').addEventListener('click', saveAnimation);
 
   // ---- runs ----
 

@@ -8,23 +8,36 @@
 
 namespace lobeview {
 
-#if !defined(LOBEVIEW_NO_FULL_CIRCLE)
-bool hasOwnCircle(const Viewer& v, int antenna) {
-  return v.extras.fullAzimuthDbi[static_cast<std::size_t>(antenna)].size() == std::size_t(kCircleSamples);
+namespace {
+
+// The antenna's own circle (kCircleSamples gains in dBi), or none.
+std::span<const float> ownCircle(const Viewer& v, int antenna) {
+#if defined(LOBEVIEW_NO_FULL_CIRCLE)
+  // The page keeps none: its import module has them by file, asked each time.
+  static std::array<std::array<float, kCircleSamples>, kMaxAntennas> asked;
+  std::array<float, kCircleSamples>& circle = asked[static_cast<std::size_t>(antenna)];
+  if (!fullCircleOfFile(v.antennaFileName[antenna], circle)) return {};
+  return circle;
+#else
+  const std::vector<float>& circle = v.extras.fullAzimuthDbi[static_cast<std::size_t>(antenna)];
+  if (circle.size() != std::size_t(kCircleSamples)) return {};
+  return circle;
+#endif
 }
+
+}  // namespace
+
+bool hasOwnCircle(const Viewer& v, int antenna) { return !ownCircle(v, antenna).empty(); }
 
 bool anyOwnCircle(const Viewer& v) {
   for (int a = 0; a < v.antennaCount; ++a)
     if (hasOwnCircle(v, a)) return true;
   return false;
 }
-#endif
 
 AzimuthCircle azimuthCircleOf(const Viewer& v, int antenna) {
   AzimuthCircle c;
-#if !defined(LOBEVIEW_NO_FULL_CIRCLE)
-  if (hasOwnCircle(v, antenna)) {
-    const std::vector<float>& circle = v.extras.fullAzimuthDbi[static_cast<std::size_t>(antenna)];
+  if (const std::span<const float> circle = ownCircle(v, antenna); !circle.empty()) {
     std::size_t peak = 0;
     for (std::size_t k = 1; k < circle.size(); ++k)
       if (circle[k] > circle[peak]) peak = k;
@@ -34,7 +47,6 @@ AzimuthCircle azimuthCircleOf(const Viewer& v, int antenna) {
     c.peakSample = static_cast<int>(peak);
     return c;
   }
-#endif
   const AntennaPlot& plot = storedAntenna(v, antenna);
   // Sample k lies at 2k degrees: beyond 180 it is the cut's sample at 360 - 2k.
   for (int k = 0; k < kCircleSamples; ++k)
@@ -48,12 +60,8 @@ AzimuthCircle azimuthCircleOf(const Viewer& v, int antenna) {
 }
 
 float azimuthPeakOf(const Viewer& v, int antenna) {
-#if !defined(LOBEVIEW_NO_FULL_CIRCLE)
-  if (hasOwnCircle(v, antenna)) {
-    const std::vector<float>& circle = v.extras.fullAzimuthDbi[static_cast<std::size_t>(antenna)];
+  if (const std::span<const float> circle = ownCircle(v, antenna); !circle.empty())
     return *std::max_element(circle.begin(), circle.end());
-  }
-#endif
   return storedAntenna(v, antenna).azimuthPeakDb;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <span>
+#include <string>
 
 #include "draw/full_circle_trace.h"
 
@@ -19,14 +21,16 @@ struct AzimuthCircle {
   int peakSample = 0;
 };
 
-#if defined(LOBEVIEW_NO_FULL_CIRCLE)
-inline bool hasOwnCircle(const Viewer&, int) { return false; }
-inline bool anyOwnCircle(const Viewer&) { return false; }
-#else
-// The antenna's source holds a whole azimuth circle whose halves differ (ViewExtras::fullAzimuthDbi).
+// The antenna's source holds a whole azimuth circle whose halves differ (ViewExtras::fullAzimuthDbi; in the web
+// page, its import module's circle of the antenna's file).
 bool hasOwnCircle(const Viewer& v, int antenna);
 // Some antenna of the comparison (the first antennaCount) has its own circle.
 bool anyOwnCircle(const Viewer& v);
+
+#if defined(LOBEVIEW_NO_FULL_CIRCLE)
+// The web page's: the whole circle of file fileName into gains, as ConvertedInput::takeFullAzimuth gives it (asked
+// of its import module, web/web_sweep.cpp); false when the file has none.
+bool fullCircleOfFile(const std::string& fileName, std::array<float, kCircleSamples>& gains);
 #endif
 
 // The antenna's circle: its own, or its azimuth cut and the cut's mirror image.

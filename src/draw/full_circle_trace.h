@@ -10,8 +10,8 @@
 
 namespace lobeview {
 
-// The web page's module is built with LOBEVIEW_NO_FULL_CIRCLE: its antennas come as plot files' text, with no
-// circle, and it leaves the full-circle state and drawing out of its first fetch.
+// The web page's module is built with LOBEVIEW_NO_FULL_CIRCLE: it keeps no circles of its own (ViewExtras, the
+// loader) and draws those its import module keeps by file (control/whole_circle.h).
 
 // The samples of a full circle: 180 gains 2 degrees apart.
 inline constexpr int kCircleSamples = 180;

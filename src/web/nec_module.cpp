@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "control/sweep_chart.h"
@@ -37,6 +38,9 @@ const char* sized() {
   nec_result_detail::putText(lastResult, packed);
   return lastResult.data();
 }
+
+// The whole azimuth circle of each file converted last whose source holds one with halves that differ.
+std::vector<std::pair<std::string, std::vector<float>>> circles;
 
 // The notes of the conversion under way, each line naming the file.
 std::vector<std::string> conversionNotes;
@@ -109,6 +113,12 @@ EMSCRIPTEN_KEEPALIVE const char* lobeview_nec_convert(const char* name, const ch
       std::optional<std::string> plotText = kind.convert(fileName, contents, why);
       result.outcome = plotText ? NecResult::Outcome::converted : NecResult::Outcome::refused;
       result.text = plotText ? std::move(*plotText) : std::move(why);
+      // The file as converted now: its circle, or none.
+      std::erase_if(circles, [&](const auto& entry) { return entry.first == fileName; });
+      if (plotText) {
+        std::vector<float> circle = kind.takeFullAzimuth();
+        if (!circle.empty()) circles.emplace_back(fileName, std::move(circle));
+      }
     } catch (const PlotFileError& error) {
       result.text = error.cause;
       result.errorLine = std::uint32_t(error.line);
@@ -170,6 +180,15 @@ EMSCRIPTEN_KEEPALIVE const char* lobeview_sweep(const char* const* antennas, int
     lastResult.append(reinterpret_cast<const char*>(page.data()), page.size());
     lastResult.append(reinterpret_cast<const char*>(cells.data()), cells.size());
   }
+  return sized();
+}
+
+// The whole azimuth circle of file name (ConvertedInput::takeFullAzimuth's 180 gains), after its length in bytes;
+// none when its source is symmetric or not converted here.
+EMSCRIPTEN_KEEPALIVE const char* lobeview_full_circle(const char* name) {
+  lastResult.clear();
+  for (const auto& [file, circle] : circles)
+    if (file == name) lastResult.assign(reinterpret_cast<const char*>(circle.data()), circle.size() * sizeof(float));
   return sized();
 }
 

@@ -57,6 +57,16 @@ for (const [name, body] of Object.entries(testFiles)) fs.writeFileSync(path.join
 const necRun = spawnSync('nec2c', ['-i', path.join(sourceDir, 'examples', 'yagi3_20m_fs.nec'), '-o',
                                    path.join(plotDir, 'nec_antenna.out')]);
 assert.equal(necRun.status, 0, `nec2c did not run: ${necRun.error || necRun.stderr}`);
+// A sweep over four frequencies (nec2c's vertical over ground) and a lopsided source (its inverted L, a whole circle).
+{
+  const deck = fs.readFileSync(path.join(sourceDir, 'tests/report/decks/vertical_sweep_gnd.nec'), 'latin1');
+  fs.writeFileSync(path.join(scratch, 'sweep.nec'), deck.replace(/^RP .*$/m, 'RP 0 46 180 1000 0 0 2 2'), 'latin1');
+  for (const [input, output] of [[path.join(scratch, 'sweep.nec'), 'sweep.out'],
+                                 [path.join(sourceDir, 'tests/report/decks/invl_80m_gnd.nec'), 'invl.out']]) {
+    const run = spawnSync('nec2c', ['-i', input, '-o', path.join(plotDir, output)]);
+    assert.equal(run.status, 0, `nec2c did not run on ${input}: ${run.error || run.stderr}`);
+  }
+}
 
 let runs = 0;
 // The native viewer on the same files and keys: its shown page (snapshot), both pages (dump), its console.
@@ -386,6 +396,114 @@ async function main() {
     await expectCanvas(page, ['nec_antenna.out'], '');
     assert.deepEqual((await necFetches()).sort(), ['lobeview_nec.js', 'lobeview_nec.wasm']);
   });
+  // A sweep: its frequencies listed beside the canvas, PgDn, PgUp and F as natively, the list following them; a
+  // click on a frequency shows it; "Save animation" downloads the GIF --animate writes.
+  const shownFrequency = () => page.evaluate(() => {
+    const view = document.getElementById('sweep');
+    const buttons = [...document.querySelectorAll('#frequencies button')];
+    return { shown: !view.classList.contains('hidden'), texts: buttons.map((b) => b.textContent),
+             current: buttons.findIndex((b) => b.getAttribute('aria-current') === 'true') };
+  });
+  let sweepKeys = '';
+  await check('a picked sweep is plotted and its frequencies are listed', async () => {
+    await page.focus('#screen');
+    await page.keyboard.press('Escape');
+    await settle(page, 'ended');
+    await (await page.$('input[type=file]')).uploadFile(path.join(plotDir, 'sweep.out'));
+    await page.waitForFunction(() => window.lobeviewPage.phase === 'graphics', { timeout: deadline, polling: 5 });
+    await settle(page, 'graphics');
+    await expectCanvas(page, ['sweep.out'], '');
+    assert.deepEqual(await shownFrequency(),
+                     { shown: true, texts: ['14.000 MHz', '14.100 MHz', '14.200 MHz', '14.300 MHz'], current: 0 });
+  });
+  const sweepSteps = [['{PgDn}', 1], ['{PgDn}{PgDn}', 3], ['{PgDn}', 3], ['{PgUp}', 2], ['P', 2], ['F', 2],
+                      ['{PgUp}', 1], ['F', 1]];
+  for (const [more, current] of sweepSteps) {
+    await check(`sweep keys ${more}: the native page, the list at ${current}`, async () => {
+      await page.focus('#screen');
+      await press(page, more);
+      sweepKeys += more;
+      await settle(page, 'graphics');
+      await expectCanvas(page, ['sweep.out'], sweepKeys);
+      assert.equal((await shownFrequency()).current, current);
+    });
+  }
+  await check('a click on a frequency shows it as the steps to it do', async () => {
+    await page.click('#frequencies li:nth-child(4) button');
+    sweepKeys += '{PgDn}{PgDn}';
+    await settle(page, 'graphics');
+    await expectCanvas(page, ['sweep.out'], sweepKeys);
+    assert.equal((await shownFrequency()).current, 3);
+    await page.click('#frequencies li:nth-child(1) button');
+    sweepKeys += '{PgUp}{PgUp}{PgUp}';
+    await settle(page, 'graphics');
+    await expectCanvas(page, ['sweep.out'], sweepKeys);
+    assert.equal((await shownFrequency()).current, 0);
+  });
+  await check('Save animation downloads the GIF --animate writes, a frame per frequency', async () => {
+    await page.focus('#screen');
+    await press(page, '{PgDn}');
+    sweepKeys += '{PgDn}';
+    await settle(page, 'graphics');
+    const before = new Set(fs.readdirSync(downloads));
+    await page.click('#save-animation');
+    const until = Date.now() + deadline;
+    let file = null;
+    while (!file) {
+      const done = fs.readdirSync(downloads).filter((n) => n.endsWith('.gif') && !before.has(n));
+      if (done.length > 0) file = path.join(downloads, done[0]);
+      else if (Date.now() > until) throw new Error('no animation was saved');
+      else await new Promise((r) => setTimeout(r, 50));
+    }
+    assert.match(path.basename(file), /^lobeview-\d{8}-\d{6}\.gif$/);
+    await settle(page, 'graphics');
+    // The page is back at the frequency it showed.
+    await expectCanvas(page, ['sweep.out'], sweepKeys);
+    assert.equal((await shownFrequency()).current, 1);
+    const nativeGif = path.join(scratch, 'native.gif');
+    spawnSync(nativeBinary, ['--driver=headless', `--keys=${sweepKeys}`, `--animate=${nativeGif}`, 'sweep.out'],
+              { cwd: plotDir });
+    // Both decoded by the browser's own GIF reader, frame by frame.
+    const frames = (bytes) => page.evaluate(async (base64) => {
+      const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const decoder = new ImageDecoder({ data, type: 'image/gif' });
+      await decoder.tracks.ready;
+      const count = decoder.tracks.selectedTrack.frameCount;
+      const canvas = new OffscreenCanvas(720, 348);
+      const context = canvas.getContext('2d');
+      const out = [];
+      for (let i = 0; i < count; ++i) {
+        const { image } = await decoder.decode({ frameIndex: i });
+        context.drawImage(image, 0, 0);
+        image.close();
+        const pixels = context.getImageData(0, 0, 720, 348).data;
+        let lit = '';
+        for (let p = 0; p < pixels.length; p += 4) lit += pixels[p] > 127 ? '1' : '0';
+        out.push(lit);
+      }
+      return { size: [canvas.width, canvas.height], frames: out };
+    }, bytes.toString('base64'));
+    const got = await frames(fs.readFileSync(file));
+    const want = await frames(fs.readFileSync(nativeGif));
+    assert.equal(want.frames.length, 4, 'native frames');
+    assert.equal(got.frames.length, want.frames.length, 'frames');
+    got.frames.forEach((frame, i) => assert.ok(frame === want.frames[i], `frame ${i} differs from the native one`));
+    assert.notEqual(got.frames[0], got.frames[1], 'the frames of two frequencies');
+  });
+  await check('a lopsided source is drawn all round as natively', async () => {
+    await page.focus('#screen');
+    await page.keyboard.press('Escape');
+    await settle(page, 'ended');
+    await (await page.$('input[type=file]')).uploadFile(path.join(plotDir, 'invl.out'));
+    await page.waitForFunction(() => window.lobeviewPage.phase === 'graphics', { timeout: deadline, polling: 5 });
+    await settle(page, 'graphics');
+    await expectCanvas(page, ['invl.out'], '');
+    assert.equal((await shownFrequency()).shown, false, 'no sweep');
+    await page.focus('#screen');
+    await press(page, 'P');
+    await settle(page, 'graphics');
+    await expectCanvas(page, ['invl.out'], 'P');
+  });
   // The page at a laptop's size, 1366 x 657: the canvas takes the room beside the text at the largest whole scale
   // that fits (1), nothing is cut off, and the canvas is the picture the window shows at that size (--picture-size).
   // In a narrower window the canvas is the area-averaged picture of the room it has, the same as --picture-size
@@ -463,7 +581,10 @@ async function main() {
     const whole = fs.readFileSync(path.join(siteDir, 'lobeview_nec.js'));
     const cut = (request) => {
       if (new URL(request.url()).pathname.endsWith('/lobeview_nec.js')) {
-        request.respond({ status: 200, contentType: 'text/javascript', body: whole.subarray(0, whole.length >> 1) });
+        // Cut between two statements in the script's second half (before a function), so that it ends inside the
+        // module's function whatever the build puts where: its one error is the end of the input.
+        const at = whole.indexOf(';function ', whole.length >> 1) + 1;
+        request.respond({ status: 200, contentType: 'text/javascript', body: whole.subarray(0, at) });
       } else {
         request.continue();
       }

@@ -87,6 +87,21 @@ for (const deck of ['yagi3_20m_fs', 'gp_40m_gnd']) {
   cases.push({ name: 'dipole_20m_fs', keys: 'Asweep.out{Enter}{PgDn}{Space}{PgDn}F', files });
 }
 
+// A lopsided source, drawn all round as it is: nec2c's inverted L over ground, in every view, beside its mirror
+// image, and as the comparison of a plot file.
+{
+  const files = {};
+  for (const name of ['invl_80m_gnd', 'invl_80m_gnd_mirrored']) {
+    const out = path.join(scratch, `${name}.out`);
+    const nec = spawnSync('nec2c', ['-i', path.join(sourceDir, 'tests/report/decks', `${name}.nec`), '-o', out]);
+    assert.equal(nec.status, 0, `nec2c did not run on ${name}.nec: ${nec.error || nec.stderr}`);
+    files[`${name}.out`] = fs.readFileSync(out, 'latin1');
+  }
+  for (const keys of views) cases.push({ name: 'invl_80m_gnd.out', keys, files });
+  cases.push({ name: 'invl_80m_gnd.out', keys: 'Ainvl_80m_gnd_mirrored.out{Enter}P{Space}NL', files },
+             { name: 'dipole_20m_fs', keys: 'Ainvl_80m_gnd.out{Enter}P{Space}{Space}', files });
+}
+
 function runNative(c, index) {
   const dump = path.join(scratch, `native${index}.dump`);
   const text = path.join(scratch, `native${index}.text`);
