@@ -26,8 +26,24 @@ EM_ASYNC_JS(char*, hostConvertNec, (const char* name, const char* text, std::siz
     HEAPU32[resultSize >> 2] = 0;
     return 0;
   }
-  // Kept for the calls that follow a conversion (the sweep chart), which need not wait.
+  // Kept for the calls that follow a conversion (sweeps, full circles: web_sweep.cpp), which need not wait, with the
+  // copies they take: a C string of this module into the NEC module's memory (its pointer there, for its _free;
+  // 0 when it does not fit), and the NEC module's answer after its length into this module's (null when it is
+  // empty or does not fit; the length stays before it, 4 bytes little-endian).
   Module.lobeviewNec = nec;
+  Module.necString = (at) => {
+    let end = at;
+    while (HEAPU8[end]) ++end;
+    const copy = nec._malloc(end - at + 1);
+    if (copy) nec.HEAPU8.set(HEAPU8.subarray(at, end + 1), copy);
+    return copy;
+  };
+  Module.necAnswer = (packed) => {
+    const size = nec.HEAPU32[packed >> 2];
+    const answer = size === 0 ? 0 : _malloc(size + 4);
+    if (answer) HEAPU8.set(nec.HEAPU8.subarray(packed, packed + 4 + size), answer);
+    return answer;
+  };
   let nameLength = 1;
   while (HEAPU8[name + nameLength - 1]) ++nameLength;
   const input = nec._malloc(Math.max(length, 1) + nameLength);

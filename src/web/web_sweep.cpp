@@ -1,8 +1,9 @@
-// Frequency sweeps on the page. The import module (nec_module.cpp) keeps every frequency of the sweeps it converted
-// and steps through them as the command line's viewer does (control/sweep.cpp); it also draws the sweep chart. This
-// side answers the keys: it hands the module the antennas' files, reads the plot files it gives back into the
-// antennas' records and redraws, or puts the chart it drew on the page shown. So the module every page loads
-// carries only this, and a page that shows plot files only never loads the rest.
+// Frequency sweeps and full-circle cuts on the page. The import module (nec_module.cpp) keeps every frequency of the
+// sweeps it converted and steps through them as the command line's viewer does (control/sweep.cpp); it also draws
+// the sweep chart. This side answers the keys: it hands the module the antennas' files, reads the plot files it
+// gives back into the antennas' records and redraws, or puts the chart it drew on the page shown. The module also
+// keeps the whole circle of each lopsided source, which the composition asks for whenever it draws one. So the
+// module every page loads carries only this, and a page that shows plot files only never loads the rest.
 #include "web/web_sweep.h"
 
 #include <emscripten.h>
@@ -15,47 +16,42 @@
 #include "control/further_antennas.h"
 #include "control/sweep.h"
 #include "control/viewer.h"
+#include "control/whole_circle.h"
 #include "display/key_codes.h"
 #include "plotfile/loader.h"
 
-// The import module's answers, copied into this module's memory (null when the module is not there: no file that
-// is not a plot file has been opened yet).
+// The import module's answers (nec_on_demand.cpp's copies); nothing when the module is not there: no file that is
+// not a plot file has been opened yet.
 // clang-format off
 EM_JS(int, hostSweepHas, (const char* name), {
   const nec = Module.lobeviewNec;
-  if (!nec) return 0;
-  let end = name;
-  while (HEAPU8[end]) ++end;
-  const input = nec._malloc(end - name + 1);
+  const input = nec ? Module.necString(name) : 0;
   if (!input) return 0;
-  nec.HEAPU8.set(HEAPU8.subarray(name, end + 1), input);
   const has = nec._lobeview_sweep_has(input);
   nec._free(input);
   return has;
 });
-// The names (count pointers at names) go into the module's memory, and its answer (after its length) comes back.
+// The names (count pointers at names) go into the module's memory; its answer comes back after its length.
 EM_JS(char*, hostSweepStep, (const char* const* names, int count, int shown, int step, int chart), {
   const nec = Module.lobeviewNec;
   if (!nec) return 0;
   const table = nec._malloc(4 * Math.max(count, 1));
-  const copies = [];
-  for (let a = 0; a < count; ++a) {
-    const name = HEAPU32[(names >> 2) + a];
-    let end = name;
-    while (HEAPU8[end]) ++end;
-    const copy = nec._malloc(end - name + 1);
-    nec.HEAPU8.set(HEAPU8.subarray(name, end + 1), copy);
-    nec.HEAPU32[(table >> 2) + a] = copy;
-    copies.push(copy);
-  }
+  for (let a = 0; a < count; ++a) nec.HEAPU32[(table >> 2) + a] = Module.necString(HEAPU32[(names >> 2) + a]);
   const packed = nec._lobeview_sweep(table, count, shown, step, chart);
-  copies.forEach((copy) => nec._free(copy));
+  for (let a = 0; a < count; ++a) nec._free(nec.HEAPU32[(table >> 2) + a]);
   nec._free(table);
-  const size = nec.HEAPU32[packed >> 2];
-  if (size === 0) return 0;
-  const answer = _malloc(size);
-  if (answer) HEAPU8.set(nec.HEAPU8.subarray(packed + 4, packed + 4 + size), answer);
-  return answer;
+  return Module.necAnswer(packed);
+});
+// The whole circle of the file (count floats into gains); 0 when it has none.
+EM_JS(int, hostFullCircle, (const char* name, float* gains, int count), {
+  const nec = Module.lobeviewNec;
+  const input = nec ? Module.necString(name) : 0;
+  if (!input) return 0;
+  const packed = nec._lobeview_full_circle(input);
+  nec._free(input);
+  if (nec.HEAPU32[packed >> 2] !== 4 * count) return 0;
+  HEAPU8.set(nec.HEAPU8.subarray(packed + 4, packed + 4 + 4 * count), gains);
+  return 1;
 });
 // clang-format on
 
@@ -77,12 +73,12 @@ bool sweepKey(Viewer& v, std::string_view key) {
     const char* names[kMaxAntennas];
     for (int a = 0; a < v.antennaCount; ++a) names[a] = v.antennaFileName[a].c_str();
     answer = hostSweepStep(names, v.antennaCount, shownAntennaIndex(v), step, v.extras.sweepChart ? 1 : 0);
-    if (answer == nullptr || (step != 0 && answer[0] == 0)) {
+    if (answer == nullptr || (step != 0 && answer[4] == 0)) {
       std::free(answer);
       return true;  // the end of the sweep: nothing moves
     }
   }
-  const char* at = answer ? answer + 1 : nullptr;
+  const char* at = answer ? answer + 5 : nullptr;  // past the answer's length and its byte
   if (step != 0) {
     for (int a = 0; a < v.antennaCount; ++a) {
       // A fresh record: a frequency without an elevation cut must not keep another's.
@@ -113,5 +109,9 @@ bool sweepKey(Viewer& v, std::string_view key) {
 }  // namespace
 
 const SweepSupport kPageSweepSupport = {shownHasSweep, sweepKey};
+
+bool fullCircleOfFile(const std::string& fileName, std::array<float, kCircleSamples>& gains) {
+  return hostFullCircle(fileName.c_str(), gains.data(), kCircleSamples) != 0;
+}
 
 }  // namespace lobeview

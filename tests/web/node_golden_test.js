@@ -88,7 +88,7 @@ for (const deck of ['yagi3_20m_fs', 'gp_40m_gnd']) {
 }
 
 // A lopsided source, drawn all round as it is: nec2c's inverted L over ground, in every view, beside its mirror
-// image, and as the comparison of a plot file.
+// image (overlaid, the difference, the cursor), and as the comparison of a plot file.
 {
   const files = {};
   for (const name of ['invl_80m_gnd', 'invl_80m_gnd_mirrored']) {
@@ -98,6 +98,9 @@ for (const deck of ['yagi3_20m_fs', 'gp_40m_gnd']) {
     files[`${name}.out`] = fs.readFileSync(out, 'latin1');
   }
   for (const keys of views) cases.push({ name: 'invl_80m_gnd.out', keys, files });
+  // The comparisons that take the whole circle: the overlay, the difference and the bearing cursor's read-out.
+  for (const keys of ['O{Right}{Right}', 'PO{Left}', 'D{Home}{Right}', 'PD', '{Right}{Right}{Right}'])
+    cases.push({ name: 'invl_80m_gnd.out', keys: `Ainvl_80m_gnd_mirrored.out{Enter}${keys}`, files });
   cases.push({ name: 'invl_80m_gnd.out', keys: 'Ainvl_80m_gnd_mirrored.out{Enter}P{Space}NL', files },
              { name: 'dipole_20m_fs', keys: 'Ainvl_80m_gnd.out{Enter}P{Space}{Space}', files });
 }
