@@ -53,6 +53,7 @@
     presents: 0,
     firstPresentAt: null,
     firstAnswer: '',  // the first file, given to the file prompt when it asks
+    answering: false,  // a prompt on the plot reads its answer (from the line field)
     lastKeyAt: null,
     lastPresentAt: null,
   };
@@ -325,6 +326,20 @@
     },
     setBright(bright) {
       state.bright = bright;
+    },
+    // A prompt on the plot (the comparison's, the cutoff's) reads its answer: it is typed in the line field, as the
+    // text screen's are, and handed to the viewer as the keys that type it.
+    readingAnswer(reading) {
+      state.answering = reading;
+      if (reading) {
+        lineInput.disabled = false;
+        lineInput.value = '';
+        lineInput.focus();
+      } else if (!state.lineWaiter) {
+        lineInput.disabled = true;
+        lineInput.value = '';
+        if (state.phase === 'graphics') canvas.focus();
+      }
     },
     readLine() {
       if (state.aborting) return Promise.resolve(null);
@@ -674,9 +689,28 @@
       if (completion.candidates.length > 0) showStream(completion.candidates.join('  '), false);
       return;
     }
-    if (event.key !== 'Enter') return;
+    if (state.lineWaiter) {
+      if (event.key !== 'Enter') return;
+      event.preventDefault();
+      takeLine(lineInput.value);
+      return;
+    }
+    if (!state.answering || (event.key !== 'Enter' && event.key !== 'Escape')) return;
     event.preventDefault();
-    takeLine(lineInput.value);
+    state.lastKeyAt = performance.now();
+    if (event.key === 'Escape') {
+      // For a prompt that may be left (the comparison's); the others pass it over and the field stays as it is.
+      state.keys.push('Escape');
+      wake();
+      return;
+    }
+    // The answer goes to the plot's prompt as the keys that type it, then Enter. Keys typed after it go to the
+    // plot: the field takes the next answer when a prompt asks again ("Redo from start").
+    state.keys.push(...lineInput.value, 'Enter');
+    lineInput.value = '';
+    lineInput.disabled = true;
+    canvas.focus();
+    wake();
   });
 
   canvas.addEventListener('pointerdown', () => canvas.focus());

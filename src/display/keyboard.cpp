@@ -175,6 +175,18 @@ std::optional<std::string> DisplaySurface::readAnswerLine(bool escapable, std::s
     at.column = 1;
     return std::move(*line);
   }
+  // The driver knows while the answer is read, however the reading ends.
+  struct Reading {
+    PlotDriver* driver;
+    explicit Reading(PlotDriver* d) : driver(d) {
+      if (driver != nullptr) driver->readingAnswer(true);
+    }
+    ~Reading() {
+      if (driver != nullptr) driver->readingAnswer(false);
+    }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+  } reading(driver_);
   return editAnswerLine(
       grid_,
       [this] {

@@ -48,6 +48,10 @@ class PlotDriver {
   virtual std::string failureReason() const { return {}; }
   // Names what the open window shows (its title bar); a driver without a title has nothing to do.
   virtual void setTitle(std::string_view title) { (void)title; }
+  // A prompt on the page begins (true) or ends (false) reading its answer: a front end with a line field of its
+  // own (the web page's) takes the answer's keys there and hands them on as keys typed on the plot. Most drivers
+  // have nothing to do.
+  virtual void readingAnswer(bool reading) { (void)reading; }
   // Says something the user must see beside the picture (a watched file that no longer reads), until the next key
   // or until it is taken away with an empty note: the window in its title, the terminal on its last row. A driver
   // with nowhere to say it has nothing to do.

@@ -22,6 +22,10 @@ void ScriptedDriver::setTitle(std::string_view title) {
   if (live_ != nullptr) live_->setTitle(title);
 }
 
+void ScriptedDriver::readingAnswer(bool reading) {
+  if (live_ != nullptr) live_->readingAnswer(reading);
+}
+
 void ScriptedDriver::close() {
   if (live_ != nullptr) live_->close();
 }

@@ -35,6 +35,7 @@ class ScriptedDriver : public PlotDriver {
   DriverKey pollKey() override;
   void waitForInput(int maxMilliseconds) override;
   void setTitle(std::string_view title) override;
+  void readingAnswer(bool reading) override;
   void leavingGraphicsMode() override;
   std::string failureReason() const override;
 

@@ -38,6 +38,7 @@ EM_ASYNC_JS(int, hostReadLine, (char* buffer, int capacity), {
   if (line === null) return -1;
   return stringToUTF8(line, buffer, capacity);
 });
+EM_JS(void, hostReadingAnswer, (int reading), { Module.lobeviewHost.readingAnswer(reading !== 0); });
 // clang-format on
 
 namespace lobeview {
@@ -61,6 +62,9 @@ class PageDriver : public PlotDriver {
       if (!key.empty()) return {KeyStatus::key, std::move(key)};
     }
   }
+
+  // The prompt's answer is typed in the page's line field, as the text screen's are; the field hands it on as keys.
+  void readingAnswer(bool reading) override { hostReadingAnswer(reading ? 1 : 0); }
 
   // The page's wait is bounded: it hands the browser back its event loop every 10 ms at most.
   void waitForInput(int maxMilliseconds) override { hostWait(maxMilliseconds < 0 ? 10 : maxMilliseconds); }

@@ -292,5 +292,17 @@ TEST(ReadLineGraphics, TabCompletesTheNameAndListsTheNamesThatFit) {
   EXPECT_EQ(plain.surface.readLine("", false, AnswerKind::text).text, "ab");
 }
 
+// The driver is told when a prompt on the page reads its answer and when it stops, however it stops (a front end
+// with a line field of its own takes the answer there).
+TEST(ReadLineGraphics, TheDriverKnowsWhileTheAnswerIsRead) {
+  GraphicsSurface g;
+  g.scripted.setKeys(keysOf("x\r7\r"));
+  EXPECT_EQ(g.surface.readLine("", false, AnswerKind::number).number, 7.0f);
+  EXPECT_EQ(g.driver.readings, (std::vector<bool>{true, false, true, false}));  // "Redo from start" asks again
+  g.driver.readings.clear();
+  EXPECT_THROW(g.surface.readLine("", false, AnswerKind::number), InputClosed);
+  EXPECT_EQ(g.driver.readings, (std::vector<bool>{true, false}));
+}
+
 }  // namespace
 }  // namespace lobeview::testing

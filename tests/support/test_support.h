@@ -55,6 +55,8 @@ class NullDriver : public PlotDriver {
   void waitForInput(int) override {}
   std::vector<std::string> notes;  // what showNote was given, in order
   void showNote(std::string_view note) override { notes.emplace_back(note); }
+  std::vector<bool> readings;  // what readingAnswer was told, in order
+  void readingAnswer(bool reading) override { readings.push_back(reading); }
 };
 
 // A path to a checked-in file of the source tree.

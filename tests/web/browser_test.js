@@ -308,6 +308,32 @@ async function main() {
     });
   }
 
+  // The prompts on the plot take their answers where the text screen's are typed: the line field, focused when
+  // the prompt asks; Esc there leaves the comparison prompt; the keys after the answer go to the plot again.
+  await check('the comparison prompt takes its answer in the line field, and Esc there', async () => {
+    const fieldAsks = () => page.waitForFunction(() => document.activeElement === document.getElementById('line') &&
+                                                       !document.getElementById('line').disabled,
+                                                 { timeout: deadline, polling: 5 });
+    await page.focus('#screen');
+    await page.keyboard.press('A');
+    await fieldAsks();
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => document.activeElement === document.getElementById('screen') &&
+                                     document.getElementById('line').disabled, { timeout: deadline, polling: 5 });
+    keys += 'A{Esc}';
+    await settle(page, 'graphics');
+    await expectCanvas(page, words, keys);
+    await page.keyboard.press('A');
+    await fieldAsks();
+    await page.keyboard.type('first_antenna.plt');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('P');  // straight after: the plot takes it
+    keys += 'Afirst_antenna.plt{Enter}P';
+    await settle(page, 'graphics');
+    await expectCanvas(page, words, keys);
+    assert.equal(await page.evaluate(() => document.getElementById('line').disabled), true, 'the field rests');
+  });
+
   await check('Save picture writes the picture --picture writes (green phosphor)', async () => {
     await page.select('#phosphor', 'green');
     await page.click('#save-picture');

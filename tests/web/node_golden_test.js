@@ -156,6 +156,7 @@ function makeHost(c) {
       atLineStart = true;
     },
     setBright() {},
+    readingAnswer() {},  // the key script types the answers of the prompts on the plot
     readLine() {
       if (lines.length === 0) return Promise.resolve(null);
       const line = lines.shift();
