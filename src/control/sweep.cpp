@@ -44,6 +44,11 @@ void showFrequencyAt(Viewer& v, std::size_t next) {
     AntennaPlot plot;
     parsePlotFile(sweep.plotTexts[nearest], plot);
     storedAntenna(v, a) = std::move(plot);
+#if !defined(LOBEVIEW_NO_FULL_CIRCLE)
+    // The frequency's own whole circle, where its halves differ: the one loaded was another frequency's.
+    v.extras.fullAzimuthDbi[static_cast<std::size_t>(a)] =
+        nearest < sweep.fullAzimuthDbi.size() ? sweep.fullAzimuthDbi[nearest] : std::vector<float>{};
+#endif
   }
   // Relative gain follows the new peaks; every antenna's page is drawn again, the shown one staying on display
   // (under the chart, its marker moves instead and the plots are drawn when F leaves it).

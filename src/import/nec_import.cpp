@@ -168,6 +168,7 @@ void keepSweep(const NecOutput& output, const NecCutOptions& cuts, const std::st
     if (conversion.frequencyMHz == converted.frequencyMHz) sweep.shown = sweep.plotTexts.size();
     sweep.frequenciesMHz.push_back(mhz);
     sweep.plotTexts.push_back(conversion.plotText);
+    sweep.fullAzimuthDbi.push_back(lopsidedCircle(conversion.pattern, conversion.notes));
     const auto& feed = conversion.pattern.frequencies.front().feedImpedanceOhm;
     sweep.impedanceOhms.emplace_back(feed ? feed->real() : 0.0, feed ? feed->imag() : 0.0);
     known = known && feed.has_value();

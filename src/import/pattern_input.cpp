@@ -50,6 +50,7 @@ PatternTextConversion convertPatternText(std::string_view contents, const NecCut
       if (pattern.frequencyMHz == shown) sweep->shown = sweep->plotTexts.size();
       sweep->frequenciesMHz.push_back(*pattern.frequencyMHz);
       sweep->plotTexts.push_back(each.plotText);
+      sweep->fullAzimuthDbi.push_back(lopsidedCircle(each.pattern, each.notes));
     }
   }
   result.notes = std::move(conversion.notes);

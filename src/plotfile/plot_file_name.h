@@ -75,6 +75,10 @@ struct ConvertedSweep {
   std::size_t shown = 0;
   // The feed point's impedance at each frequency where the source gives it (else empty): resistance, reactance.
   std::vector<std::pair<double, double>> impedanceOhms;
+#if !defined(LOBEVIEW_NO_FULL_CIRCLE)
+  // Each frequency's whole azimuth circle where its halves differ (else empty), as takeFullAzimuth gives it.
+  std::vector<std::vector<float>> fullAzimuthDbi;
+#endif
   // What the layer above works out of the frequencies once (the viewer's sweep chart, kSweepFigureCount figures a
   // frequency): empty until then.
   static constexpr std::size_t kSweepFigureCount = 8;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "display/page_layout.h"
+#include "import/pattern_writers.h"
 #include "report/report.h"
 #include "support/test_support.h"
 
@@ -106,6 +107,30 @@ TEST_F(FullCircle, ALobeAcrossTheSeamHasItsOwnWidth) {
   // The whole circle's half-power width is the lobe's 40 degrees, not the 320 on the other side of the seam.
   EXPECT_NE(csv.find(",40.00,"), std::string::npos) << csv << err.str();
   EXPECT_NE(err.str().find("seam.csv: the azimuth pattern is not symmetric"), std::string::npos) << err.str();
+}
+
+// A sweep of lopsided patterns (an FF Tab file of two frequencies, the beam 30 degrees one side of forward at the
+// first and the other side at the second): PgDn shows the second frequency's own whole circle, the page that
+// --frequency gives for it, not the first's circle again.
+TEST_F(FullCircle, ASweepStepShowsEachFrequencysOwnCircle) {
+  testing::TestAntenna first = testing::lopsidedAntenna();
+  testing::TestAntenna second = first;
+  second.azimuth = [azimuth = first.azimuth](double bearing) { return azimuth(-bearing); };
+  second.frequencyMHz = 14.35;
+  const std::string later = testing::writeFfTab(second);
+  testing::writeFile("sweep.txt", testing::writeFfTab(first) + later.substr(later.find(" Frequency")));
+  for (const char* view : {"", "P"}) {
+    const PageBytes stepped = shownPage("sweep.txt", std::string(view) + "{PgDn}");
+    const std::string command = std::string(LOBEVIEW_BINARY) + " --driver=headless --frequency=14.35 --keys='" + view +
+                                "' --dump=pages.bin sweep.txt > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string bytes = testing::readFileBytes("pages.bin");
+    ASSERT_EQ(bytes.size(), 2 * std::size_t(kPageBytes));
+    PageBytes asked{};
+    std::copy_n(bytes.begin(), kPageBytes, asked.begin());
+    EXPECT_EQ(stepped, asked) << "view '" << view << "'";
+    EXPECT_NE(stepped, shownPage("sweep.txt", view)) << "view '" << view << "'";
+  }
 }
 
 }  // namespace
