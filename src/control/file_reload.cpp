@@ -72,6 +72,22 @@ void keepFrequencyShown(Viewer& v, const std::string& name, const ConvertedSweep
   }
 }
 
+// The antenna's whole azimuth circle after its file was read again: the one of its sweep's frequency shown, else
+// the file's (none for a plot file or a symmetric source).
+void takeWholeCircle(Viewer& v, int antenna, const std::string& name) {
+#if defined(LOBEVIEW_NO_FULL_CIRCLE)
+  (void)v;
+  (void)antenna;
+  (void)name;
+#else
+  ConvertedSweeps* const sweeps = v.finder.convertedInput.sweeps;
+  const ConvertedSweep* const sweep = sweeps ? sweeps->of(name) : nullptr;
+  v.extras.fullAzimuthDbi[static_cast<std::size_t>(antenna)] = sweep && sweep->shown < sweep->fullAzimuthDbi.size()
+                                                                   ? sweep->fullAzimuthDbi[sweep->shown]
+                                                                   : v.finder.lastFullAzimuth;
+#endif
+}
+
 }  // namespace
 
 bool reloadChangedFiles(Viewer& v) {
@@ -90,6 +106,7 @@ bool reloadChangedFiles(Viewer& v) {
     if (load.outcome == LoadOutcome::loaded) {
       if (before) keepFrequencyShown(v, name, *before, plot);
       storedAntenna(v, a) = std::move(plot);
+      takeWholeCircle(v, a, name);
       anyRead = true;
       continue;
     }

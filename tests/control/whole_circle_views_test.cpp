@@ -8,9 +8,12 @@
 #include <fstream>
 
 #include "control/bearing_cursor.h"
+#include "control/command_loop.h"
 #include "control/comparison_views.h"
 #include "control/composition.h"
+#include "control/file_reload.h"
 #include "control/further_antennas.h"
+#include "control/startup.h"
 #include "control/viewer_fixture.h"
 #include "control/whole_circle.h"
 #include "display/key_codes.h"
@@ -256,6 +259,38 @@ TEST_F(WholeCircleViews, RelativeGainTakesTheWholeCirclesPeak) {
   const float yagi = storedAntenna(v, 2).azimuthPeakDb;
   EXPECT_EQ(azimuthOffsetOf(v, 0), static_cast<float>(double(yagi) - 8.0));
   EXPECT_EQ(azimuthOffsetOf(v, 2), 0.0f);
+}
+
+// A measured file written again with its beam on the other side (bearing 300) is drawn from its new circle: the
+// page is the one a viewer started on the new file shows.
+TEST_F(WholeCircleViews, AFileReadAgainIsDrawnFromItsNewCircle) {
+  ScriptedWatch watch;
+  followFilesOnDisk(v, watch, driver);
+  start(measured);
+  press("P");
+  const PageBytes before = v.surface.page(0);
+  {
+    std::ofstream out(measured);
+    out << "Bearing (deg),Gain (dBi)\n";
+    const std::vector<float> gains = measuredGains();
+    for (std::size_t i = 0; i < gains.size(); ++i) {
+      char line[48];
+      std::snprintf(line, sizeof line, "%zu,%.2f\n", (360 - 2 * i) % 360, double(gains[i]));
+      out << line;
+    }
+  }
+  watch.changed = {measured};
+  ASSERT_TRUE(reloadChangedFiles(v));
+  EXPECT_NE(v.surface.page(0), before);
+
+  StringConsole otherConsole;
+  NullDriver otherDriver;
+  Viewer fresh{otherConsole};
+  fresh.surface.attachDriver(&otherDriver);
+  fresh.finder.convertedInput = patternConvertedInput({}, {});
+  startToFirstPlot(fresh, measured);
+  dispatchKey(fresh, "P");
+  EXPECT_EQ(fresh.surface.page(0), v.surface.page(0));
 }
 
 }  // namespace
