@@ -48,7 +48,11 @@ std::optional<std::string> necStoppedEarly(const NecOutput& output, std::string_
   // The banner from the head, the last line nec2c wrote from the reader.
   const std::optional<std::string> stop = necStopLine(std::string(head) + "\n" + output.lastLine);
   if (!stop) return std::nullopt;
-  return "nec2c stopped before a pattern was computed: " + *stop;
+  // The program that wrote the listing by its banner: nec2c, NEC-2D or NEC-2.
+  const std::string program = output.dialect == NecDialect::nec2c   ? "nec2c"
+                              : output.dialect == NecDialect::nec2d ? "NEC-2D"
+                                                                    : "NEC-2";
+  return program + " stopped before a pattern was computed: " + *stop;
 }
 
 NecConversion convertNecText(std::string_view text, const NecCutOptions& cuts, NecOutput* parsed) {

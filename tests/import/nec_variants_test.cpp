@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "import/nec_output.h"
@@ -165,6 +166,20 @@ TEST_P(BrokenNecVariant, IsRefusedAtItsLineWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, BrokenNecVariant, ::testing::ValuesIn(brokenListings()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NecVariant, ARunStoppedBeforeAPatternIsSaidInTheProgramsName) {
+  using Writer = std::string (*)(std::string_view);
+  const std::vector<std::pair<Writer, const char*>> programs = {{testing::asNec2dOutput, "NEC-2D"},
+                                                                {testing::asFortranNec2Output, "NEC-2"}};
+  for (const auto& [write, program] : programs) {
+    std::string listing = write(nec2cListing("examples/dipole_20m_fs.nec"));
+    listing = listing.substr(0, listing.find("RADIATION PATTERNS"));
+    listing = listing.substr(0, listing.rfind('\n') + 1) + "  GEOMETRY DATA CARD ERROR\n";
+    const PatternTextConversion got = convertPatternText(listing, {});
+    EXPECT_FALSE(got.converted);
+    EXPECT_EQ(got.error, std::string(program) + " stopped before a pattern was computed: GEOMETRY DATA CARD ERROR");
+  }
+}
 
 TEST(FortranFixed, WritesAsFortranDoes) {
   EXPECT_EQ(testing::fortranFixed(0.0, 8, 2), "     .00");
