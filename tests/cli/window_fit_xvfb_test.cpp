@@ -166,7 +166,7 @@ TEST_F(WindowFitOnXvfb, OnALaptopScreenItFitsFillsTheScreenAndSavesWhatItShows) 
   launch.workingDirectory = shots;
   ChildProcess run(launch);
   const std::string window = waitForWindow(server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(run);
 
   // Scale 2 (1440 x 1044) does not fit 1366 x 768; scale 1 does, centred below the room for a title bar.
   const Geometry first = geometry(server.display(), window);
@@ -244,7 +244,7 @@ TEST_F(WindowFitOnXvfb, ResizedToHalfALaptopItShowsEveryPageColumnAveraged) {
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   ChildProcess run(viewer(server.display(), {"examples/yagi3_20m_fs.plt"}));
   const std::string window = waitForWindow(server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(run);
   testing::runChild(toolSpec(server.display(), {xdotool, "windowsize", window, "683", "495"}));
   const Geometry resized = geometryBecomes(
       server.display(), window, {geometry(server.display(), window).x, geometry(server.display(), window).y, 683, 495});

@@ -143,7 +143,7 @@ TEST_F(WindowOnXvfb, ShowsTheHeadlessPageScaledTakesKeysAndEndsOnEsc) {
   ChildProcess viewer(windowedViewer(
       server.display(), {"--keys=P", "--snapshot=" + scratch.file("window.png"), "examples/yagi3_20m_fs.plt"}));
   const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
 
   EXPECT_EQ(windowMismatch(import, server.display(), window, rectangular), 0)
       << "window pixels that differ from the headless page (-1: the window is not 1440 x 1044)";
@@ -206,7 +206,7 @@ TEST_F(WindowOnXvfb, FileRewrittenUnderTheWindowIsShownAgainWithTheViewKept) {
   ChildSpec launch = windowedViewer(server.display(), {"--keys=P", shown});
   ChildProcess viewer(launch);
   const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
   ASSERT_EQ(windowMismatch(import, server.display(), window, yagi), 0) << "the first plot, rectangular";
 
   // Saved in place, as nec2c and many programs write.
@@ -253,7 +253,7 @@ TEST_F(WindowOnXvfb, DeckSavedUnderTheWindowIsRunAgain) {
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   ChildProcess viewer(windowedViewer(server.display(), {deck}));
   const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
   ASSERT_EQ(windowMismatch(import, server.display(), window, dipole), 0) << "the deck's first run";
   testing::writeFile(deck, readFileBytes(examples + "gp_40m_gnd.nec"));
   EXPECT_EQ(windowMismatch(import, server.display(), window, groundPlane), 0) << "after the deck was saved";
@@ -291,7 +291,7 @@ TEST_F(WindowOnXvfb, SweepWrittenAgainUnderTheWindowKeepsTheFrequencyShown) {
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   ChildProcess viewer(windowedViewer(server.display(), {"--keys={PgDn}", shown}));
   const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
   ASSERT_EQ(windowMismatch(import, server.display(), window, stepped), 0) << "the second frequency";
   testing::writeFile(shown, readFileBytes(after));
   EXPECT_EQ(windowMismatch(import, server.display(), window, steppedAfter), 0) << "after the sweep was written again";
@@ -349,7 +349,7 @@ TEST_F(WindowOnXvfb, ComparisonTypedIntoTheWindowShowsWhatTheHeadlessRunShows) {
   }
   ChildProcess viewer(windowedViewer(server.display(), {"examples/yagi3_20m_fs.plt"}));
   const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
   ASSERT_EQ(windowMismatch(import, server.display(), window, headlessPage(scratch, "")), 0) << "the first plot";
 
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -398,7 +398,7 @@ TEST_F(WindowOnXvfb, PrintScreenSavesThePictureAndNeverReachesTheViewer) {
   launch.workingDirectory = shots;
   ChildProcess viewer(launch);
   const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
   ASSERT_EQ(windowMismatch(import, server.display(), window, rectangular), 0) << "before Print Screen";
 
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Print"}));
@@ -446,7 +446,7 @@ TEST_F(WindowOnXvfb, DeadKeysComposeTheLettersTypedAtAPrompt) {
   launch.environment["XCOMPOSEFILE"] = std::nullopt;
   ChildProcess viewer(launch);
   const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
   // The layout is changed while the viewer holds its connection: the server keeps it until its last client goes.
   ASSERT_EQ(testing::runChild(toolSpec(server.display(), {setxkbmap, "-layout", "us", "-variant", "intl"})).status, 0);
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "a"}));
@@ -468,7 +468,7 @@ TEST_F(WindowOnXvfb, TheTitleNamesTheAntennaOnDisplay) {
   ChildProcess viewer(
       windowedViewer(server.display(), {"--keys=Aexamples/dipole_20m_fs{Enter}", "examples/yagi3_20m_fs.plt"}));
   const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
   // The title changes a moment after the key: it is read again until it is the one expected or the time is up.
   auto titleBecomes = [&](const std::string& expected) {
     std::string title;
@@ -499,7 +499,7 @@ TEST_F(WindowOnXvfb, AWindowDestroyedByAnotherClientEndsTheRunQuietly) {
     ScratchDirectory scratch;
     ChildProcess viewer(windowedViewer(server.display(), {"examples/yagi3_20m_fs.plt"}));
     const std::string window = waitForWindow(xdotool, server.display());
-    ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+    ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
     // Idle: the first plot is on the screen, so the viewer has drawn it and waits for an event.
     if (idleFirst) {
       ASSERT_EQ(windowMismatch(import, server.display(), window, headlessPage(scratch, "")), 0);
@@ -546,7 +546,7 @@ TEST_F(WindowOnXvfb, WithNoFileNamedTheFirstPromptIsAskedInTheWindow) {
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   ChildProcess viewer(windowedViewer(server.display(), {}));
   const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
   EXPECT_EQ(windowMismatch(import, server.display(), window, asked), 0) << "the prompt in the window";
 
   testing::runChild(toolSpec(server.display(), {xdotool, "type", "--window", window, "examples/yagi3"}));
@@ -578,7 +578,7 @@ TEST_F(WindowOnXvfb, TabAtTheComparisonPromptCompletesAsTheHeadlessRunDoes) {
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   ChildProcess viewer(windowedViewer(server.display(), {"examples/yagi3_20m_fs.plt"}));
   const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared";
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
   ASSERT_EQ(windowMismatch(import, server.display(), window, headlessPage(scratch, "")), 0) << "the first plot";
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "a"}));
   testing::runChild(toolSpec(server.display(), {xdotool, "type", "--window", window, "examples/yagi2"}));

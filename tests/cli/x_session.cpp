@@ -63,6 +63,13 @@ std::string waitForWindow(const std::string& xdotool, const std::string& display
   return {};
 }
 
+std::string whyNoWindow(ChildProcess& run) {
+  const bool ended = run.wait(1s);
+  const ChildResult result = run.result();
+  return (ended ? "the run ended with status " + std::to_string(result.status) : std::string("the run still ran")) +
+         "; its error output: \"" + result.err + "\"";
+}
+
 PageBytes snapshotPage(const std::string& path) {
   const std::string png = readFileBytes(path);
   PageBytes page{};

@@ -44,6 +44,10 @@ ChildSpec toolSpec(const std::string& display, std::vector<std::string> argv);
 // The first lobeview window's id once one is mapped ("lobeview - " titles it), "" after 30 s without one.
 std::string waitForWindow(const std::string& xdotool, const std::string& display);
 
+// Why a run shows no window, for a failure's message: it ended (its status and error output), or it still ran
+// (it is ended here, and its error output so far said).
+std::string whyNoWindow(ChildProcess& run);
+
 // The page of a --snapshot file.
 PageBytes snapshotPage(const std::string& path);
 
