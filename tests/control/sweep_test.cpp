@@ -500,6 +500,21 @@ TEST_F(SweepTest, SpaceUnderTheChartShowsTheNextAntennaAtTheFrequencyReached) {
   }
 }
 
+// The bearing cursor keeps what it drew over to put back at its next step; under the chart there is none of the plot
+// to put back: a cursor key shows the plot with the cursor moved, as the same keys without the chart do.
+TEST_F(SweepTest, ACursorKeyUnderTheChartShowsThePlotWithTheCursorMoved) {
+  const std::string right = keys::extended(keys::kRight);
+  const std::string sweep = yagi();
+  OtherViewer plain(sweep, std::nullopt);
+  dispatchKey(plain.v, right);
+  dispatchKey(plain.v, right);
+  startOn(sweep);
+  press(right);
+  press("F");
+  press(right);
+  EXPECT_EQ(shownDigest(v), shownDigest(plain.v));
+}
+
 TEST_F(SweepTest, TheChartHasAPanelForEachFigureAndALegendOfEveryAntennaInItsPen) {
   const std::string first = yagi();
   const std::string second = vertical();
