@@ -1,10 +1,10 @@
 // The sweep chart. Up to eight small panels, three by three in the order peak gain, F/B, F/R, beamwidth, take-off,
 // SWR, R, X (a panel where the antenna shown has that figure at some frequency), and the legend in the slot after
-// the last. Each panel is a box with its name above it, its largest and smallest value beside its top and bottom
-// corners and the sweep's first and last frequency under it; every antenna with a sweep is a line through its
-// frequencies in its overlay pen (kPens, by antenna number), broken where a frequency lacks the figure, and a dotted
-// upright marks the frequency shown. The lines go through the same world window, viewport and pen as the plots; the
-// words through the text grid.
+// the last. Each panel is a box with its name above it (and the value at the frequency shown at that row's end), its
+// largest and smallest value beside its top and bottom corners and the sweep's first and last frequency under it; every
+// antenna with a sweep is a line through its frequencies in its overlay pen (kPens, by antenna number), broken where a
+// frequency lacks the figure, and a dotted upright marks the frequency shown. The lines go through the same world
+// window, viewport and pen as the plots; the words through the text grid.
 #include "control/sweep_chart.h"
 
 #include <algorithm>
@@ -140,7 +140,7 @@ void drawSweepLine(Plotter& p, const ConvertedSweep& sweep, const std::vector<Sw
   flush();
 }
 
-void drawPanel(Viewer& v, const Panel& panel, int slot, const ConvertedSweep& main) {
+void drawPanel(Viewer& v, const Panel& panel, int slot, ConvertedSweep& main) {
   Plotter& p = v.plotter;
   const SlotBox b = slotBox(slot);
   const float first = float(main.frequenciesMHz.front());
@@ -160,6 +160,12 @@ void drawPanel(Viewer& v, const Panel& panel, int slot, const ConvertedSweep& ma
     name += z0;
   }
   writeAt(v, b.nameRow, b.boxColumn, name.substr(0, std::size_t(kBoxCells)));
+  // The shown antenna's value at the marker, at the end of the name's row: up to the cell after the box, a blank
+  // before the next slot (the last cell of the page in the last column).
+  const float here = sweepFigures(main, v.extras.chartZ0Ohms)[main.shown][panel.figure];
+  const std::string hereText = std::isnan(here) ? "-" : valueText(here);
+  if (name.size() + 1 + hereText.size() <= std::size_t(kBoxCells + 1))
+    writeAt(v, b.nameRow, b.boxColumn + kBoxCells + 1 - int(hereText.size()), hereText);
   const std::string highText = valueText(high), lowText = valueText(low);
   writeAt(v, b.nameRow + 1, b.valueColumn + kValueCells - int(highText.size()), highText);
   writeAt(v, b.nameRow + 6, b.valueColumn + kValueCells - int(lowText.size()), lowText);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -536,6 +537,14 @@ TEST_F(SweepTest, TheChartHasAPanelForEachFigureAndALegendOfEveryAntennaInItsPen
   EXPECT_EQ(shadowRow(page, 19, 55, 2), " 2");
   EXPECT_EQ(shadowRow(page, 19, 64, 12), "vertical.out");
   EXPECT_EQ(shadowRow(page, 1, 63, 18), "14.000 MHz, 1 of 4");
+  // The value at the marker ends each name's row: the peak gain and the reactance of the first frequency.
+  const auto& figures = sweepFigures(*v.finder.convertedInput.sweeps->of(v.antennaFileName[0]));
+  for (const auto& [row, end, figure] : {std::tuple{2, 26, kPeakGain}, std::tuple{18, 53, kReactance}}) {
+    char value[16];
+    std::snprintf(value, sizeof value, "%.1f", double(figures[0][figure]));
+    const int length = int(std::string(value).size());
+    EXPECT_EQ(shadowRow(page, row, end - length + 1, length + 1), std::string(value) + " ") << figure;
+  }
   // Each legend row's sample is its antenna's pen: solid, then dashed.
   for (int a = 0; a < 2; ++a) {
     const int y = (17 + a) * kCellHeight + kCellHeight / 2;
