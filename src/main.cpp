@@ -261,6 +261,7 @@ int runProgram(const CommandLineOptions& options) {
                                       (options.driver == DriverChoice::automatic && windowDisplayAvailable()));
   if (!terminalRefused.empty()) {
     std::fprintf(stderr, "lobeview: %s\n", terminalRefused.c_str());
+    dropLateTerminalAnswers();
     return 1;
   }
   // With no file named the first prompt is asked in the window the plot will be shown in (a desktop launch has no
@@ -287,6 +288,8 @@ int runProgram(const CommandLineOptions& options) {
       if (status == 0) status = one;
     }
   }
+  // While the driver still holds the terminal in raw mode, so that a late answer is not echoed either.
+  dropLateTerminalAnswers();
   if (driver) driver->close();
   return status;
 }

@@ -596,6 +596,17 @@
   const isPlainName = (name) => name !== '' && name !== '.' && name !== '..' && !/[/\\\0]/.test(name) &&
                                 name.length <= 255;
 
+  // The name goes through the module's heap, not its stack: the run may be paused mid-call (Asyncify), its frames
+  // on that stack.
+  function handOver(name) {
+    const bytes = new TextEncoder().encode(name);
+    const at = module._malloc(bytes.length + 1);
+    module.HEAPU8.set(bytes, at);
+    module.HEAPU8[at + bytes.length] = 0;
+    module._lobeview_hand_over(at);
+    module._free(at);
+  }
+
   async function addFiles(fileList) {
     const picked = [...fileList];
     if (picked.length === 0 || !module) return;
@@ -614,8 +625,10 @@
         skipped.push(file.name);
         continue;
       }
-      // The same name again replaces the file, and its memory goes with the old contents.
+      // The same name again replaces the file, and its memory goes with the old contents. A file handed over opens
+      // by what it holds, whatever its name ends in (a plot file named x.txt, nec2c output named y.dat).
       module.FS.writeFile(`${kDirectory}/${file.name}`, bytes);
+      handOver(file.name);
       files.push(file);
     }
     const skippedNote = skipped.length > 0 ? ` Not taken (a folder, or not a file's name): ${skipped.join(', ')}.` : '';

@@ -65,6 +65,19 @@ constexpr std::string_view kSizeQuestions = "\x1b[14t\x1b[16t";
 // and draws nothing at all of a larger one; a terminal that does not say is held to that.
 constexpr std::string_view kSixelSizeQuestion = "\x1b[?2;1S";
 constexpr int kAssumedSixelMax = 1000;
+// The status question (DSR 5), which every terminal since the VT100 answers (CSI 0 n) after all it answered before.
+constexpr std::string_view kStatusQuestion = "\x1b[5n";
+// How long the end of the run waits for that answer: a terminal that answered the questions about pictures answers
+// it in a moment; one that did not may never.
+constexpr auto kStatusWaitAnswered = std::chrono::milliseconds(2000);
+constexpr auto kStatusWaitUnanswered = std::chrono::milliseconds(500);
+
+// Whether the questions about pictures were asked on this terminal, and whether their last answer came.
+struct AskedTerminal {
+  bool asked = false;
+  bool answered = false;
+};
+AskedTerminal gAsked;
 constexpr std::string_view kDeviceAttributes = "\x1b[c";
 // The alternate screen, the cursor hidden, the screen cleared.
 constexpr std::string_view kTakeScreen = "\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J";
@@ -583,6 +596,7 @@ TerminalGraphics probeTerminalGraphics(int waitMilliseconds) {
   std::string answers;
   TerminalAnswers parsed;
   if (writeAll(questions)) {
+    gAsked.asked = true;
     const auto deadline = Clock::now() + std::chrono::milliseconds(waitMilliseconds);
     auto askAgain = Clock::now() + kTmuxAskAgain;
     while (!parsed.complete) {
@@ -608,6 +622,7 @@ TerminalGraphics probeTerminalGraphics(int waitMilliseconds) {
   }
   tcsetattr(kInput, TCSANOW, &found);
   forgetTerminalModes();
+  gAsked.answered = parsed.complete;
 
   graphics.pictures = !passthrough           ? TerminalPictures::none
                       : parsed.kittyGraphics ? TerminalPictures::kitty
@@ -654,6 +669,66 @@ std::string textPlotNote(const TerminalGraphics& graphics) {
 
 std::unique_ptr<PlotDriver> makeTerminalGraphicsDriver(const TerminalGraphics& graphics, Phosphor phosphor) {
   return std::make_unique<TerminalGraphicsDriver>(graphics, phosphor);
+}
+
+void dropLateTerminalAnswers() {
+  if (!gAsked.asked || isatty(kInput) != 1) return;
+  gAsked.asked = false;
+  termios found{};
+  if (tcgetattr(kInput, &found) != 0) return;
+  flushStandardOutput();
+  const termios quiet = rawModes(found);
+  noteTerminalModes(kInput, found, "");
+  tcsetattr(kInput, TCSANOW, &quiet);
+  // What is not an answer was typed meanwhile: it is given back to the terminal's input, as if not read.
+  std::string typed;
+  if (writeAll(kStatusQuestion)) {
+    const auto deadline = Clock::now() + (gAsked.answered ? kStatusWaitAnswered : kStatusWaitUnanswered);
+    std::string held;
+    bool statusCame = false;
+    while (!statusCame) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) break;
+      pollfd p{kInput, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+      char bytes[256];
+      const ssize_t count = read(kInput, bytes, sizeof bytes);
+      if (count <= 0) {
+        if (count < 0 && errno == EINTR) continue;
+        break;  // the terminal is gone
+      }
+      held.append(bytes, static_cast<std::size_t>(count));
+      std::size_t i = 0;
+      while (i < held.size() && !statusCame) {
+        if (held[i] != '\x1b') {
+          typed += held[i++];
+          continue;
+        }
+        std::size_t end = i + 1;
+        if (end < held.size() && held[end] == '[') {
+          for (++end; end < held.size() && held[end] >= '0' && held[end] <= '9';) ++end;
+          if (end < held.size() && held[end] == 'n') {
+            statusCame = true;  // everything the terminal had to answer has come
+            i = end + 1;
+            break;
+          }
+        }
+        const std::size_t answer = terminalAnswerLength(std::string_view(held).substr(i));
+        if (answer == kUnfinishedAnswer) break;
+        if (answer > 0) {
+          i += answer;
+        } else {
+          typed += held[i++];
+        }
+      }
+      held.erase(0, i);
+    }
+    typed += held;  // an unfinished sequence: a key's, as far as can be told
+  }
+  tcsetattr(kInput, TCSANOW, &found);
+  forgetTerminalModes();
+  for (const char c : typed)
+    if (ioctl(kInput, TIOCSTI, &c) != 0) break;  // refused where the kernel forbids it: then the keys are gone
 }
 
 }  // namespace lobeview

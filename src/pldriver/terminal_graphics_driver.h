@@ -47,6 +47,13 @@ TerminalAnswers parseTerminalAnswers(std::string_view bytes);
 // means no pictures. pictures is none at once when standard input or output is not a terminal.
 TerminalGraphics probeTerminalGraphics(int waitMilliseconds);
 
+// At the end of the run: the terminal's answers to the questions about pictures that came after the last read (a
+// slow link, a second answer through tmux) would be left for the shell, which would show them as typed ("62;4c").
+// Asks the terminal's status, which it answers after everything it answered before, waits a bounded time for that
+// answer and drops every answer up to it; keys typed meanwhile are given back to the terminal's input. Does nothing
+// when no question was asked on this terminal.
+void dropLateTerminalAnswers();
+
 // The picture that fits the text area, keeping a text row free below a sixel picture (a terminal moves the cursor
 // under it), and, for sixel, within the largest sixel image: the largest whole scale where one fits (every picture
 // crosses the line to the terminal, and a whole scale's two colours are the cheapest to send), else the largest of

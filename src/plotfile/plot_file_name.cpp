@@ -126,6 +126,11 @@ bool PlotFileFinder::findAsGiven(const std::string& text, Result& result) {
 }
 
 PlotFileFinder::Result PlotFileFinder::find(std::string_view reply, bool withOldRule) {
+  // A file handed over is what it holds, whatever its name says.
+  if (handedOver != nullptr && std::find(handedOver->begin(), handedOver->end(), reply) != handedOver->end()) {
+    Result handed = reopen(std::string(reply));
+    if (handed.file.isOpen()) return handed;
+  }
   Result result;
   // A reply with a comma that names a file ("a,b.plt", "a,b" for "a,b.plt", "run,2.out") is that file: the comma's
   // quiet exit is for a reply that names none.

@@ -11,6 +11,7 @@
 //      "yagi.plt"), and when that name does not exist, the same name in any letter case;
 //   4. when none of those exists, the text with ".out" appended, when that is a file of the converted kind ("yagi"
 //      opens nec2c's "yagi.out").
+// A name handed over as a file (handedOver) is that file, by its content (as reopen), before these steps.
 // A reply with a comma is first tried whole by steps 1 and 2: a name that names an existing file ("a,b.plt") is that
 // file, without the quiet exit. Otherwise the comma asks for the quiet exit as it always did (derivePlotFileName),
 // whichever step opens the file.
@@ -135,6 +136,10 @@ class PlotFileFinder {
 
   // The kind of file this finder also opens and the loader converts; empty: plot files only.
   ConvertedInput convertedInput;
+  // Names of files handed over as files rather than typed (picked or dropped on the web page; null: none): such a
+  // name opens the file it names, by its content, whatever it ends in (a plot file named "x.txt", nec2c output
+  // named "y.dat"), before every other step. Owned by the caller, which may add names during the run.
+  const std::vector<std::string>* handedOver = nullptr;
 #if !defined(LOBEVIEW_NO_FULL_CIRCLE)
   // The full azimuth circle of the file loaded last (ConvertedInput::takeFullAzimuth); empty for a plot file.
   std::vector<float> lastFullAzimuth;

@@ -53,9 +53,18 @@ std::vector<std::string> keyScriptOf(std::string_view names) {
   return keys;
 }
 
+// The names of the files the page was handed (picked or dropped): each opens by its content whatever it ends in.
+std::vector<std::string> gHandedOver;
+
 }  // namespace
 
 extern "C" {
+
+// name (a file the page put in the viewer's directory from a pick or a drop) opens by its content from now on, in
+// this run and the next.
+EMSCRIPTEN_KEEPALIVE void lobeview_hand_over(const char* name) {
+  if (std::find(gHandedOver.begin(), gHandedOver.end(), name) == gHandedOver.end()) gHandedOver.emplace_back(name);
+}
 
 // Runs the viewer over commandLine in the current directory; returns the exit status. commandLine is one plot-file
 // name, or up to eight names one a line (the files picked together: the first antenna, the comparison, the rest).
@@ -87,6 +96,7 @@ EMSCRIPTEN_KEEPALIVE int lobeview_run(const char* commandLine, int scripted, con
   frontEnd.driver = &keyScript;
   frontEnd.onMissingDriver = [] {};
   attachFrontEnd(v, std::move(frontEnd));
+  v.finder.handedOver = &gHandedOver;
   std::vector<std::string> names;
   for (std::string_view rest = commandLine; !rest.empty();) {
     const std::size_t end = std::min(rest.find('\n'), rest.size());

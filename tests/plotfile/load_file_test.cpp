@@ -144,6 +144,36 @@ TEST_F(LoadPlotFile, TheNameAsGivenComesBeforeTheOldRule) {
   }
 }
 
+// A file handed over as a file (picked or dropped on the web page) is that file whatever its name ends in; a typed
+// name keeps the old rule, and so does the handed-over name's neighbour.
+TEST_F(LoadPlotFile, AHandedOverNameOpensTheFileItNames) {
+  writeFile("yagi.plt", titled("yagi.plt"));
+  writeFile("yagi.txt", titled("yagi.txt"));
+  writeFile("dipole.dat", titled("dipole.dat"));
+  writeFile("dipole.plt", titled("dipole.plt"));
+  const std::vector<std::string> handedOver = {"yagi.txt", "gone.txt"};
+  v.finder.handedOver = &handedOver;
+  const struct {
+    const char* reply;
+    const char* fileName;  // the file that opens
+  } cases[] = {
+      {"yagi.txt", "yagi.txt"},      // handed over: not yagi.plt
+      {"dipole.dat", "dipole.plt"},  // typed: the old rule
+      {"gone.txt", nullptr},         // handed over, since removed: the steps as ever find nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    markWorking();
+    if (c.fileName == nullptr) {
+      EXPECT_EQ(load(c.reply), LoadOutcome::notFound);
+      continue;
+    }
+    ASSERT_EQ(load(c.reply), LoadOutcome::loaded);
+    EXPECT_EQ(v.working.headerLine1, c.fileName);
+    EXPECT_EQ(v.loadedFileName, c.fileName);
+  }
+}
+
 TEST_F(LoadPlotFile, EachDirectoryIsReadOnceForTheLetterCaseFallback) {
   writeFile("Yagi.PLT", titled("yagi"));
   std::filesystem::create_directory("sub");

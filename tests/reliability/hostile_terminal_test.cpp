@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -41,6 +43,14 @@ bool pictureEnded(const PlayedTerminal& t, std::size_t from) {
 }
 
 int ended(PlayedTerminal& t) { return t.finish(kDeadline); }
+
+// Whether a program may put characters into its terminal's input: as root, or where the kernel still allows it.
+bool tiocstiAllowed() {
+  std::ifstream legacy("/proc/sys/dev/tty/legacy_tiocsti");
+  char allowed = '1';
+  legacy >> allowed;
+  return geteuid() == 0 || allowed != '0';
+}
 
 TEST(HostileTerminal, SizesOfIntMaxGiveAPictureOfASaneSizeAndEscStillEndsTheRun) {
   for (const bool kitty : {false, true}) {
@@ -187,6 +197,23 @@ TEST(HostileTerminal, ALateAnswerIsNotTypedIntoThePrompt) {
   t.type("\x1b");
   EXPECT_EQ(ended(t), 0);
   EXPECT_EQ(t.unreadInput(), 0);
+}
+
+// Answers that come after the run's last read (a second answer through tmux, a slow link) are not left for the shell,
+// which would show them as typed ("62;4;22c" at its prompt): the run ends by asking the terminal's status, drops the
+// answers that come before its answer, and gives back what was typed meanwhile (was: all of it left unread).
+TEST(HostileTerminal, AnswersAfterTheRunAreNotLeftForTheShell) {
+  Scratch s;
+  TerminalPart part;
+  const std::string typed = "ls\r";
+  part.statusAnswer = "\x1b[?62;4;22c\x1b[4;768;1024t\x1b_Gi=31;OK\x1b\\" + typed + "\x1b[0n";
+  PlayedTerminal t(part, {"--driver=terminal", "yagi"}, s.dir.path());
+  ASSERT_TRUE(t.readUntil([&] { return pictureEnded(t, 0); }, kDeadline)) << t.output();
+  t.type("\x1b");
+  EXPECT_EQ(ended(t), 0);
+  EXPECT_NE(t.output().find("\x1b[5n"), std::string::npos);
+  // What was typed goes back to the terminal's input where the kernel lets a program do so (TIOCSTI).
+  EXPECT_EQ(t.unreadInput(), tiocstiAllowed() ? int(typed.size()) : 0);
 }
 
 // An endless editrc (EDITRC=/dev/zero, a FIFO nobody writes, a file of 64 MiB) is not read: the prompt appears

@@ -115,7 +115,8 @@ void PlayedTerminal::answer() {
                                 {"\x1b[14t", &TerminalPart::textAreaAnswer},
                                 {"\x1b[16t", &TerminalPart::cellAnswer},
                                 {"\x1b[?2;1S", &TerminalPart::sixelSizeAnswer},
-                                {"\x1b[c", nullptr}};
+                                {"\x1b[c", nullptr},
+                                {"\x1b[5n", &TerminalPart::statusAnswer}};
   std::string reply;
   for (;;) {
     std::size_t best = std::string::npos;
@@ -208,7 +209,10 @@ int PlayedTerminal::finish(std::chrono::milliseconds deadline) {
     if (poll(&p, 1, 20) == 1) {
       std::array<char, 65536> out{};
       const ssize_t r = read(master_, out.data(), out.size());
-      if (r > 0) output_.append(out.data(), static_cast<std::size_t>(r));
+      if (r > 0) {
+        output_.append(out.data(), static_cast<std::size_t>(r));
+        answer();  // the run's last question (its status) is answered as the terminal would
+      }
     }
   }
   ended_ = true;

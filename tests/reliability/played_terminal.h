@@ -22,6 +22,7 @@ struct TerminalPart {
   std::string cellAnswer = "\x1b[6;16;8t";          // to CSI 16 t
   std::string sixelSizeAnswer;                      // to CSI ? 2 ; 1 S ("" for none)
   bool answerDeviceAttributes = true;
+  std::string statusAnswer = "\x1b[0n";  // to CSI 5 n (what comes before the status is sent before it)
   // After the device attributes, this is sent again once the viewer writes its next prompt or picture: an answer
   // that comes late (a second answer through tmux, a slow link).
   std::string lateAnswer;

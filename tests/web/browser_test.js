@@ -530,6 +530,35 @@ async function main() {
     await settle(page, 'graphics');
     await expectCanvas(page, ['invl.out'], 'P');
   });
+  // A file handed over (picked or dropped) opens by what it holds, whatever its name ends in: a plot file named
+  // gp_40m_gnd.txt is that file, not the example gp_40m_gnd.plt that the typed name's rule would open; nec2c output
+  // named .dat is converted as the .out it was.
+  const handedOver = [
+    ['a plot file named .txt', 'gp_40m_gnd.txt', fs.readFileSync(path.join(plotDir, 'first_antenna.plt')),
+     'first_antenna.plt'],
+    ['nec2c output named .dat', 'dipole_20m_fs.dat', fs.readFileSync(path.join(plotDir, 'nec_antenna.out')),
+     'nec_antenna.out'],
+  ];
+  for (const [label, name, body, nativeName] of handedOver) {
+    await check(`${label} dropped on the page opens by its content`, async () => {
+      await page.focus('#screen');
+      await page.keyboard.press('Escape');
+      await settle(page, 'ended');
+      await page.evaluate((fileName, text) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([Uint8Array.from(text, (c) => c.charCodeAt(0))], fileName));
+        document.querySelector('main').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
+                                                                            cancelable: true }));
+      }, name, body.toString('latin1'));
+      await page.waitForFunction(() => window.lobeviewPage.phase === 'graphics', { timeout: deadline, polling: 5 });
+      await settle(page, 'graphics');
+      await expectCanvas(page, [nativeName], '');
+      // A typed name that is not handed over keeps its rule: A with gp_40m_gnd.dat loads the example gp_40m_gnd.plt.
+      await press(page, 'Agp_40m_gnd.dat{Enter}');
+      await settle(page, 'graphics');
+      await expectCanvas(page, [nativeName], 'Agp_40m_gnd.dat{Enter}');
+    });
+  }
   // The page at a laptop's size, 1366 x 657: the canvas takes the room beside the text at the largest whole scale
   // that fits (1), nothing is cut off, and the canvas is the picture the window shows at that size (--picture-size).
   // In a narrower window the canvas is the area-averaged picture of the room it has, the same as --picture-size
