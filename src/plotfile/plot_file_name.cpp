@@ -16,6 +16,8 @@ namespace lobeview {
 
 namespace {
 
+constexpr std::size_t kMostDirectoriesKept = 256;
+
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string lowerAscii(std::string_view text) {
@@ -127,7 +129,7 @@ bool PlotFileFinder::findAsGiven(const std::string& text, Result& result) {
 
 PlotFileFinder::Result PlotFileFinder::find(std::string_view reply, bool withOldRule) {
   // A file handed over is what it holds, whatever its name says.
-  if (handedOver != nullptr && std::find(handedOver->begin(), handedOver->end(), reply) != handedOver->end()) {
+  if (handedOver != nullptr && handedOver->find("\n" + std::string(reply) + "\n") != std::string::npos) {
     Result handed = reopen(std::string(reply));
     if (handed.file.isOpen()) return handed;
   }
@@ -238,11 +240,16 @@ OpenedPlotFile PlotFileFinder::openWithCaseFallback(const std::string& fileName)
 const PlotFileFinder::CaseIndex& PlotFileFinder::entriesOf(const std::string& directory) {
   const auto known = directories_.find(directory);
   if (known != directories_.end()) return known->second;
+  // A directory that cannot be read is not kept: every name typed with a folder that does not exist ("xq/yagi")
+  // would otherwise add one for good, and a long run of such names grow the run's memory without end.
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  static const CaseIndex kNone;
+  if (dir == nullptr) return kNone;
+  // So many folders (a report of names in thousands of them, or one folder spelt many ways) are not all kept.
+  if (directories_.size() >= kMostDirectoriesKept) directories_.clear();
   CaseIndex& entries = directories_[directory];
-  if (DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str())) {
-    while (const dirent* entry = ::readdir(dir)) entries[lowerAscii(entry->d_name)].emplace_back(entry->d_name);
-    ::closedir(dir);
-  }
+  while (const dirent* entry = ::readdir(dir)) entries[lowerAscii(entry->d_name)].emplace_back(entry->d_name);
+  ::closedir(dir);
   for (auto& [lower, names] : entries) std::sort(names.begin(), names.end());
   return entries;
 }

@@ -138,8 +138,9 @@ class PlotFileFinder {
   ConvertedInput convertedInput;
   // Names of files handed over as files rather than typed (picked or dropped on the web page; null: none): such a
   // name opens the file it names, by its content, whatever it ends in (a plot file named "x.txt", nec2c output
-  // named "y.dat"), before every other step. Owned by the caller, which may add names during the run.
-  const std::vector<std::string>* handedOver = nullptr;
+  // named "y.dat"), before every other step. Each name on a line of its own, a line end before the first; owned by
+  // the caller, which may add names during the run.
+  const std::string* handedOver = nullptr;
 #if !defined(LOBEVIEW_NO_FULL_CIRCLE)
   // The full azimuth circle of the file loaded last (ConvertedInput::takeFullAzimuth); empty for a plot file.
   std::vector<float> lastFullAzimuth;
@@ -152,7 +153,7 @@ class PlotFileFinder {
   // now: a plot file when its name ends in .plt, else of the converted kind when it reads as one.
   Result reopen(const std::string& fileName);
 
-  // How many directories have been read so far.
+  // How many directories are kept from their reading (those that could be read, at most 256).
   std::size_t directoriesRead() const { return directories_.size(); }
 
  private:

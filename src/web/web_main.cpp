@@ -53,8 +53,9 @@ std::vector<std::string> keyScriptOf(std::string_view names) {
   return keys;
 }
 
-// The names of the files the page was handed (picked or dropped): each opens by its content whatever it ends in.
-std::vector<std::string> gHandedOver;
+// The names of the files the page was handed (picked or dropped), each on a line of its own: each opens by its
+// content whatever it ends in.
+std::string gHandedOver = "\n";
 
 }  // namespace
 
@@ -63,7 +64,7 @@ extern "C" {
 // name (a file the page put in the viewer's directory from a pick or a drop) opens by its content from now on, in
 // this run and the next.
 EMSCRIPTEN_KEEPALIVE void lobeview_hand_over(const char* name) {
-  if (std::find(gHandedOver.begin(), gHandedOver.end(), name) == gHandedOver.end()) gHandedOver.emplace_back(name);
+  (gHandedOver += name) += '\n';  // a name handed over again is there twice, to the same effect
 }
 
 // Runs the viewer over commandLine in the current directory; returns the exit status. commandLine is one plot-file

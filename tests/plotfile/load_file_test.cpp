@@ -151,7 +151,7 @@ TEST_F(LoadPlotFile, AHandedOverNameOpensTheFileItNames) {
   writeFile("yagi.txt", titled("yagi.txt"));
   writeFile("dipole.dat", titled("dipole.dat"));
   writeFile("dipole.plt", titled("dipole.plt"));
-  const std::vector<std::string> handedOver = {"yagi.txt", "gone.txt"};
+  static const std::string handedOver = "\nyagi.txt\ngone.txt\n";
   v.finder.handedOver = &handedOver;
   const struct {
     const char* reply;
@@ -183,6 +183,10 @@ TEST_F(LoadPlotFile, EachDirectoryIsReadOnceForTheLetterCaseFallback) {
   }
   ASSERT_EQ(load("yagi"), LoadOutcome::loaded);
   EXPECT_EQ(v.working.headerLine1, "yagi");
+  EXPECT_EQ(v.finder.directoriesRead(), 2u);
+  // Folders that do not exist are not kept: a long run of names typed with made-up folders does not grow the run's
+  // memory (was: each one kept, about 40 KB per 100,000 random keys of the soak).
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(load("none" + std::to_string(i) + "/yagi"), LoadOutcome::notFound);
   EXPECT_EQ(v.finder.directoriesRead(), 2u);
 }
 

@@ -108,8 +108,10 @@ TEST(HostileTerminal, EscTypedAfterAPasteOfAHundredThousandArrowsEndsTheRun) {
   for (int i = 0; i < 100000; ++i) paste += "\x1b[C";
   t.type(paste + "P\x1b");
   EXPECT_EQ(ended(t), 0);
-  // Keys that arrive together are drawn once: the picture goes out a few times, not 100,000 times.
-  EXPECT_LT(t.outputSize() - picture, 8 * picture) << t.outputSize() - picture << " bytes";
+  // Keys that arrive together are drawn once: the picture goes out a few times, not 100,000 times (was: 1,375 whole
+  // pictures, 26.8 MB). How often the terminal's input runs dry between the test's writes depends on the machine's
+  // load (a busy one gave 9), hence the room.
+  EXPECT_LT(t.outputSize() - picture, 40 * picture) << t.outputSize() - picture << " bytes";
 }
 
 // A signal that ends a process whatever the viewer does gives the terminal back first: raw mode, the alternate

@@ -138,8 +138,9 @@ TEST(Soak, AHundredThousandRandomKeysEndCleanWithTheirMemoryFlat) {
   RecordProperty("heap_first_tenth", std::to_string(peakOfTenth(0)));
   RecordProperty("heap_sixth_tenth", std::to_string(middle));
   RecordProperty("heap_last_tenth", std::to_string(late));
-  EXPECT_LE(late, middle + 256 * 1024) << "the heap grew from " << middle << " to " << late << " bytes over the last "
-                                       << 4 * tenth << " pages";
+  // (Names typed with made-up folders kept one directory each: some 40 KB more per 100,000 keys, without end.)
+  EXPECT_LE(late, middle + 64 * 1024) << "the heap grew from " << middle << " to " << late << " bytes over the last "
+                                      << 4 * tenth << " pages";
 }
 
 // The bytes a terminal sends for a key of the --keys syntax.
