@@ -25,7 +25,10 @@ void WindowTextConsole::lineEnd() {
   grid_.lineEnd();
 }
 
+// The text phase clears its screen only at the end of the run (the quit answer, the window closed at a prompt):
+// what follows, the banner, goes to the terminal as at every other end, and the window closes with the run.
 void WindowTextConsole::clearScreen() {
+  if (opened_) handedOver_ = true;
   if (handedOver_) return terminal_.clearScreen();
   raster_.clearViewport();
   grid_.forgetCellsIn(raster_.viewport());

@@ -3,7 +3,7 @@
 // so this console shows the text screen in the window the plot will take, 80 x 25 cells over a page as the graphics
 // mode's prompts are, and reads the answers from the window's keys. Once the graphics mode is entered the window
 // belongs to the pages, and whatever the run writes on the text screen after that (the exit banner) goes to the
-// terminal console as it always did.
+// terminal console as it always did; so does the banner of a run that ends at the window's text screen.
 #pragma once
 
 #include <string>

@@ -100,6 +100,26 @@ TEST(WindowTextConsole, TheFirstPromptIsTypedAndCompletedInTheWindowThatThenShow
   EXPECT_EQ(terminal.output, namedTerminal.output);
 }
 
+// A run that ends at the window's text screen (the quit answer, the window closed) ends as every run: the banner
+// on the terminal.
+TEST(WindowTextConsole, ARunEndedAtTheWindowsPromptWritesItsBannerOnTheTerminal) {
+  for (const char* typed : {"\ry\r", "nosuch"}) {  // an empty directory's quit question; the window closed
+    SCOPED_TRACE(typed);
+    testing::ScratchWorkingDirectory here;
+    KeyedWindow window;
+    StringConsole terminal;
+    WindowTextConsole text(window, terminal, "lobeview - here", completeOpenable);
+    window.type(typed);
+    Viewer v(text);
+    FrontEnd frontEnd;
+    frontEnd.driver = &window;
+    attachFrontEnd(v, std::move(frontEnd));
+    EXPECT_EQ(runViewer(v, std::vector<std::string>{}), 0);
+    EXPECT_EQ(terminal.output, "<clear>" + v.banner + "\n");
+    EXPECT_EQ(window.opened, 1);
+  }
+}
+
 // A window that cannot be opened leaves the prompt to the terminal, written there again.
 TEST(WindowTextConsole, WithoutAWindowTheTerminalAsks) {
   testing::NullDriver window;
