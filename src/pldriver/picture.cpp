@@ -84,11 +84,11 @@ bool encodePng(std::vector<unsigned char>& bytes, const Write& write) {
 }
 
 // The page as RGB rows, or (colours == twoColourPalette) one bit a pixel.
-bool writePicturePng(const PageBytes& page, int scale, Rgb lit, PictureColours colours, int level,
-                     std::vector<unsigned char>& row, std::vector<unsigned char>& bytes) {
+bool writePicturePng(const PageBytes& page, int scale, Rgb lit, PictureColours colours, int level, int firstRow,
+                     int endRow, std::vector<unsigned char>& row, std::vector<unsigned char>& bytes) {
   return encodePng(bytes, [&](png_structp png, png_infop info) {
     const int width = pictureWidth(scale);
-    const int height = pictureHeight(scale);
+    const int height = endRow - firstRow;
     if (colours == PictureColours::twoColourPalette) {
       png_color palette[2] = {{0, 0, 0}, {lit.r, lit.g, lit.b}};
       png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 1, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
@@ -103,7 +103,7 @@ bool writePicturePng(const PageBytes& page, int scale, Rgb lit, PictureColours c
     png_set_compression_strategy(png, Z_RLE);
     png_write_info(png, info);
     int rowShown = -1;
-    for (int y = 0; y < height; ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
       const int pageRow = pageRowOfPictureRow(y, scale);
       if (pageRow != rowShown) {
         rowShown = pageRow;
@@ -182,12 +182,13 @@ int pictureWidth(int scale) { return kPageWidth * scale; }
 int pictureHeight(int scale) { return kPageHeight * scale * 3 / 2; }
 
 std::vector<unsigned char> encodePicturePng(const PageBytes& page, int scale, Phosphor phosphor, PictureColours colours,
-                                            int level) {
+                                            int level, int firstRow, int endRow) {
   const std::size_t rowBytes =
       colours == PictureColours::rgb ? std::size_t(pictureWidth(scale)) * 3 : std::size_t(pictureWidth(scale)) / 8;
   std::vector<unsigned char> row(rowBytes);
   std::vector<unsigned char> bytes;
-  if (!writePicturePng(page, scale, phosphorColour(phosphor), colours, level, row, bytes)) return {};
+  if (endRow < 0) endRow = pictureHeight(scale);
+  if (!writePicturePng(page, scale, phosphorColour(phosphor), colours, level, firstRow, endRow, row, bytes)) return {};
   return bytes;
 }
 

@@ -32,9 +32,10 @@ std::vector<unsigned char> encodePicturePng(const PageBytes& page, const WindowO
 // The page as a PNG of pictureWidth x pictureHeight (scale at least 1), its pixels stored as colours says, at
 // zlib level `level` (1 fastest .. 9 smallest): each page row is made once and handed to libpng once for each
 // time it repeats, filtered against the row above so that a repeat is all zeros for zlib's run-length strategy.
-// Empty if libpng failed.
+// Empty if libpng failed. With a row range, the picture rows firstRow .. endRow - 1 alone (endRow -1: to the last).
+// Precondition: 0 <= firstRow < endRow <= pictureHeight(scale), or endRow -1.
 std::vector<unsigned char> encodePicturePng(const PageBytes& page, int scale, Phosphor phosphor, PictureColours colours,
-                                            int level);
+                                            int level, int firstRow = 0, int endRow = -1);
 
 // The page as a PNG of size: scalePage's picture, each grey level the phosphor's colour at that strength, as 8-bit
 // RGB or as 8-bit indices into a palette of the 256 shades; at a whole scale the same bytes as encodePicturePng at

@@ -7,7 +7,8 @@
 // back too, and the run continued takes it again and draws the page.
 //
 // What is sent is only what the terminal does not show already: a page is sent once no key waits to be read (keys
-// that come together are drawn once), an unchanged page not at all, and with sixel only the text rows that changed.
+// that come together are drawn once), an unchanged page not at all, and only what changed: with sixel the text rows
+// that changed, with kitty the picture rows that changed, written into the image shown.
 // What a terminal says of its size is believed only up to an 8K screen, and an Esc typed while a picture goes out
 // is heard at once.
 //
@@ -421,21 +422,25 @@ class TerminalGraphicsDriver : public PlotDriver {
     if (graphics_.pictures == TerminalPictures::text) {
       bytes = "\x1b[H" + textPlot(page);
     } else if (graphics_.pictures == TerminalPictures::kitty) {
-      bytes = "\x1b[H";
-      // The new picture goes over the old one before the old one is deleted, so nothing blinks.
-      const int image = shownImage_ == 1 ? 2 : 1;
-      const std::string commands = encodeKittyPicture(page, size_, phosphor_, image);
-      if (graphics_.tmux) {
-        for (std::size_t at = 0; at < commands.size();) {
-          const std::size_t end = commands.find("\x1b\\", at) + 2;
-          bytes += wrapForTmux(std::string_view(commands).substr(at, end - at));
-          at = end;
+      // Only the picture rows that changed, written into the image shown, where they fit in one command.
+      std::string band;
+      if (sent_ && shownImage_ != 0 && scale_ != 0) {
+        const auto [first, end] = changedPictureRows(*sent_, page);
+        if (end == 0) {  // only bytes the page never shows differ
+          sent_ = page;
+          return;
         }
-      } else {
-        bytes += commands;
+        band = encodeKittyPictureRows(page, scale_, phosphor_, shownImage_, first, end);
       }
-      if (shownImage_ != 0) bytes += forTerminal(graphics_, kittyDeleteImage(shownImage_));
-      shownImage_ = image;
+      if (!band.empty()) {
+        bytes = kittyForTerminal(band);
+      } else {
+        // The new picture goes over the old one before the old one is deleted, so nothing blinks.
+        const int image = shownImage_ == 1 ? 2 : 1;
+        bytes = "\x1b[H" + kittyForTerminal(encodeKittyPicture(page, size_, phosphor_, image));
+        if (shownImage_ != 0) bytes += forTerminal(graphics_, kittyDeleteImage(shownImage_));
+        shownImage_ = image;
+      }
     } else if (scale_ == 0) {  // an area-averaged picture is sent whole
       bytes = "\x1b[H" + forTerminal(graphics_, encodeSixelPicture(page, size_, phosphor_));
     } else {
@@ -465,6 +470,18 @@ class TerminalGraphicsDriver : public PlotDriver {
       shownImage_ = 0;
       if (!decoder_.holdsKey(keys::kEscKey)) hungUp_ = true;
     }
+  }
+
+  // kitty's commands as they reach the terminal: inside tmux each chunk wrapped for its passthrough.
+  std::string kittyForTerminal(const std::string& commands) const {
+    if (!graphics_.tmux) return commands;
+    std::string wrapped;
+    for (std::size_t at = 0; at < commands.size();) {
+      const std::size_t end = commands.find("\x1b\\", at) + 2;
+      wrapped += wrapForTmux(std::string_view(commands).substr(at, end - at));
+      at = end;
+    }
+    return wrapped;
   }
 
   // Reads what the terminal sent, up to 64 KiB at a time (a paste that keeps coming is read again next time).

@@ -75,7 +75,13 @@ std::string base64(const std::string& bytes) {
   return out;
 }
 
-std::string kittyCommands(const std::string& data, int imageId);
+// The most base64 one of kitty's commands carries.
+constexpr std::size_t kKittyChunk = 4096;
+
+std::string kittyCommands(const std::string& data, const std::string& keys);
+
+// Transmit and place at the cursor, the cursor left where it is, no answer.
+std::string kittyPlaceKeys(int imageId) { return "a=T,f=100,i=" + std::to_string(imageId) + ",q=2,C=1,"; }
 
 }  // namespace
 
@@ -178,20 +184,32 @@ std::string encodePalettePicturePng(const PageBytes& page, int scale, Phosphor p
 }
 
 std::string encodeKittyPicture(const PageBytes& page, int scale, Phosphor phosphor, int imageId) {
-  return kittyCommands(base64(encodePalettePicturePng(page, scale, phosphor)), imageId);
+  return kittyCommands(base64(encodePalettePicturePng(page, scale, phosphor)), kittyPlaceKeys(imageId));
+}
+
+std::string encodeKittyPictureRows(const PageBytes& page, int scale, Phosphor phosphor, int imageId, int firstRow,
+                                   int endRow) {
+  const std::vector<unsigned char> png =
+      encodePicturePng(page, scale, phosphor, PictureColours::twoColourPalette, 1, firstRow, endRow);
+  // a=f with r=1 edits the image's one frame; X=1 overwrites rather than blends. kitty (0.26) draws an edit that
+  // comes in several chunks wrongly (the frame filled with it): a larger one is not made.
+  const std::string data = base64(std::string(png.begin(), png.end()));
+  if (data.size() > kKittyChunk) return {};
+  return kittyCommands(
+      data, "a=f,r=1,x=0,y=" + std::to_string(firstRow) + ",X=1,f=100,i=" + std::to_string(imageId) + ",q=2,");
 }
 
 namespace {
 
-// The commands that carry a PNG (in base64) in chunks and place it at the cursor.
-std::string kittyCommands(const std::string& data, int imageId) {
-  constexpr std::size_t kChunk = 4096;
+// The commands that carry a PNG (in base64) in chunks, the first with the keys that say what to do with it.
+std::string kittyCommands(const std::string& data, const std::string& keys) {
+  constexpr std::size_t kChunk = kKittyChunk;
   std::string out;
   out.reserve(data.size() + data.size() / kChunk * 16 + 64);
   for (std::size_t at = 0; at < data.size() || at == 0; at += kChunk) {
     const bool last = at + kChunk >= data.size();
     out += "\x1b_G";
-    if (at == 0) out += "a=T,f=100,i=" + std::to_string(imageId) + ",q=2,C=1,";
+    if (at == 0) out += keys;
     out += last ? "m=0;" : "m=1;";
     out.append(data, at, kChunk);
     out += "\x1b\\";
@@ -205,7 +223,7 @@ std::string encodeKittyPicture(const PageBytes& page, PictureSize size, Phosphor
   if (const int scale = wholeScaleOf(size)) return encodeKittyPicture(page, scale, phosphor, imageId);
   const std::vector<unsigned char> png =
       encodeSizedPicturePng(page, size, phosphor, PictureColours::twoColourPalette, 1);
-  return kittyCommands(base64(std::string(png.begin(), png.end())), imageId);
+  return kittyCommands(base64(std::string(png.begin(), png.end())), kittyPlaceKeys(imageId));
 }
 
 std::string kittyDeleteImage(int imageId) { return "\x1b_Ga=d,d=I,i=" + std::to_string(imageId) + ",q=2\x1b\\"; }

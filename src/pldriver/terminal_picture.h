@@ -23,6 +23,13 @@ std::string encodeSixelPictureRows(const PageBytes& page, int scale, Phosphor ph
 // place it at the cursor without moving the cursor; no answer is asked for. Precondition: scale >= 1, imageId >= 1.
 std::string encodeKittyPicture(const PageBytes& page, int scale, Phosphor phosphor, int imageId);
 
+// The kitty commands that write the picture rows firstRow .. endRow - 1 of the page over those rows of image
+// imageId, in place (its frame edited, its pixels overwritten): the terminal shows the new rows where it shows the
+// image; empty when the rows do not fit in one command (then the whole picture goes). Precondition: scale >= 1,
+// imageId >= 1, 0 <= firstRow < endRow <= pictureHeight(scale).
+std::string encodeKittyPictureRows(const PageBytes& page, int scale, Phosphor phosphor, int imageId, int firstRow,
+                                   int endRow);
+
 // The same at any size: the one scaler's picture (display/picture_scale.h), whose grey levels a sixel image shows
 // in kSixelShades registers (a VT340 has 16) and kitty's PNG in 256; at a whole scale the pictures above.
 // Precondition: size at least 1 x 1.

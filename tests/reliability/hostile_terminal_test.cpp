@@ -37,7 +37,8 @@ struct Scratch {
 // The end of a sixel image or of kitty's last chunk: a whole picture is on the terminal.
 bool pictureEnded(const PlayedTerminal& t, std::size_t from) {
   const std::string& out = t.output();
-  const std::size_t start = std::min(out.find("\x1bP0;1;0q", from), out.find("\x1b_Ga=T", from));
+  const std::size_t start =
+      std::min({out.find("\x1bP0;1;0q", from), out.find("\x1b_Ga=T", from), out.find("\x1b_Ga=f", from)});
   return start != std::string::npos && out.find("\x1b\\", start) != std::string::npos &&
          (out[start + 1] == 'P' || out.find("m=0;", start) != std::string::npos);
 }
@@ -82,21 +83,30 @@ TEST(HostileTerminal, SizesOfIntMaxGiveAPictureOfASaneSizeAndEscStillEndsTheRun)
 }
 
 TEST(HostileTerminal, UnknownKeysSendOnlyTheCellsThatChanged) {
-  Scratch s;
-  PlayedTerminal t(TerminalPart{}, {"--driver=terminal", "yagi.plt"}, s.dir.path());
-  ASSERT_TRUE(t.readUntil([&] { return pictureEnded(t, 0); }, kDeadline));
-  const std::size_t picture = t.outputSize();
-  // The first unknown key shows the hint: a band of a text row or two, not the picture.
-  t.type("z");
-  ASSERT_TRUE(t.readUntil([&] { return pictureEnded(t, picture); }, kDeadline));
-  const std::size_t hint = t.outputSize() - picture;
-  EXPECT_LT(hint * 5, picture) << "the hint took " << hint << " bytes, the whole picture " << picture;
-  // 10,000 more change nothing: nothing more is sent (was: the whole picture each, 196.5 MB).
-  const std::size_t before = t.outputSize();
-  t.type(std::string(10000, 'z'));
-  t.type("\x1b");
-  EXPECT_EQ(ended(t), 0);
-  EXPECT_LT(t.outputSize() - before, picture) << t.outputSize() - before << " bytes for 10,000 keys";
+  for (const bool kitty : {false, true}) {
+    SCOPED_TRACE(kitty ? "kitty" : "sixel");
+    Scratch s;
+    TerminalPart part;
+    part.kitty = kitty;
+    PlayedTerminal t(part, {"--driver=terminal", "yagi.plt"}, s.dir.path());
+    ASSERT_TRUE(t.readUntil([&] { return pictureEnded(t, 0); }, kDeadline));
+    const std::size_t picture = t.outputSize();
+    // The first unknown key shows the hint: a band of a text row or two (with kitty, those rows written into the
+    // image shown), not the picture (was: kitty's whole picture).
+    t.type("z");
+    ASSERT_TRUE(t.readUntil([&] { return pictureEnded(t, picture); }, kDeadline));
+    const std::size_t hint = t.outputSize() - picture;
+    EXPECT_LT(hint * 5, picture) << "the hint took " << hint << " bytes, the whole picture " << picture;
+    if (kitty) {
+      EXPECT_NE(t.output().find("\x1b_Ga=f,r=1,x=0,y=", picture), std::string::npos);
+    }
+    // 10,000 more change nothing: nothing more is sent (was: the whole picture each, 196.5 MB).
+    const std::size_t before = t.outputSize();
+    t.type(std::string(10000, 'z'));
+    t.type("\x1b");
+    EXPECT_EQ(ended(t), 0);
+    EXPECT_LT(t.outputSize() - before, picture) << t.outputSize() - before << " bytes for 10,000 keys";
+  }
 }
 
 TEST(HostileTerminal, EscTypedAfterAPasteOfAHundredThousandArrowsEndsTheRun) {
