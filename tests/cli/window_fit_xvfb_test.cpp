@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -60,8 +61,6 @@ class WindowFitOnXvfb : public ::testing::Test {
       windowed.environment[name] = std::nullopt;
     return windowed;
   }
-
-  std::string waitForWindow(const std::string& display) const { return testing::waitForWindow(xdotool, display); }
 
   Geometry geometry(const std::string& display, const std::string& window) const {
     const ChildResult shell = testing::runChild(toolSpec(display, {xdotool, "getwindowgeometry", "--shell", window}));
@@ -164,9 +163,9 @@ TEST_F(WindowFitOnXvfb, OnALaptopScreenItFitsFillsTheScreenAndSavesWhatItShows) 
   ChildSpec launch =
       viewer(server.display(), {"--keys=P", std::string(LOBEVIEW_SOURCE_DIR) + "/examples/yagi3_20m_fs.plt"});
   launch.workingDirectory = shots;
-  ChildProcess run(launch);
-  const std::string window = waitForWindow(server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(run);
+  std::optional<ChildProcess> run;
+  const std::string window = testing::startWindowedRun(run, launch, xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(*run);
 
   // Scale 2 (1440 x 1044) does not fit 1366 x 768; scale 1 does, centred below the room for a title bar.
   const Geometry first = geometry(server.display(), window);
@@ -210,8 +209,8 @@ TEST_F(WindowFitOnXvfb, OnALaptopScreenItFitsFillsTheScreenAndSavesWhatItShows) 
   EXPECT_EQ(picture.width, 1059);
 
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
-  ASSERT_TRUE(run.wait(15s)) << "lobeview did not end on Esc";
-  EXPECT_EQ(run.result().status, 0) << run.result().err;
+  ASSERT_TRUE(run->wait(15s)) << "lobeview did not end on Esc";
+  EXPECT_EQ(run->result().status, 0) << run->result().err;
 }
 
 // The level of the picture pixel (i, j) of size w x h: the page's lit share of the pixel's box, each page pixel
@@ -242,9 +241,10 @@ TEST_F(WindowFitOnXvfb, ResizedToHalfALaptopItShowsEveryPageColumnAveraged) {
 
   XvfbServer server(xvfb, "1366x768x24");
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  ChildProcess run(viewer(server.display(), {"examples/yagi3_20m_fs.plt"}));
-  const std::string window = waitForWindow(server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(run);
+  std::optional<ChildProcess> run;
+  const std::string window = testing::startWindowedRun(run, viewer(server.display(), {"examples/yagi3_20m_fs.plt"}),
+                                                       xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(*run);
   testing::runChild(toolSpec(server.display(), {xdotool, "windowsize", window, "683", "495"}));
   const Geometry resized = geometryBecomes(
       server.display(), window, {geometry(server.display(), window).x, geometry(server.display(), window).y, 683, 495});
@@ -255,8 +255,8 @@ TEST_F(WindowFitOnXvfb, ResizedToHalfALaptopItShowsEveryPageColumnAveraged) {
   EXPECT_EQ(windowDiffers(server.display(), window, half), 0) << "the window at 683 x 600";
 
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
-  ASSERT_TRUE(run.wait(15s)) << "lobeview did not end on Esc";
-  EXPECT_EQ(run.result().status, 0);
+  ASSERT_TRUE(run->wait(15s)) << "lobeview did not end on Esc";
+  EXPECT_EQ(run->result().status, 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -44,7 +45,6 @@ using testing::RgbImage;
 using testing::ScratchDirectory;
 using testing::snapshotPage;
 using testing::toolSpec;
-using testing::waitForWindow;
 using testing::XvfbServer;
 
 // How many window pixels differ from the page drawn 2x across, 3x down, lit in green phosphor, dark black.
@@ -94,7 +94,6 @@ ChildSpec windowedViewer(const std::string& display, std::vector<std::string> ar
   return windowed;
 }
 
-// The id of the viewer's window, once it is there ("" when none appeared in time).
 // The page a window run shows once its key script has run out (its --snapshot): where a window lists keys of its own
 // (Ctrl+S and F11 in the help's second box) a headless run's page is not the window's. The run is ended, and its
 // window gone, before this returns.
@@ -140,10 +139,13 @@ TEST_F(WindowOnXvfb, ShowsTheHeadlessPageScaledTakesKeysAndEndsOnEsc) {
   XvfbServer server(xvfb);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
 
-  ChildProcess viewer(windowedViewer(
-      server.display(), {"--keys=P", "--snapshot=" + scratch.file("window.png"), "examples/yagi3_20m_fs.plt"}));
-  const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
+  std::optional<ChildProcess> viewer;
+  const std::string window = testing::startWindowedRun(
+      viewer,
+      windowedViewer(server.display(),
+                     {"--keys=P", "--snapshot=" + scratch.file("window.png"), "examples/yagi3_20m_fs.plt"}),
+      xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(*viewer);
 
   EXPECT_EQ(windowMismatch(import, server.display(), window, rectangular), 0)
       << "window pixels that differ from the headless page (-1: the window is not 1440 x 1044)";
@@ -154,8 +156,8 @@ TEST_F(WindowOnXvfb, ShowsTheHeadlessPageScaledTakesKeysAndEndsOnEsc) {
 
   // xdotool may complain that the window went away before the key's release: its status is not the point.
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
-  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
-  const ChildResult run = viewer.result();
+  ASSERT_TRUE(viewer->wait(15s)) << "lobeview did not end on Esc";
+  const ChildResult run = viewer->result();
   EXPECT_EQ(run.status, 0) << run.err;
   testing::StringConsole console;
   EXPECT_EQ(run.out, Viewer(console).banner + "\n");
@@ -204,9 +206,9 @@ TEST_F(WindowOnXvfb, FileRewrittenUnderTheWindowIsShownAgainWithTheViewKept) {
   XvfbServer server(xvfb);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   ChildSpec launch = windowedViewer(server.display(), {"--keys=P", shown});
-  ChildProcess viewer(launch);
-  const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
+  std::optional<ChildProcess> viewer;
+  const std::string window = testing::startWindowedRun(viewer, launch, xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(*viewer);
   ASSERT_EQ(windowMismatch(import, server.display(), window, yagi), 0) << "the first plot, rectangular";
 
   // Saved in place, as nec2c and many programs write.
@@ -231,8 +233,8 @@ TEST_F(WindowOnXvfb, FileRewrittenUnderTheWindowIsShownAgainWithTheViewKept) {
   EXPECT_EQ(titleOnce(server.display(), window, [&](const std::string& title) { return title == named; }), named);
 
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
-  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
-  const ChildResult run = viewer.result();
+  ASSERT_TRUE(viewer->wait(15s)) << "lobeview did not end on Esc";
+  const ChildResult run = viewer->result();
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.err.find(shown + ":"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("(the pattern shown is kept)"), std::string::npos) << run.err;
@@ -251,14 +253,15 @@ TEST_F(WindowOnXvfb, DeckSavedUnderTheWindowIsRunAgain) {
 
   XvfbServer server(xvfb);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  ChildProcess viewer(windowedViewer(server.display(), {deck}));
-  const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
+  std::optional<ChildProcess> viewer;
+  const std::string window =
+      testing::startWindowedRun(viewer, windowedViewer(server.display(), {deck}), xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(*viewer);
   ASSERT_EQ(windowMismatch(import, server.display(), window, dipole), 0) << "the deck's first run";
   testing::writeFile(deck, readFileBytes(examples + "gp_40m_gnd.nec"));
   EXPECT_EQ(windowMismatch(import, server.display(), window, groundPlane), 0) << "after the deck was saved";
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
-  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
+  ASSERT_TRUE(viewer->wait(15s)) << "lobeview did not end on Esc";
 }
 
 // nec2c's output of the vertical of tests/report/decks swept over 14.0 to 14.3 MHz, its radiator's top at topZ;
@@ -289,15 +292,16 @@ TEST_F(WindowOnXvfb, SweepWrittenAgainUnderTheWindowKeepsTheFrequencyShown) {
 
   XvfbServer server(xvfb);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  ChildProcess viewer(windowedViewer(server.display(), {"--keys={PgDn}", shown}));
-  const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
+  std::optional<ChildProcess> viewer;
+  const std::string window = testing::startWindowedRun(
+      viewer, windowedViewer(server.display(), {"--keys={PgDn}", shown}), xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(*viewer);
   ASSERT_EQ(windowMismatch(import, server.display(), window, stepped), 0) << "the second frequency";
   testing::writeFile(shown, readFileBytes(after));
   EXPECT_EQ(windowMismatch(import, server.display(), window, steppedAfter), 0) << "after the sweep was written again";
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
-  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
-  EXPECT_EQ(viewer.result().status, 0);
+  ASSERT_TRUE(viewer->wait(15s)) << "lobeview did not end on Esc";
+  EXPECT_EQ(viewer->result().status, 0);
 }
 
 // A comparison typed into the window as a user would: after every step the window shows exactly the page that a
@@ -347,9 +351,10 @@ TEST_F(WindowOnXvfb, ComparisonTypedIntoTheWindowShowsWhatTheHeadlessRunShows) {
     }
     expected[i] = window;
   }
-  ChildProcess viewer(windowedViewer(server.display(), {"examples/yagi3_20m_fs.plt"}));
-  const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
+  std::optional<ChildProcess> viewer;
+  const std::string window = testing::startWindowedRun(
+      viewer, windowedViewer(server.display(), {"examples/yagi3_20m_fs.plt"}), xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(*viewer);
   ASSERT_EQ(windowMismatch(import, server.display(), window, headlessPage(scratch, "")), 0) << "the first plot";
 
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -361,8 +366,8 @@ TEST_F(WindowOnXvfb, ComparisonTypedIntoTheWindowShowsWhatTheHeadlessRunShows) {
   }
 
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
-  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
-  EXPECT_EQ(viewer.result().status, 0);
+  ASSERT_TRUE(viewer->wait(15s)) << "lobeview did not end on Esc";
+  EXPECT_EQ(viewer->result().status, 0);
 }
 
 }  // namespace
@@ -396,9 +401,9 @@ TEST_F(WindowOnXvfb, PrintScreenSavesThePictureAndNeverReachesTheViewer) {
   ChildSpec launch =
       windowedViewer(server.display(), {"--keys=P", std::string(LOBEVIEW_SOURCE_DIR) + "/examples/yagi3_20m_fs.plt"});
   launch.workingDirectory = shots;
-  ChildProcess viewer(launch);
-  const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
+  std::optional<ChildProcess> viewer;
+  const std::string window = testing::startWindowedRun(viewer, launch, xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(*viewer);
   ASSERT_EQ(windowMismatch(import, server.display(), window, rectangular), 0) << "before Print Screen";
 
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Print"}));
@@ -418,8 +423,8 @@ TEST_F(WindowOnXvfb, PrintScreenSavesThePictureAndNeverReachesTheViewer) {
   EXPECT_EQ(windowMismatch(import, server.display(), window, rectangular), 0) << "Print Screen changed the page";
 
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
-  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
-  const ChildResult run = viewer.result();
+  ASSERT_TRUE(viewer->wait(15s)) << "lobeview did not end on Esc";
+  const ChildResult run = viewer->result();
   EXPECT_EQ(run.status, 0);
   // (The sanitizer build may add its report of suppressions after it.)
   EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), "lobeview: saved " + saved[0] + "\n") << run.err;
@@ -444,9 +449,9 @@ TEST_F(WindowOnXvfb, DeadKeysComposeTheLettersTypedAtAPrompt) {
   ChildSpec launch = windowedViewer(server.display(), {"examples/yagi3_20m_fs.plt"});
   launch.environment["LC_ALL"] = "C.UTF-8";
   launch.environment["XCOMPOSEFILE"] = std::nullopt;
-  ChildProcess viewer(launch);
-  const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
+  std::optional<ChildProcess> viewer;
+  const std::string window = testing::startWindowedRun(viewer, launch, xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(*viewer);
   // The layout is changed while the viewer holds its connection: the server keeps it until its last client goes.
   ASSERT_EQ(testing::runChild(toolSpec(server.display(), {setxkbmap, "-layout", "us", "-variant", "intl"})).status, 0);
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "a"}));
@@ -458,17 +463,18 @@ TEST_F(WindowOnXvfb, DeadKeysComposeTheLettersTypedAtAPrompt) {
 
   // The prompt takes no Esc; the window closed ends the run as well.
   testing::runChild(toolSpec(server.display(), {xdotool, "windowclose", window}));
-  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end when its window was closed";
-  EXPECT_EQ(viewer.result().status, 0);
+  ASSERT_TRUE(viewer->wait(15s)) << "lobeview did not end when its window was closed";
+  EXPECT_EQ(viewer->result().status, 0);
 }
 
 TEST_F(WindowOnXvfb, TheTitleNamesTheAntennaOnDisplay) {
   XvfbServer server(xvfb);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  ChildProcess viewer(
-      windowedViewer(server.display(), {"--keys=Aexamples/dipole_20m_fs{Enter}", "examples/yagi3_20m_fs.plt"}));
-  const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
+  std::optional<ChildProcess> viewer;
+  const std::string window = testing::startWindowedRun(
+      viewer, windowedViewer(server.display(), {"--keys=Aexamples/dipole_20m_fs{Enter}", "examples/yagi3_20m_fs.plt"}),
+      xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(*viewer);
   // The title changes a moment after the key: it is read again until it is the one expected or the time is up.
   auto titleBecomes = [&](const std::string& expected) {
     std::string title;
@@ -485,8 +491,8 @@ TEST_F(WindowOnXvfb, TheTitleNamesTheAntennaOnDisplay) {
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "space"}));
   EXPECT_EQ(titleBecomes("lobeview - examples/yagi3_20m_fs.plt"), "lobeview - examples/yagi3_20m_fs.plt");
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
-  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
-  EXPECT_EQ(viewer.result().status, 0);
+  ASSERT_TRUE(viewer->wait(15s)) << "lobeview did not end on Esc";
+  EXPECT_EQ(viewer->result().status, 0);
 }
 
 // Another X client destroying the window (xdotool windowclose) is the window closed: the run ends as on Esc, with
@@ -497,16 +503,17 @@ TEST_F(WindowOnXvfb, AWindowDestroyedByAnotherClientEndsTheRunQuietly) {
   for (const bool idleFirst : {false, true}) {
     SCOPED_TRACE(idleFirst ? "idle" : "at once");
     ScratchDirectory scratch;
-    ChildProcess viewer(windowedViewer(server.display(), {"examples/yagi3_20m_fs.plt"}));
-    const std::string window = waitForWindow(xdotool, server.display());
-    ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
+    std::optional<ChildProcess> viewer;
+    const std::string window = testing::startWindowedRun(
+        viewer, windowedViewer(server.display(), {"examples/yagi3_20m_fs.plt"}), xdotool, server.display());
+    ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(*viewer);
     // Idle: the first plot is on the screen, so the viewer has drawn it and waits for an event.
     if (idleFirst) {
       ASSERT_EQ(windowMismatch(import, server.display(), window, headlessPage(scratch, "")), 0);
     }
     testing::runChild(toolSpec(server.display(), {xdotool, "windowclose", window}));
-    ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end when its window was destroyed";
-    const ChildResult run = viewer.result();
+    ASSERT_TRUE(viewer->wait(15s)) << "lobeview did not end when its window was destroyed";
+    const ChildResult run = viewer->result();
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     testing::StringConsole console;
@@ -544,9 +551,10 @@ TEST_F(WindowOnXvfb, WithNoFileNamedTheFirstPromptIsAskedInTheWindow) {
 
   XvfbServer server(xvfb);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  ChildProcess viewer(windowedViewer(server.display(), {}));
-  const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
+  std::optional<ChildProcess> viewer;
+  const std::string window =
+      testing::startWindowedRun(viewer, windowedViewer(server.display(), {}), xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(*viewer);
   EXPECT_EQ(windowMismatch(import, server.display(), window, asked), 0) << "the prompt in the window";
 
   testing::runChild(toolSpec(server.display(), {xdotool, "type", "--window", window, "examples/yagi3"}));
@@ -558,8 +566,8 @@ TEST_F(WindowOnXvfb, WithNoFileNamedTheFirstPromptIsAskedInTheWindow) {
   EXPECT_EQ(windowMismatch(import, server.display(), window, plot), 0) << "the plot of the name typed";
 
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
-  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
-  const ChildResult run = viewer.result();
+  ASSERT_TRUE(viewer->wait(15s)) << "lobeview did not end on Esc";
+  const ChildResult run = viewer->result();
   EXPECT_EQ(run.status, 0) << run.err;
   testing::StringConsole console;
   EXPECT_EQ(run.out, Viewer(console).banner + "\n");
@@ -576,9 +584,10 @@ TEST_F(WindowOnXvfb, TabAtTheComparisonPromptCompletesAsTheHeadlessRunDoes) {
 
   XvfbServer server(xvfb);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  ChildProcess viewer(windowedViewer(server.display(), {"examples/yagi3_20m_fs.plt"}));
-  const std::string window = waitForWindow(xdotool, server.display());
-  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(viewer);
+  std::optional<ChildProcess> viewer;
+  const std::string window = testing::startWindowedRun(
+      viewer, windowedViewer(server.display(), {"examples/yagi3_20m_fs.plt"}), xdotool, server.display());
+  ASSERT_FALSE(window.empty()) << "no lobeview window appeared: " << testing::whyNoWindow(*viewer);
   ASSERT_EQ(windowMismatch(import, server.display(), window, headlessPage(scratch, "")), 0) << "the first plot";
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "a"}));
   testing::runChild(toolSpec(server.display(), {xdotool, "type", "--window", window, "examples/yagi2"}));
@@ -588,8 +597,8 @@ TEST_F(WindowOnXvfb, TabAtTheComparisonPromptCompletesAsTheHeadlessRunDoes) {
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Tab", "Return"}));
   EXPECT_EQ(windowMismatch(import, server.display(), window, loaded), 0) << "the completed name loaded";
   testing::runChild(toolSpec(server.display(), {xdotool, "key", "--window", window, "Escape"}));
-  ASSERT_TRUE(viewer.wait(15s)) << "lobeview did not end on Esc";
-  EXPECT_EQ(viewer.result().status, 0);
+  ASSERT_TRUE(viewer->wait(15s)) << "lobeview did not end on Esc";
+  EXPECT_EQ(viewer->result().status, 0);
 }
 
 }  // namespace

@@ -51,14 +51,19 @@ ChildSpec toolSpec(const std::string& display, std::vector<std::string> argv) {
   return launch;
 }
 
-// Polled, not xdotool's --sync: a search that meets a window destroyed under it (the last run's, or one a library
-// makes and drops while it starts) fails at once, and is simply asked again.
-std::string waitForWindow(const std::string& xdotool, const std::string& display) {
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    const ChildResult found = runChild(toolSpec(display, {xdotool, "search", "--name", "^lobeview - "}));
-    if (found.status == 0 && !found.out.empty()) return found.out.substr(0, found.out.find('\n'));
-    std::this_thread::sleep_for(50ms);
+std::string startWindowedRun(std::optional<ChildProcess>& run, const ChildSpec& launch, const std::string& xdotool,
+                             const std::string& display) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(attempt * 200ms);
+    run.emplace(launch);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const ChildResult found = runChild(toolSpec(display, {xdotool, "search", "--name", "^lobeview - "}));
+      if (found.status == 0 && !found.out.empty()) return found.out.substr(0, found.out.find('\n'));
+      if (!run->running()) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    if (run->running()) return {};
   }
   return {};
 }
@@ -67,7 +72,7 @@ std::string whyNoWindow(ChildProcess& run) {
   const bool ended = run.wait(1s);
   const ChildResult result = run.result();
   return (ended ? "the run ended with status " + std::to_string(result.status) : std::string("the run still ran")) +
-         "; its error output: \"" + result.err + "\"";
+         "; its output: \"" + result.out + "\"; its error output: \"" + result.err + "\"";
 }
 
 PageBytes snapshotPage(const std::string& path) {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,12 @@ bool decodeRgb(const std::string& png, RgbImage& image);
 // A tool run against the display, bounded to 15 s.
 ChildSpec toolSpec(const std::string& display, std::vector<std::string> argv);
 
-// The first lobeview window's id once one is mapped ("lobeview - " titles it), "" after 30 s without one.
-std::string waitForWindow(const std::string& xdotool, const std::string& display);
+// Starts a windowed run into `run` and waits for its window; returns the window's id, "" when none appeared. A
+// loaded X server now and then turns a new client away (SDL then finds no video driver and the run ends at once,
+// without a window: seen about once in 150 starts at a load of 15): such a start says nothing of what a test holds,
+// and is made again, a little later, up to five times. A run that is still going without a window is not.
+std::string startWindowedRun(std::optional<ChildProcess>& run, const ChildSpec& launch, const std::string& xdotool,
+                             const std::string& display);
 
 // Why a run shows no window, for a failure's message: it ended (its status and error output), or it still ran
 // (it is ended here, and its error output so far said).

@@ -189,17 +189,19 @@ class VirtualDisplay {
   const std::string& name() const { return name_; }
   // The ids of the windows whose name starts with "lobeview".
   std::string lobeviewWindows() const {
-    return commandOutput("DISPLAY=" + name_ + " xdotool search --name '^lobeview' 2>/dev/null");
+    return commandOutput("DISPLAY=" + name_ + " timeout 20 xdotool search --name '^lobeview' 2>/dev/null");
   }
   // The same, once they are mapped on the screen.
   std::string visibleLobeviewWindows() const {
-    return commandOutput("DISPLAY=" + name_ + " xdotool search --onlyvisible --name '^lobeview' 2>/dev/null");
+    return commandOutput("DISPLAY=" + name_ +
+                         " timeout 20 xdotool search --onlyvisible --name '^lobeview' 2>/dev/null");
   }
   // True once the server answers a request (within the timeout).
   bool answers(std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     do {
-      if (!commandOutput("DISPLAY=" + name_ + " xdotool getdisplaygeometry 2>/dev/null").empty()) return true;
+      if (!commandOutput("DISPLAY=" + name_ + " timeout 20 xdotool getdisplaygeometry 2>/dev/null").empty())
+        return true;
       std::this_thread::sleep_for(50ms);
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
