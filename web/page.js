@@ -764,6 +764,13 @@
     get lastPresentAt() { return state.lastPresentAt; },
     get consoleText() { return consoleView.textContent; },
     get picture() { return picture; },
+    // What the viewer's files and its module's memory take: many drops must not make them grow.
+    get memory() {
+      if (!module) return null;
+      const files = module.FS.readdir(kDirectory).filter((name) => name !== '.' && name !== '..');
+      const fileBytes = files.reduce((sum, name) => sum + module.FS.stat(`${kDirectory}/${name}`).size, 0);
+      return { files: files.length, fileBytes, heapBytes: module.HEAPU8.length };
+    },
     idle: () => state.keys.length === 0 && (state.wake !== null || state.lineWaiter !== null || state.phase === 'ended'),
     picturePng,
   };

@@ -710,6 +710,29 @@ async function main() {
     await page.waitForFunction(() => document.getElementById('status').textContent.includes('Not taken'),
                                { timeout: deadline, polling: 5 });
   });
+  // The same names dropped again and again replace their files: the viewer's directory and the module's memory stay
+  // as they were after the first drop.
+  await check('many drops of the same files keep the page\'s memory bounded', async () => {
+    await page.goto(`${base}?scale=1`);
+    await settle(page, 'graphics');
+    const body = testFiles['first_antenna.plt'].toString('latin1');
+    let first = null;
+    for (let round = 0; round < 40; ++round) {
+      await page.evaluate((text) => {
+        document.getElementById('status').textContent = '';
+        const transfer = new DataTransfer();
+        for (const name of ['a.plt', 'b.plt', 'c.plt', 'first_antenna.plt']) transfer.items.add(new File([text], name));
+        document.querySelector('main').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
+                                                                            cancelable: true }));
+      }, body);
+      await page.waitForFunction(() => document.getElementById('status').textContent.includes('now in the viewer'),
+                                 { timeout: deadline, polling: 5 });
+      const memory = await page.evaluate(() => window.lobeviewPage.memory);
+      if (round === 0) first = memory;
+      else assert.deepEqual(memory, first, `after drop ${round + 1}`);
+    }
+    assert.ok(first.files >= 4 && first.fileBytes >= 4 * body.length, JSON.stringify(first));
+  });
   await check('two runs asked for in one event turn take turns (the second is shown)', async () => {
     await page.goto(`${base}?scale=1`);
     await settle(page);
