@@ -49,17 +49,32 @@ constexpr Panel kPanels[] = {{kPeakGain, "Peak gain dBi"},  {kFrontToBack, "F/B 
                              {kBeamwidth, "Beamwidth deg"}, {kTakeOff, "Take-off deg"}, {kStandingWaveRatio, "SWR"},
                              {kResistance, "R ohm"},        {kReactance, "X ohm"}};
 
-SweepFigures figuresOf(const std::string& plotText, const std::pair<double, double>* impedance, double z0Ohms) {
+// circleDbi: the frequency's whole azimuth circle where its halves differ (else empty), from which the azimuth's
+// figures are taken as --report takes them; otherwise from the plot file's cut and its mirror image.
+SweepFigures figuresOf(const std::string& plotText, std::span<const float> circleDbi,
+                       const std::pair<double, double>* impedance, double z0Ohms) {
   AntennaPlot plot;
   parsePlotFile(plotText, plot);
   SweepFigures f;
   f.fill(kNoFigure);
   const GainCut& azimuth = plot.azimuthGain;
-  f[kPeakGain] = plot.azimuthPeakDb;
-  f[kFrontToBack] = static_cast<float>(frontToBackDb(azimuth));
-  f[kFrontToRear] = static_cast<float>(frontToRearDb(azimuth, peakIndexOf(azimuth)));
-  const SampledFigures sampled = sampledFigures(sampledCutOf(azimuth, plot.azimuthPeakDb, CutShape::mirrored));
-  if (sampled.halfPower) f[kBeamwidth] = static_cast<float>(sampled.halfPower->widthDeg());
+  if (circleDbi.size() == 180) {  // 2 degrees apart
+    const WholeCircleFigures whole = wholeCircleFigures(circleDbi);
+    f[kPeakGain] = whole.cut.peakDbi;
+    f[kFrontToBack] = static_cast<float>(whole.frontToBackDb);
+    f[kFrontToRear] = static_cast<float>(whole.frontToRearDb);
+    SampledCut circle;
+    circle.circle = true;
+    circle.gainDbi.assign(circleDbi.begin(), circleDbi.end());
+    const SampledFigures sampled = sampledFigures(circle);
+    if (sampled.halfPower) f[kBeamwidth] = static_cast<float>(sampled.halfPower->widthDeg());
+  } else {
+    f[kPeakGain] = plot.azimuthPeakDb;
+    f[kFrontToBack] = static_cast<float>(frontToBackDb(azimuth));
+    f[kFrontToRear] = static_cast<float>(frontToRearDb(azimuth, peakIndexOf(azimuth)));
+    const SampledFigures sampled = sampledFigures(sampledCutOf(azimuth, plot.azimuthPeakDb, CutShape::mirrored));
+    if (sampled.halfPower) f[kBeamwidth] = static_cast<float>(sampled.halfPower->widthDeg());
+  }
   if (!plot.elevationHeader.empty()) {
     const int peak = static_cast<int>(std::max_element(plot.elevationGain.begin() + 1, plot.elevationGain.end()) -
                                       plot.elevationGain.begin());
@@ -231,9 +246,14 @@ const std::vector<SweepFigures>& sweepFigures(ConvertedSweep& sweep, double z0Oh
   if (sweep.figures.size() != sweep.plotTexts.size()) {
     sweep.figures.clear();
     sweep.figures.reserve(sweep.plotTexts.size());
-    for (std::size_t i = 0; i < sweep.plotTexts.size(); ++i)
-      sweep.figures.push_back(
-          figuresOf(sweep.plotTexts[i], sweep.impedanceOhms.empty() ? nullptr : &sweep.impedanceOhms[i], z0Ohms));
+    for (std::size_t i = 0; i < sweep.plotTexts.size(); ++i) {
+      std::span<const float> circle;
+#if !defined(LOBEVIEW_NO_FULL_CIRCLE)
+      if (i < sweep.fullAzimuthDbi.size()) circle = sweep.fullAzimuthDbi[i];
+#endif
+      sweep.figures.push_back(figuresOf(sweep.plotTexts[i], circle,
+                                        sweep.impedanceOhms.empty() ? nullptr : &sweep.impedanceOhms[i], z0Ohms));
+    }
   }
   return sweep.figures;
 }

@@ -284,8 +284,8 @@ TEST_F(SweepTest, TheChartsPointsAreTheListingsFigures) {
   }
 }
 
-// The Yagi's azimuth plane (theta 90) as nec2c lists it, frequency by frequency: total gain at phi 0, 2, ... 358.
-std::vector<std::vector<double>> listedAzimuthPlanes(const std::string& text) {
+// An azimuth plane (theta 90 unless said) as nec2c lists it, frequency by frequency: total gain at phi 0, 2, ... 358.
+std::vector<std::vector<double>> listedAzimuthPlanes(const std::string& text, double thetaDeg = 90.0) {
   std::vector<std::vector<double>> planes;
   bool rows = false;
   for (const std::string& line : splitLines(text)) {
@@ -299,12 +299,38 @@ std::vector<std::vector<double>> listedAzimuthPlanes(const std::string& text) {
       double theta, phi, vertical, horizontal, total;
       if (!(row >> theta >> phi >> vertical >> horizontal >> total)) {
         rows = false;
-      } else if (theta == 90.0) {
+      } else if (theta == thetaDeg) {
         planes.back()[std::size_t(std::lround(phi / 2.0))] = total;
       }
     }
   }
   return planes;
+}
+
+// A lopsided antenna (the inverted L over ground, its beam off phi 0) charts the figures of its whole circle, as
+// --report gives them: the peak over all 360 degrees, F/B between phi 0 and 180, F/R against the strongest direction
+// more than 90 degrees from the peak.
+TEST_F(SweepTest, TheChartOfALopsidedSweepTakesEachFrequencysWholeCircle) {
+  const std::string sweep =
+      runSweep(dir, "invl_80m_gnd.nec", "invl", {"FR 0 3 0 0 3.5 0.1", "RP 0 1 180 1000 80 0 0 2"});
+  startOn(sweep);
+  const std::vector<std::vector<double>> planes = listedAzimuthPlanes(readFileBytes(sweep), 80.0);
+  const auto& figures = sweepFigures(*v.finder.convertedInput.sweeps->of(v.antennaFileName[0]));
+  ASSERT_EQ(planes.size(), 3u);
+  ASSERT_EQ(figures.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::vector<double>& g = planes[k];
+    const std::size_t peakAt = std::size_t(std::max_element(g.begin(), g.end()) - g.begin());
+    ASSERT_NE(peakAt, 0u) << "the beam looks off phi 0";
+    EXPECT_NEAR(figures[k][kPeakGain], g[peakAt], 0.005) << k;
+    EXPECT_NEAR(figures[k][kFrontToBack], g[0] - g[90], 0.01) << k;
+    double rear = -999.0;
+    for (std::size_t j = 0; j < g.size(); ++j) {
+      const double away = std::fabs(std::remainder((double(j) - double(peakAt)) * 2.0, 360.0));
+      if (away > 90.0) rear = std::max(rear, g[j]);
+    }
+    EXPECT_NEAR(figures[k][kFrontToRear], g[peakAt] - rear, 0.01) << k;
+  }
 }
 
 TEST_F(SweepTest, TheChartsBeamwidthFrontToRearAndImpedanceAreTheListingsFigures) {
