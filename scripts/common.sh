@@ -18,7 +18,8 @@ lobeview_packages() {
 install_packages() {
   local missing=() package
   for package in $(lobeview_packages "${@:-packages}"); do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    # Installed, or installed with its triggers still to run (while another dpkg is at work).
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -Eq 'install ok (installed|triggers-)'; then
       missing+=("$package")
     fi
   done
@@ -34,8 +35,11 @@ install_packages() {
     sudo=(sudo)
   fi
   echo "Installing ${missing[*]}"
-  "${sudo[@]}" apt-get update
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  # Another apt or dpkg at work (a fresh machine's daily update, a package being installed) holds dpkg's lock for a
+  # while: wait for it instead of failing at once.
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y \
+    --no-install-recommends "${missing[@]}"
 }
 
 # Configures and builds build/ (Release); extra arguments go to the build (e.g. --target lobeview). With
