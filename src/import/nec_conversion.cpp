@@ -494,4 +494,12 @@ NecKeepSet keepTheConverted(std::optional<double> frequencyMHz) {
   };
 }
 
+NecKeepSet keepOnlyTheNewest() {
+  return [first = true](const NecPatternSet&) mutable {
+    const NecKeep keep = first ? NecKeep::yes : NecKeep::replacing;
+    first = false;
+    return keep;
+  };
+}
+
 }  // namespace lobeview

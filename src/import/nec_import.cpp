@@ -18,17 +18,16 @@ namespace {
 
 constexpr std::size_t kReadBytes = std::size_t(1) << 20;  // nec2c output is read a megabyte at a time
 
-// A conversion that failed at a line of the output is said as the loader says a bad line of a plot file.
-void throwAtItsLine(const NecConversion& conversion) {
-  if (conversion.converted || conversion.errorLine == 0) return;
-  PlotFileError error;
-  error.kind = PlotFileError::Kind::file;
-  error.line = conversion.errorLine;
-  error.cause = conversion.error;
-  throw error;
-}
-
 }  // namespace
+
+void throwAtLine(bool converted, std::size_t errorLine, const std::string& error) {
+  if (converted || errorLine == 0) return;
+  PlotFileError failure;
+  failure.kind = PlotFileError::Kind::file;
+  failure.line = errorLine;
+  failure.cause = error;
+  throw failure;
+}
 
 bool feedNecFile(int fd, NecOutputParser& parser, std::string& head, std::size_t headBytes, std::string& buffer) {
   buffer.resize(kReadBytes);
@@ -92,13 +91,7 @@ std::optional<StreamedNecSweep> streamNecSweep(int fd, const NecCutOptions& cuts
   std::string start(kNecBannerLookBytes, '\0');
   const ssize_t got = ::pread(fd, start.data(), start.size(), 0);
   if (got <= 0 || !isNecOutput(std::string_view(start.data(), std::size_t(got)))) return std::nullopt;
-  NecOutputParser parser(
-      [first = true](const NecPatternSet&) mutable {
-        const NecKeep keep = first ? NecKeep::yes : NecKeep::replacing;
-        first = false;
-        return keep;
-      },
-      false);
+  NecOutputParser parser(keepOnlyTheNewest(), false);
   StreamedNecSweep streamed;
   ConvertedSweep& sweep = streamed.sweep;
   std::set<double> seen;
@@ -219,7 +212,7 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
       conversion = convertNecOutput(output, cuts);
     for (const NecNote& note : conversion.notes)
       if (notes) notes(fileName + ": " + note.text);
-    throwAtItsLine(conversion);
+    throwAtLine(conversion.converted, conversion.errorLine, conversion.error);
     if (!conversion.converted) {
       why = conversion.error;
       return std::nullopt;
@@ -275,7 +268,7 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
       else
         notes(fileName + ": " + note.text);
     }
-    throwAtItsLine(conversion);
+    throwAtLine(conversion.converted, conversion.errorLine, conversion.error);
     if (!conversion.converted) {
       why = conversion.error;
       return std::nullopt;

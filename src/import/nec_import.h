@@ -14,6 +14,10 @@
 
 namespace lobeview {
 
+// A conversion that failed at a line of its source is said as the loader says a bad line of a plot file: thrown as
+// PlotFileError; returns for any other.
+void throwAtLine(bool converted, std::size_t errorLine, const std::string& error);
+
 // Reads an open file to its end through the parser, a buffer's size at a time, and keeps its first headBytes in
 // head (what tells a deck, an output and a stopped run apart). buffer is the reader's scratch, kept by a caller
 // that reads many files; it is given its size here. False when a read failed (the parser then holds what came).

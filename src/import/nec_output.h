@@ -215,6 +215,10 @@ NecConversion convertNecOutput(const NecOutput& output, std::optional<float> ele
 // digits nec2c prints (the first of equals).
 NecKeepSet keepTheConverted(std::optional<double> frequencyMHz);
 
+// Only the newest set: each one that opens takes the place of the one before (a stream that converts every set as
+// it closes and needs none after).
+NecKeepSet keepOnlyTheNewest();
+
 // The frequencies of the sets, kept or not, each once, in the order of the output.
 std::vector<double> necFrequencies(const NecOutput& output);
 

@@ -61,12 +61,7 @@ PatternTextConversion convertPatternText(std::string_view contents, const NecCut
 }
 
 void throwAtLine(const PatternTextConversion& conversion) {
-  if (conversion.converted || conversion.errorLine == 0) return;
-  PlotFileError error;
-  error.kind = PlotFileError::Kind::file;
-  error.line = conversion.errorLine;
-  error.cause = conversion.error;
-  throw error;
+  throwAtLine(conversion.converted, conversion.errorLine, conversion.error);
 }
 
 ConvertedInput patternConvertedInput(const NecCutOptions& cuts, std::function<void(const std::string&)> notes,

@@ -311,13 +311,7 @@ void keepConverted(bool read, const std::ostringstream& said, std::vector<std::u
 // The sets are converted on a thread of their own while the output is read on: reading is half the work.
 bool streamNecTextRows(const std::string& fileName, int fd, const NecCutOptions& cuts,
                        const ReportFigureOptions& figures, std::string& buffer, FileOutcome& outcome) {
-  NecOutputParser parser(
-      [first = true](const NecPatternSet&) mutable {
-        const NecKeep keep = first ? NecKeep::yes : NecKeep::replacing;
-        first = false;
-        return keep;
-      },
-      false);
+  NecOutputParser parser(keepOnlyTheNewest(), false);
   std::set<double> seen;
   // Shared with the converting thread, under the lock: the sets it has yet to convert (a few at most, so that the
   // memory stays flat however long the sweep), whether reading has ended, whether every conversion so far stood.
