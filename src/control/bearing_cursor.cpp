@@ -22,12 +22,16 @@ constexpr int kLastBearing = 358;
 
 int fold(int degrees) { return degrees > 180 ? 360 - degrees : degrees; }
 
-// The cursor goes all round: on a polar plot of a whole circle, and on every azimuth plot of an antenna with its own
-// circle (in the overlay and the difference view: of any antenna), whose rectangular frame is the whole circle's.
+// The cursor goes all round: on a polar plot of a whole circle, and on every plot of an antenna with its own circle
+// of the cut (in the overlay and the difference view: of any antenna), whose rectangular frame is the whole
+// circle's; not on a polar elevation plot that sweeps 180 degrees, which draws the upper halves alone.
 bool fullCircleNow(const Viewer& v) {
   const bool many = v.extras.overlay || v.extras.difference;
-  if (v.view.elevationView == kFalse && (many ? anyOwnCircle(v) : hasOwnCircle(v, shownAntennaIndex(v)))) return true;
-  return !v.extras.difference && v.view.polarPlot != kFalse && v.view.sweepDegrees == 360;
+  const bool elevation = v.view.elevationView != kFalse;
+  const bool polar = v.view.polarPlot != kFalse && !v.extras.difference;
+  const bool circles = many ? anyOwnCircle(v, elevation) : hasOwnCircle(v, shownAntennaIndex(v), elevation);
+  if (circles && (!elevation || !polar || v.view.sweepDegrees == 360)) return true;
+  return polar && v.view.sweepDegrees == 360;
 }
 
 const GainCut& displayedCut(const AntennaPlot& plot, bool elevation) {
@@ -43,16 +47,16 @@ float gainDbi(const AntennaPlot& plot, bool elevation, std::size_t sample) {
   return static_cast<float>(double(displayedCut(plot, elevation)[sample]) + double(peakOf(plot, elevation)));
 }
 
-// An antenna's gain at the cursor, in dBi and against its own peak: from its own azimuth circle where it has one,
+// An antenna's gain at the cursor, in dBi and against its own peak: from its own circle of the cut where it has one,
 // else from its cut at the bearing folded into 0..180 (the cut's mirror image beyond).
 struct Reading {
   float dbi = 0.0f;
   float relative = 0.0f;
 };
 Reading readingAt(const Viewer& v, int antenna, bool elevation, int bearing) {
-  if (!elevation && hasOwnCircle(v, antenna)) {
-    const AzimuthCircle circle = azimuthCircleOf(v, antenna);
-    const float relative = circle.relativeDb[static_cast<std::size_t>(circleSampleAt(bearing))];
+  if (hasOwnCircle(v, antenna, elevation)) {
+    const WholeCircle circle = wholeCircleOf(v, antenna, elevation);
+    const float relative = circle.relativeDb[static_cast<std::size_t>(circleSampleAt(bearing, elevation))];
     return {static_cast<float>(double(relative) + double(circle.peakDbi)), relative};
   }
   const AntennaPlot& plot = storedAntenna(v, antenna);

@@ -88,6 +88,7 @@ void storeWorkingPlot(Viewer& v, int target) {
   v.antennaFileName[target] = v.loadedFileName;
 #if !defined(LOBEVIEW_NO_FULL_CIRCLE)
   v.extras.fullAzimuthDbi[target] = v.finder.lastFullAzimuth;
+  v.extras.fullElevationDbi[target] = v.finder.lastFullElevation;
 #endif
   if (target >= v.antennaCount) v.antennaCount = target + 1;
 }
@@ -108,11 +109,9 @@ void plotAfterLoad(Viewer& v) {
   // strictly stronger than the antenna just loaded.
   const Antenna n = shownAntenna(v);
   const Antenna o = n == kFirstAntenna ? kSecondAntenna : kFirstAntenna;
-  const AntennaPlot& newPlot = storedAntenna(v, n);
-  const AntennaPlot& otherPlot = storedAntenna(v, o);
   bool otherPageValid;
   if (v.view.elevationView)
-    otherPageValid = otherPlot.elevationPeakDb > newPlot.elevationPeakDb && v.view.elevationOffsetDb[o] == 0.0f;
+    otherPageValid = peakShownOf(v, o, true) > peakShownOf(v, n, true) && v.view.elevationOffsetDb[o] == 0.0f;
   else
     otherPageValid = azimuthPeakOf(v, o) > azimuthPeakOf(v, n) && v.view.azimuthOffsetDb[o] == 0.0f;
 
@@ -132,7 +131,7 @@ void computeOffsets(Viewer& v) {
     computeOffsetsOfMany(v);
     return;
   }
-  // An antenna with its own azimuth circle is shown against the circle's peak.
+  // An antenna with its own circle of a cut is shown against the circle's peak.
   offsetsForCut(azimuthPeakOf(v, kFirstAntenna), azimuthPeakOf(v, kSecondAntenna), v.view.azimuthOffsetDb);
   if (v.first.elevationHeader.empty() || v.second.elevationHeader.empty()) {
     // An antenna without an elevation cut keeps whatever elevation peak its record held before; it must not lower
@@ -140,7 +139,7 @@ void computeOffsets(Viewer& v) {
     v.view.elevationOffsetDb[kFirstAntenna] = 0.0f;
     v.view.elevationOffsetDb[kSecondAntenna] = 0.0f;
   } else {
-    offsetsForCut(v.first.elevationPeakDb, v.second.elevationPeakDb, v.view.elevationOffsetDb);
+    offsetsForCut(peakShownOf(v, kFirstAntenna, true), peakShownOf(v, kSecondAntenna, true), v.view.elevationOffsetDb);
   }
 }
 

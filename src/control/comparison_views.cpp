@@ -27,10 +27,8 @@ namespace {
 
 bool hasCut(const AntennaPlot& plot, bool elevation) { return !elevation || !plot.elevationHeader.empty(); }
 
-// The peak an antenna is shown with in the cut: an azimuth circle's own where the antenna has one.
-float peakOf(const Viewer& v, int antenna, bool elevation) {
-  return elevation ? storedAntenna(v, antenna).elevationPeakDb : azimuthPeakOf(v, antenna);
-}
+// The peak an antenna is shown with in the cut: a circle's own where the antenna has one.
+float peakOf(const Viewer& v, int antenna, bool elevation) { return peakShownOf(v, antenna, elevation); }
 
 // The legend's entries, one per antenna (the first antennaCount of them).
 std::array<LegendEntry, kMaxAntennas> legendEntries(const Viewer& v, bool elevation) {
@@ -55,9 +53,9 @@ GainCut loweredCut(const AntennaPlot& plot, bool elevation, float offset) {
   return lowered.azimuthGain;
 }
 
-// An antenna's whole azimuth circle lowered by the overlay's offset, rounded as its cut would be.
-std::array<float, kCircleSamples> loweredCircle(const Viewer& v, int antenna, float offset) {
-  const AzimuthCircle circle = azimuthCircleOf(v, antenna);
+// An antenna's whole circle of the cut lowered by the overlay's offset, rounded as its cut would be.
+std::array<float, kCircleSamples> loweredCircle(const Viewer& v, int antenna, float offset, bool elevation) {
+  const WholeCircle circle = wholeCircleOf(v, antenna, elevation);
   std::array<float, kCircleSamples> lowered;
   for (std::size_t k = 0; k < lowered.size(); ++k)
     lowered[k] = static_cast<float>(double(circle.relativeDb[k]) - double(offset));
@@ -90,16 +88,21 @@ bool composeOverlay(Viewer& v, bool elevation) {
   drawLegend(p, s, std::span(entries).first(static_cast<std::size_t>(count)));
   if (s.polarPlot != kFalse) drawBearingLabels(p, s, legendPlace(s, count), count);
   const std::array<float, kMaxAntennas> offsets = overlayOffsets(v, elevation);
-  // Where an antenna has its own azimuth circle, it is drawn all round; on the rectangular plot the frame is then
-  // the whole circle's, and every other antenna is drawn there as its cut and the cut's mirror image.
-  const bool circles = !elevation && anyOwnCircle(v);
+  // Where an antenna has its own circle of the cut, it is drawn all round; on the rectangular plot the frame is then
+  // the whole circle's, and every other antenna is drawn there as its cut and the cut's mirror image. A polar
+  // elevation plot that sweeps 180 degrees shows the upper halves alone.
+  const bool circles = anyOwnCircle(v, elevation) && (!elevation || s.polarPlot == kFalse || s.sweepDegrees == 360);
   AntennaPlot traced;
   for (int a = 0; a < v.antennaCount; ++a) {
     const AntennaPlot& plot = storedAntenna(v, a);
     if (!hasCut(plot, elevation)) continue;
     const float offset = offsets[static_cast<std::size_t>(a)];
-    if (circles && (s.polarPlot == kFalse || hasOwnCircle(v, a))) {
-      drawFullCircleAzimuthTrace(p, s, loweredCircle(v, a, offset), kPens[a]);
+    if (circles && (s.polarPlot == kFalse || hasOwnCircle(v, a, elevation))) {
+      const std::array<float, kCircleSamples> lowered = loweredCircle(v, a, offset, elevation);
+      if (elevation)
+        drawFullCircleElevationTrace(p, s, lowered, kPens[a]);
+      else
+        drawFullCircleAzimuthTrace(p, s, lowered, kPens[a]);
     } else if (elevation) {
       traced.elevationGain = loweredCut(plot, elevation, offset);
       drawElevationTrace(p, s, traced, kPens[a]);
@@ -126,15 +129,15 @@ bool composeDifference(Viewer& v, bool elevation) {
   Plotter& p = v.plotter;
   ViewState rectangular = v.view;
   rectangular.polarPlot = kFalse;
-  // With an antenna's own azimuth circle the differences go all round, on the whole circle's frame.
-  const bool circles = !elevation && anyOwnCircle(v);
+  // With an antenna's own circle of the cut the differences go all round, on the whole circle's frame.
+  const bool circles = anyOwnCircle(v, elevation);
   std::array<GainCut, kMaxAntennas> differences;
   std::array<CircleDifference, kMaxAntennas> circleDifferences;
   float largest = 0.0f;
   for (int a = 1; a < v.antennaCount; ++a) {
     std::span<float> difference;
     if (circles) {
-      circleDifferences[static_cast<std::size_t>(a)] = circleDifferenceToFirst(v, a);
+      circleDifferences[static_cast<std::size_t>(a)] = circleDifferenceToFirst(v, a, elevation);
       difference = circleDifferences[static_cast<std::size_t>(a)];
     } else {
       differences[static_cast<std::size_t>(a)] = differenceToFirst(v, a, elevation);
@@ -204,14 +207,15 @@ GainCut differenceToFirst(const Viewer& v, int antenna, bool elevation) {
   return difference;
 }
 
-CircleDifference circleDifferenceToFirst(const Viewer& v, int antenna) {
+CircleDifference circleDifferenceToFirst(const Viewer& v, int antenna, bool elevation) {
   CircleDifference difference;
   difference.fill(std::numeric_limits<float>::quiet_NaN());
-  const std::array<float, kMaxAntennas> offsets = overlayOffsets(v, false);
-  const AzimuthCircle first = azimuthCircleOf(v, 0), other = azimuthCircleOf(v, antenna);
+  if (elevation && (!hasCut(storedAntenna(v, 0), true) || !hasCut(storedAntenna(v, antenna), true))) return difference;
+  const std::array<float, kMaxAntennas> offsets = overlayOffsets(v, elevation);
+  const WholeCircle first = wholeCircleOf(v, 0, elevation), other = wholeCircleOf(v, antenna, elevation);
   const float cutoff = v.view.cutoffDb;
   for (int j = 0; j <= kCircleSamples; ++j) {
-    const auto k = static_cast<std::size_t>(circleSampleAtColumn(j));
+    const auto k = static_cast<std::size_t>(circleSampleAtColumn(j, elevation));
     const auto firstDrawn = static_cast<float>(double(first.relativeDb[k]) - double(offsets[0]));
     const auto otherDrawn =
         static_cast<float>(double(other.relativeDb[k]) - double(offsets[static_cast<std::size_t>(antenna)]));

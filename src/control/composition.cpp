@@ -37,16 +37,18 @@ void prepareWorkingPlot(Viewer& v, int source) {
 
 void showPage(Viewer& v, int page) { v.surface.setPages(page, page); }
 
-// The whole azimuth circle of the antenna on display against its own peak, lowered by the antenna's offset as its
-// cut is; the working record's azimuth peak and label become the circle's, which the annotation shows. False when
-// the antenna has no full circle (a plot file, a symmetric source).
-bool fullCircleOf(Viewer& v, int source, std::array<float, kCircleSamples>& gains) {
-  if (!hasOwnCircle(v, source)) return false;
-  const AzimuthCircle circle = azimuthCircleOf(v, source);
-  const double offset = azimuthOffsetOf(v, source);
+// The whole circle of the cut (elevation: of the elevation cut, else of the azimuth cut) of the antenna on display
+// against its own peak, lowered by the antenna's offset as its cut is; the working record's peak and label of the
+// cut become the circle's, which the annotation shows. False when the antenna has no full circle of the cut (a plot
+// file, a symmetric source, a source over ground).
+bool fullCircleOf(Viewer& v, int source, std::array<float, kCircleSamples>& gains, bool elevation) {
+  if (!hasOwnCircle(v, source, elevation)) return false;
+  const WholeCircle circle = wholeCircleOf(v, source, elevation);
+  const double offset = elevation ? elevationOffsetOf(v, source) : azimuthOffsetOf(v, source);
   for (std::size_t k = 0; k < gains.size(); ++k) gains[k] = static_cast<float>(double(circle.relativeDb[k]) - offset);
-  v.working.azimuthPeakDb = circle.peakDbi;
-  v.working.azimuthPeakLabel = circle.peakSample == 0 ? "Forward" : "Maximum";
+  (elevation ? v.working.elevationPeakDb : v.working.azimuthPeakDb) = circle.peakDbi;
+  (elevation ? v.working.elevationPeakLabel : v.working.azimuthPeakLabel) =
+      circle.peakSample == 0 ? "Forward" : "Maximum";
   return true;
 }
 
@@ -79,7 +81,7 @@ bool composeSinglePlot(Viewer& v) {
     logStep(v, "drawGrid");
     drawGrid(p, v.view);
     logStep(v, "drawAzimuthTrace");
-    fullCircle = fullCircleOf(v, source, circle);
+    fullCircle = fullCircleOf(v, source, circle, false);
     if (!fullCircle)
       drawAzimuthTrace(p, v.view, w);
     else
@@ -104,7 +106,12 @@ bool composeSinglePlot(Viewer& v) {
     logStep(v, "drawGrid");
     drawGrid(p, v.view);
     logStep(v, "drawElevationTrace");
-    drawElevationTrace(p, v.view, w);
+    // A whole elevation circle is drawn as it is where the plot sweeps 360 degrees.
+    fullCircle = v.view.sweepDegrees == 360 && fullCircleOf(v, source, circle, true);
+    if (!fullCircle)
+      drawElevationTrace(p, v.view, w);
+    else
+      drawFullCircleElevationTrace(p, v.view, circle);
   }
   logStep(v, "drawScaleLabels");
   drawScaleLabels(p, v.view);

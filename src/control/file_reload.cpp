@@ -82,9 +82,13 @@ void takeWholeCircle(Viewer& v, int antenna, const std::string& name) {
 #else
   ConvertedSweeps* const sweeps = v.finder.convertedInput.sweeps;
   const ConvertedSweep* const sweep = sweeps ? sweeps->of(name) : nullptr;
-  v.extras.fullAzimuthDbi[static_cast<std::size_t>(antenna)] = sweep && sweep->shown < sweep->fullAzimuthDbi.size()
-                                                                   ? sweep->fullAzimuthDbi[sweep->shown]
-                                                                   : v.finder.lastFullAzimuth;
+  const auto at = static_cast<std::size_t>(antenna);
+  v.extras.fullAzimuthDbi[at] = sweep && sweep->shown < sweep->fullAzimuthDbi.size()
+                                    ? sweep->fullAzimuthDbi[sweep->shown]
+                                    : v.finder.lastFullAzimuth;
+  v.extras.fullElevationDbi[at] = sweep && sweep->shown < sweep->fullElevationDbi.size()
+                                      ? sweep->fullElevationDbi[sweep->shown]
+                                      : v.finder.lastFullElevation;
 #endif
 }
 

@@ -35,7 +35,7 @@ float& elevationOffset(Viewer& v, int antenna) {
 }  // namespace
 
 void computeOffsetsOfMany(Viewer& v) {
-  // An antenna with its own azimuth circle is shown against the circle's peak.
+  // An antenna with its own circle of a cut is shown against the circle's peak.
   float strongestAzimuth = azimuthPeakOf(v, 0);
   bool anyElevation = false;
   float strongestElevation = 0.0f;
@@ -43,7 +43,8 @@ void computeOffsetsOfMany(Viewer& v) {
     const AntennaPlot& plot = storedAntenna(v, a);
     strongestAzimuth = std::max(strongestAzimuth, azimuthPeakOf(v, a));
     if (plot.elevationHeader.empty()) continue;
-    strongestElevation = anyElevation ? std::max(strongestElevation, plot.elevationPeakDb) : plot.elevationPeakDb;
+    const float peak = peakShownOf(v, a, true);
+    strongestElevation = anyElevation ? std::max(strongestElevation, peak) : peak;
     anyElevation = true;
   }
   for (int a = 0; a < v.antennaCount; ++a) {
@@ -51,7 +52,7 @@ void computeOffsetsOfMany(Viewer& v) {
     azimuthOffset(v, a) = strongestAzimuth - azimuthPeakOf(v, a);
     // An antenna without an elevation cut holds an elevation peak that is not its own: it neither sets the
     // reference nor is lowered.
-    elevationOffset(v, a) = plot.elevationHeader.empty() ? 0.0f : strongestElevation - plot.elevationPeakDb;
+    elevationOffset(v, a) = plot.elevationHeader.empty() ? 0.0f : strongestElevation - peakShownOf(v, a, true);
   }
 }
 

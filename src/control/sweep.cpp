@@ -48,6 +48,8 @@ void showFrequencyAt(Viewer& v, std::size_t next) {
     // The frequency's own whole circle, where its halves differ: the one loaded was another frequency's.
     v.extras.fullAzimuthDbi[static_cast<std::size_t>(a)] =
         nearest < sweep.fullAzimuthDbi.size() ? sweep.fullAzimuthDbi[nearest] : std::vector<float>{};
+    v.extras.fullElevationDbi[static_cast<std::size_t>(a)] =
+        nearest < sweep.fullElevationDbi.size() ? sweep.fullElevationDbi[nearest] : std::vector<float>{};
 #endif
   }
   // Relative gain follows the new peaks; every antenna's page is drawn again, the shown one staying on display

@@ -35,9 +35,13 @@ struct ViewExtras {
   double chartZ0Ohms = 50.0;   // the reference impedance of the chart's SWR (--z0)
   // Full-circle cuts: the whole azimuth circle of each antenna whose source holds one with halves that differ (180
   // gains in dBi, 2 degrees apart counter-clockwise from forward as seen from above), drawn as it is in place of the
-  // mirrored half; empty for a plot file and a symmetric source, which are drawn as they always were.
-#if !defined(LOBEVIEW_NO_FULL_CIRCLE)  // the web page's module draws no full circles (draw/full_circle_trace.h)
+  // mirrored half; empty for a plot file and a symmetric source, which are drawn as they always were. Likewise the
+  // whole elevation circle of each antenna whose source (in free space) holds one whose half below the horizon is
+  // not the mirror image of the one above (180 gains in dBi from the forward horizon over the zenith, the rear
+  // horizon and the nadir).
+#if !defined(LOBEVIEW_NO_FULL_CIRCLE)  // the web page's module keeps none (draw/full_circle_trace.h)
   std::array<std::vector<float>, kMaxAntennas> fullAzimuthDbi;
+  std::array<std::vector<float>, kMaxAntennas> fullElevationDbi;
 #endif
 };
 

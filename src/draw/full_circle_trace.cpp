@@ -1,6 +1,7 @@
-// Full-circle azimuth traces. A plot file's azimuth cut is half a turn that the viewer mirrors; a source that
-// holds the whole circle and whose halves differ (an inverted L, a sloper, an array steered off its axis) is drawn
-// as it is, so that its real lobe is where the antenna puts it.
+// Full-circle traces. A plot file's azimuth cut is half a turn that the viewer mirrors, and its elevation cut in free
+// space the upper half mirrored below the horizon; a source that holds the whole circle and whose halves differ (an
+// inverted L, a sloper, an array steered off its axis; a tilted dipole or a Yagi with its boom tilted, in free
+// space) is drawn as it is, so that its real lobe is where the antenna puts it.
 #include "draw/full_circle_trace.h"
 
 #include <array>
@@ -10,9 +11,12 @@
 
 namespace lobeview {
 
+namespace {
+
 // The sample angles of 0..180 degrees serve the whole circle: 2k degrees beyond 180 has the sine of 360 - 2k with
 // its sign turned and the same cosine.
-void drawFullCircleAzimuthTrace(Plotter& p, const ViewState& s, std::span<const float> gains, const PenPattern& pen) {
+void drawFullCircleTrace(Plotter& p, const ViewState& s, std::span<const float> gains, const PenPattern& pen,
+                         bool elevation) {
   std::array<float, kCircleSamples + 1> xs, ys;
   if (s.polarPlot != kFalse) {
     const SampleAngles& angle = sampleAngles(p);
@@ -22,19 +26,37 @@ void drawFullCircleAzimuthTrace(Plotter& p, const ViewState& s, std::span<const 
       const bool beyond = at > kCutPoints - 1;
       const std::size_t i = std::size_t(beyond ? kCircleSamples - at + 1 : at + 1);
       const double sine = beyond ? -angle.sin[i] : angle.sin[i];
-      // Counter-clockwise seen from above, with forward at the top, is to the left.
-      xs[std::size_t(k)] = static_cast<float>(-double(r) * sine);
-      ys[std::size_t(k)] = static_cast<float>(double(r) * angle.cos[i]);
+      if (elevation) {
+        // From the forward horizon on the right over the zenith at the top, as the plot file's half is drawn.
+        xs[std::size_t(k)] = static_cast<float>(double(r) * angle.cos[i]);
+        ys[std::size_t(k)] = static_cast<float>(double(r) * sine);
+      } else {
+        // Counter-clockwise seen from above, with forward at the top, is to the left.
+        xs[std::size_t(k)] = static_cast<float>(-double(r) * sine);
+        ys[std::size_t(k)] = static_cast<float>(double(r) * angle.cos[i]);
+      }
     }
   } else {
-    // World x j (0..180) is the bearing 2j - 180, clockwise: 2 (90 - j) degrees counter-clockwise.
+    // World x j (0..180) is the angle 2j - 180: azimuth, the bearing (clockwise), 2 (90 - j) degrees
+    // counter-clockwise; elevation, 2j - 180 degrees from the forward horizon (the upper half on the right).
     for (int j = 0; j <= kCircleSamples; ++j) {
-      const int at = ((kCutPoints - 1 - j) % kCircleSamples + kCircleSamples) % kCircleSamples;
+      const int from = elevation ? j - (kCutPoints - 1) : kCutPoints - 1 - j;
+      const int at = (from % kCircleSamples + kCircleSamples) % kCircleSamples;
       xs[std::size_t(j)] = static_cast<float>(j);
       ys[std::size_t(j)] = gains[std::size_t(at)];
     }
   }
   drawTraceWithPen(p, xs[0], ys[0], std::span(xs).subspan(1), std::span(ys).subspan(1), pen);
+}
+
+}  // namespace
+
+void drawFullCircleAzimuthTrace(Plotter& p, const ViewState& s, std::span<const float> gains, const PenPattern& pen) {
+  drawFullCircleTrace(p, s, gains, pen, false);
+}
+
+void drawFullCircleElevationTrace(Plotter& p, const ViewState& s, std::span<const float> gains, const PenPattern& pen) {
+  drawFullCircleTrace(p, s, gains, pen, true);
 }
 
 // The old line's figures end 8 columns apart from column 7 on, each with its degree sign after it; here they are the

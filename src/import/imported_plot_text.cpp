@@ -88,6 +88,25 @@ const char* line2Name(PatternFormat format) {
   return format == PatternFormat::ffTab ? "NEC far field" : patternFormatName(format);
 }
 
+// Where a whole circle (kCirclePoints gains from its first direction) differs from the mirror image of its first half
+// by more than kAsymmetryDb: "up to 1.25 dB at 300 degrees", the largest difference and where it lies beyond the
+// half; nothing for a symmetric circle.
+std::optional<std::string> asymmetryFigure(const std::vector<float>& circle) {
+  const float peak = *std::max_element(circle.begin(), circle.end());
+  const double floor = double(peak) - kFloorBelowPeakDb;
+  double worst = 0.0;
+  int worstDeg = 0;
+  for (int k = 1; k < kCutPoints - 1; ++k) {
+    const double difference = std::fabs(std::max(floor, double(circle[std::size_t(kCirclePoints - k)])) -
+                                        std::max(floor, double(circle[std::size_t(k)])));
+    if (difference > worst) worst = difference, worstDeg = 360 - 2 * k;
+  }
+  if (!(worst > kAsymmetryDb)) return std::nullopt;
+  char figure[96];
+  std::snprintf(figure, sizeof figure, "up to %.2f dB at %d degrees", worst, worstDeg);
+  return figure;
+}
+
 }  // namespace
 
 ImportConversion convertImported(const ImportedSource& source, std::optional<float> frequencyMHz, float forwardDeg) {
@@ -146,27 +165,16 @@ ImportConversion convertImported(const ImportedSource& source, std::optional<flo
   const bool azimuthCircle = azimuth.size() == std::size_t(kCirclePoints);
   if (!azimuthCircle) azimuth.resize(kCutPoints);
   if (azimuthCircle) {
-    const float peak = *std::max_element(azimuth.begin(), azimuth.end());
-    const double floor = double(peak) - kFloorBelowPeakDb;
-    double worst = 0.0;
-    int worstDeg = 0;
-    for (int k = 1; k < kCutPoints - 1; ++k) {
-      const double difference = std::fabs(std::max(floor, double(azimuth[std::size_t(kCirclePoints - k)])) -
-                                          std::max(floor, double(azimuth[std::size_t(k)])));
-      if (difference > worst) worst = difference, worstDeg = 360 - 2 * k;
-    }
-    if (worst > kAsymmetryDb) {
-      char figure[96];
-      std::snprintf(figure, sizeof figure, "up to %.2f dB at %d degrees", worst, worstDeg);
+    if (const std::optional<std::string> figure = asymmetryFigure(azimuth))
       result.notes.push_back(
-          {NecNoteKind::asymmetric, std::string("the azimuth pattern is not symmetric about the forward direction (") +
-                                        figure + "); the plot file holds 0..180 degrees"});
-    }
+          {NecNoteKind::asymmetric, "the azimuth pattern is not symmetric about the forward direction (" + *figure +
+                                        "); the plot file holds 0..180 degrees"});
   }
 
   // The elevation cut from the forward horizon over the top; a cut that goes on round below the horizon makes the
   // plot a full circle (header line 2 then starts with "F"), as a free-space plot is drawn.
   std::vector<float> elevation;
+  std::vector<float> lowerElevation;  // 182..358 degrees, where the cut goes round
   bool elevationCircle = false;
   if (!pattern->elevation.empty()) {
     for (int i = 0; i < kCutPoints; ++i) {
@@ -182,8 +190,12 @@ ImportConversion convertImported(const ImportedSource& source, std::optional<flo
       elevation.push_back(*gain);
     }
     elevationCircle = !elevation.empty();
-    for (int i = kCutPoints; i < kCirclePoints && elevationCircle; ++i)
-      elevationCircle = elevationGains.at(2.0 * i).has_value();
+    for (int i = kCutPoints; i < kCirclePoints && elevationCircle; ++i) {
+      const std::optional<float> gain = elevationGains.at(2.0 * i);
+      if (gain) lowerElevation.push_back(*gain);
+      elevationCircle = gain.has_value();
+    }
+    if (!elevationCircle) lowerElevation.clear();
     if (!elevation.empty() && forwardDeg != 0.0f) {
       result.notes.push_back({NecNoteKind::noElevationCut,
                               "the elevation cut lies in the plane of 0 deg, not of the forward direction; "
@@ -197,6 +209,7 @@ ImportConversion convertImported(const ImportedSource& source, std::optional<flo
     for (float g : elevation) peak = std::max(peak, g);
     for (float& g : azimuth) g = float(double(g) - double(peak));
     for (float& g : elevation) g = float(double(g) - double(peak));
+    for (float& g : lowerElevation) g = float(double(g) - double(peak));
     if (source.format != PatternFormat::measurement)
       result.notes.push_back(
           {NecNoteKind::relativeGains, "the gains are relative, not dBi: they are shown against their peak"});
@@ -212,6 +225,15 @@ ImportConversion convertImported(const ImportedSource& source, std::optional<flo
                               (forwardDeg != 0.0f ? ", fwd " + degreesText(forwardDeg) : std::string());
   if (azimuthCircle) at.fullAzimuth = PatternCut{caption, azimuth, {}};
   at.azimuth = PatternCut{caption, std::vector<float>(azimuth.begin(), azimuth.begin() + kCutPoints), {}};
+  if (!elevation.empty() && !lowerElevation.empty()) {
+    std::vector<float> circle = elevation;
+    circle.insert(circle.end(), lowerElevation.begin(), lowerElevation.end());
+    if (const std::optional<std::string> figure = asymmetryFigure(circle))
+      result.notes.push_back({NecNoteKind::asymmetricElevation,
+                              "the elevation pattern below the horizon is not the mirror image of the one above it (" +
+                                  *figure + " from the forward horizon); the plot file holds 0..180 degrees"});
+    at.fullElevation = PatternCut{"Elevation, az 0 deg", std::move(circle), {}};
+  }
   if (!elevation.empty()) at.elevation = PatternCut{"Elevation, az 0 deg", elevation, {}};
   result.pattern.frequencies.push_back(std::move(at));
   result.plotText = plotFileText(result.pattern, 0);

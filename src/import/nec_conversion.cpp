@@ -89,11 +89,14 @@ NecDirection azimuthDirection(long thetaCenti, long forwardCenti, int i) {
   return canonicalDirection(thetaCenti, forwardCenti + long(i - 1) * kStepCenti);
 }
 
-// The direction at elevation index i (1..91): from the forward horizon over the top to the rear horizon.
+// The direction at elevation index i (1..91): from the forward horizon over the top to the rear horizon; on
+// (92..180) below the rear horizon, through the nadir, up to the forward horizon.
 NecDirection elevationDirection(long forwardCenti, int i) {
   const long elevation = long(i - 1) * kStepCenti;
-  return elevation <= kRightAngle ? canonicalDirection(kRightAngle - elevation, forwardCenti)
-                                  : canonicalDirection(elevation - kRightAngle, forwardCenti + kHalfTurn);
+  if (elevation <= kRightAngle) return canonicalDirection(kRightAngle - elevation, forwardCenti);
+  if (elevation <= kRightAngle + kHalfTurn)
+    return canonicalDirection(elevation - kRightAngle, forwardCenti + kHalfTurn);
+  return canonicalDirection(kFullTurn + kRightAngle - elevation, forwardCenti);
 }
 
 // The gains of a cut as printed, or nothing when a direction is missing.
@@ -125,14 +128,15 @@ std::string sweepAdvice() {
          kSphereCard + " (theta 0..180 by phi 0..358 in 2 deg steps) gives both cuts at every frequency";
 }
 
-// The largest difference between the azimuth pattern's other half and the mirror image of its cut, and where it
-// lies (degrees from the forward direction, 182..358); nothing when the tables do not hold the other half.
+// The largest difference between a pattern's other half and the mirror image of its cut, and where it lies
+// (degrees from the cut's first direction, 182..358): the azimuth circle's about the forward direction, the
+// elevation circle's about the horizon. Nothing when the tables do not hold the other half.
 struct Asymmetry {
   double differenceDb = 0.0;
-  int azimuthDeg = 0;
+  int degrees = 0;
 };
-std::optional<Asymmetry> azimuthAsymmetry(const std::vector<std::string>& cut,
-                                          const std::optional<std::vector<std::string>>& other) {
+std::optional<Asymmetry> halvesAsymmetry(const std::vector<std::string>& cut,
+                                         const std::optional<std::vector<std::string>>& other) {
   if (!other) return std::nullopt;
   float peak = gainValue(cut.front());
   for (const std::string& g : cut) peak = std::max(peak, gainValue(g));
@@ -147,6 +151,12 @@ std::optional<Asymmetry> azimuthAsymmetry(const std::vector<std::string>& cut,
     if (difference > worst.differenceDb) worst = {difference, 2 * (i - 1)};
   }
   return worst;
+}
+
+std::string asymmetryFigure(const Asymmetry& asymmetry) {
+  char figure[96];
+  std::snprintf(figure, sizeof figure, "up to %.2f dB at %d degrees", asymmetry.differenceDb, asymmetry.degrees);
+  return figure;
 }
 
 // A cut of the pattern record from the gains as printed.
@@ -435,13 +445,25 @@ NecConversion convertNecOutput(const NecSweepIndex& index, const NecCutOptions& 
   // The other half of the azimuth circle, where the tables hold it.
   const auto otherHalf = cutGains(
       *set, [&](int i) { return azimuthDirection(theta, forward, i); }, kCutPoints + 1, 2 * 90);
-  if (const auto asymmetry = azimuthAsymmetry(*azimuth, otherHalf);
+  if (const auto asymmetry = halvesAsymmetry(*azimuth, otherHalf);
       asymmetry && asymmetry->differenceDb > kAsymmetryDb) {
-    char figure[96];
-    std::snprintf(figure, sizeof figure, "up to %.2f dB at %d degrees", asymmetry->differenceDb, asymmetry->azimuthDeg);
     result.notes.push_back(
-        {NecNoteKind::asymmetric, std::string("the azimuth pattern is not symmetric about the forward direction (") +
-                                      figure + "); the plot file holds 0..180 degrees"});
+        {NecNoteKind::asymmetric, "the azimuth pattern is not symmetric about the forward direction (" +
+                                      asymmetryFigure(*asymmetry) + "); the plot file holds 0..180 degrees"});
+  }
+  // In free space the tables may hold the elevation circle below the horizon too (theta past 180 in the vertical
+  // card, or the whole sphere); over ground there is none.
+  std::optional<std::vector<std::string>> lowerHalf;
+  if (elevation && freeSpace)
+    lowerHalf = cutGains(
+        *set, [&](int i) { return elevationDirection(forward, i); }, kCutPoints + 1, 2 * 90);
+  if (const auto asymmetry = lowerHalf ? halvesAsymmetry(*elevation, lowerHalf) : std::nullopt;
+      asymmetry && asymmetry->differenceDb > kAsymmetryDb) {
+    result.notes.push_back({NecNoteKind::asymmetricElevation,
+                            "the elevation pattern below the horizon is not the mirror image of the one above it (" +
+                                asymmetryFigure(*asymmetry) +
+                                " from the forward horizon); the plot file holds 0..180 "
+                                "degrees"});
   }
 
   const std::string line3 = set->frequencyMHz ? frequencyText(*set->frequencyMHz) : std::string();
@@ -458,6 +480,11 @@ NecConversion convertNecOutput(const NecSweepIndex& index, const NecCutOptions& 
     pattern.fullAzimuth = patternCut(header.azimuthCaption, std::move(circle));
   }
   pattern.azimuth = patternCut(header.azimuthCaption, std::move(*azimuth));
+  if (elevation && lowerHalf) {
+    std::vector<std::string> circle = *elevation;
+    circle.insert(circle.end(), lowerHalf->begin(), lowerHalf->end());
+    pattern.fullElevation = patternCut(header.elevationCaption, std::move(circle));
+  }
   if (elevation) pattern.elevation = patternCut(header.elevationCaption, std::move(*elevation));
   result.pattern.title = plotHeaderText(output.firstComment);
   result.pattern.frequencies.push_back(std::move(pattern));

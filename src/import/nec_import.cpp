@@ -166,6 +166,7 @@ void keepSweep(const NecOutput& output, const NecCutOptions& cuts, const std::st
     sweep.frequenciesMHz.push_back(mhz);
     sweep.plotTexts.push_back(conversion.plotText);
     sweep.fullAzimuthDbi.push_back(lopsidedCircle(conversion.pattern, conversion.notes));
+    sweep.fullElevationDbi.push_back(lopsidedCircle(conversion.pattern, conversion.notes, true));
     const auto& feed = conversion.pattern.frequencies.front().feedImpedanceOhm;
     sweep.impedanceOhms.emplace_back(feed ? feed->real() : 0.0, feed ? feed->imag() : 0.0);
     known = known && feed.has_value();
@@ -176,10 +177,14 @@ void keepSweep(const NecOutput& output, const NecCutOptions& cuts, const std::st
 
 }  // namespace
 
-std::vector<float> lopsidedCircle(const PatternRecord& pattern, const std::vector<NecNote>& notes) {
-  if (pattern.frequencies.empty() || !pattern.frequencies.front().fullAzimuth) return {};
+std::vector<float> lopsidedCircle(const PatternRecord& pattern, const std::vector<NecNote>& notes, bool elevation) {
+  if (pattern.frequencies.empty()) return {};
+  const std::optional<PatternCut>& circle =
+      elevation ? pattern.frequencies.front().fullElevation : pattern.frequencies.front().fullAzimuth;
+  if (!circle) return {};
+  const NecNoteKind said = elevation ? NecNoteKind::asymmetricElevation : NecNoteKind::asymmetric;
   for (const NecNote& note : notes)
-    if (note.kind == NecNoteKind::asymmetric) return pattern.frequencies.front().fullAzimuth->gainDbi;
+    if (note.kind == said) return circle->gainDbi;
   return {};
 }
 
@@ -190,6 +195,8 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
   kind.sweeps = sweeps.get();
   auto circle = std::make_shared<std::vector<float>>();
   kind.takeFullAzimuth = [circle] { return std::exchange(*circle, {}); };
+  auto elevationCircle = std::make_shared<std::vector<float>>();
+  kind.takeFullElevation = [elevationCircle] { return std::exchange(*elevationCircle, {}); };
 #if !defined(__EMSCRIPTEN__)
   // An output larger than any plot file (a long sweep) is read a piece at a time, keeping only the set converted.
   kind.convertLarge = [cuts, notes](const std::string& fileName, int fd,
@@ -220,8 +227,8 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
     return conversion.plotText;
   };
   // A long sweep streams: every frequency kept as its plot file, one set of the output held at a time.
-  kind.convertStreamed = [cuts, notes, sweeps, circle](const std::string& fileName,
-                                                       int fd) -> std::optional<std::string> {
+  kind.convertStreamed = [cuts, notes, sweeps, circle, elevationCircle](const std::string& fileName,
+                                                                        int fd) -> std::optional<std::string> {
     std::optional<StreamedNecSweep> streamed = streamNecSweep(fd, cuts);
     if (!streamed) return std::nullopt;
     // The notes the whole road gives: the sweep's first when it shows the first frequency, then the shown one's.
@@ -230,6 +237,7 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
     for (const NecNote& note : streamed->shown.notes)
       if (notes) notes(fileName + ": " + note.text);
     *circle = lopsidedCircle(streamed->shown.pattern, streamed->shown.notes);
+    *elevationCircle = lopsidedCircle(streamed->shown.pattern, streamed->shown.notes, true);
     std::erase_if(sweeps->byFile, [&](const auto& entry) { return entry.first == fileName; });
     sweeps->byFile.emplace_back(fileName, std::move(streamed->sweep));
     return std::move(streamed->shown.plotText);
@@ -237,10 +245,11 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
 #endif
   kind.headBytes = kNecBannerLookBytes;
   kind.recognise = [](std::string_view head) { return isForeignInput(head); };
-  kind.convert = [cuts, notes = std::move(notes), runDeck = std::move(runDeck), sweeps, circle](
+  kind.convert = [cuts, notes = std::move(notes), runDeck = std::move(runDeck), sweeps, circle, elevationCircle](
                      const std::string& fileName, std::string_view contents,
                      std::string& why) -> std::optional<std::string> {
     circle->clear();
+    elevationCircle->clear();
     std::optional<std::string> ranDeck;
     if (!isNecOutput(contents) && isNecInputDeck(contents)) {
       if (!runDeck) {
@@ -274,6 +283,7 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
       return std::nullopt;
     }
     *circle = lopsidedCircle(conversion.pattern, conversion.notes);
+    *elevationCircle = lopsidedCircle(conversion.pattern, conversion.notes, true);
     // The file as converted now: its sweep, or none.
     std::erase_if(sweeps->byFile, [&](const auto& entry) { return entry.first == fileName; });
     if (parsed.frequencies.size() > 1) keepSweep(parsed, cuts, fileName, conversion, *sweeps);

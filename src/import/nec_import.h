@@ -49,7 +49,10 @@ ConvertedInput necConvertedInput(const NecCutOptions& cuts, std::function<void(c
 
 // The whole azimuth circle of a converted pattern where its halves differ (the conversion's notes say so), as
 // ConvertedInput::takeFullAzimuth gives it; empty for a symmetric one, which is drawn as a plot file's mirrored half.
-std::vector<float> lopsidedCircle(const PatternRecord& pattern, const std::vector<NecNote>& notes);
+// elevation: the whole elevation circle where its lower half is not the mirror image of the upper
+// (ConvertedInput::takeFullElevation's).
+std::vector<float> lopsidedCircle(const PatternRecord& pattern, const std::vector<NecNote>& notes,
+                                  bool elevation = false);
 
 // Converts each frequency of the output in turn, in the order of the output, with the other cuts as given; each
 // gets its conversion. Nothing when the output states no frequency.

@@ -136,11 +136,12 @@ std::string plotHeaderText(std::string_view text);
 // What the user should know of a conversion also when it succeeds: of which kind (a caller chooses by it which to
 // say), and the words.
 enum class NecNoteKind {
-  otherFrequencies,  // the output holds patterns at further frequencies, which the conversion left
-  noElevationCut,    // the tables lack the elevation cut: the plot file holds the azimuth cut only
-  asymmetric,        // the azimuth pattern's two halves differ, and the plot file holds one
-  reading,           // what reading a file of another format found (a header that disagrees with the data, ...)
-  relativeGains,     // the file's gains are not dBi and are shown against their peak
+  otherFrequencies,     // the output holds patterns at further frequencies, which the conversion left
+  noElevationCut,       // the tables lack the elevation cut: the plot file holds the azimuth cut only
+  asymmetric,           // the azimuth pattern's two halves differ, and the plot file holds one
+  asymmetricElevation,  // the elevation pattern below the horizon is not the mirror image of the one above it
+  reading,              // what reading a file of another format found (a header that disagrees with the data, ...)
+  relativeGains,        // the file's gains are not dBi and are shown against their peak
 };
 struct NecNote {
   NecNoteKind kind;

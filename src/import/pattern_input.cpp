@@ -23,6 +23,7 @@ PatternTextConversion convertPatternText(std::string_view contents, const NecCut
     result.errorLine = conversion.errorLine;
     result.plotText = std::move(conversion.plotText);
     result.fullAzimuthDbi = lopsidedCircle(conversion.pattern, conversion.notes);
+    result.fullElevationDbi = lopsidedCircle(conversion.pattern, conversion.notes, true);
     result.notes = std::move(conversion.notes);
     result.error = std::move(conversion.error);
     return result;
@@ -40,6 +41,7 @@ PatternTextConversion convertPatternText(std::string_view contents, const NecCut
   }
   ImportConversion conversion = convertImported(*read.source, cuts.frequencyMHz, cuts.forwardDeg);
   result.fullAzimuthDbi = lopsidedCircle(conversion.pattern, conversion.notes);
+  result.fullElevationDbi = lopsidedCircle(conversion.pattern, conversion.notes, true);
   // A file of several frequencies is a sweep the viewer steps through: each frequency's plot file.
   if (sweep && conversion.error.empty() && read.source->patterns.size() > 1) {
     const std::optional<double> shown = conversion.pattern.frequencies.front().frequencyMHz;
@@ -51,6 +53,7 @@ PatternTextConversion convertPatternText(std::string_view contents, const NecCut
       sweep->frequenciesMHz.push_back(*pattern.frequencyMHz);
       sweep->plotTexts.push_back(each.plotText);
       sweep->fullAzimuthDbi.push_back(lopsidedCircle(each.pattern, each.notes));
+      sweep->fullElevationDbi.push_back(lopsidedCircle(each.pattern, each.notes, true));
     }
   }
   result.notes = std::move(conversion.notes);
@@ -75,23 +78,28 @@ ConvertedInput patternConvertedInput(const NecCutOptions& cuts, std::function<vo
   kind.sweeps = nec.sweeps;
   auto circle = std::make_shared<std::vector<float>>();
   kind.takeFullAzimuth = [circle] { return std::exchange(*circle, {}); };
+  auto elevationCircle = std::make_shared<std::vector<float>>();
+  kind.takeFullElevation = [elevationCircle] { return std::exchange(*elevationCircle, {}); };
 #if !defined(__EMSCRIPTEN__)
   kind.convertLarge = std::move(nec.convertLarge);  // nec2c output alone comes that large
-  kind.convertStreamed = [streamed = std::move(nec.convertStreamed), take = nec.takeFullAzimuth, circle](
-                             const std::string& fileName, int fd) -> std::optional<std::string> {
+  kind.convertStreamed = [streamed = std::move(nec.convertStreamed), take = nec.takeFullAzimuth,
+                          takeElevation = nec.takeFullElevation, circle,
+                          elevationCircle](const std::string& fileName, int fd) -> std::optional<std::string> {
     std::optional<std::string> text = streamed(fileName, fd);  // nec2c's long sweeps alone stream
-    if (text) *circle = take();
+    if (text) *circle = take(), *elevationCircle = takeElevation();
     return text;
   };
 #endif
-  kind.convert = [cuts, notes = std::move(notes), nec = std::move(nec), circle](
+  kind.convert = [cuts, notes = std::move(notes), nec = std::move(nec), circle, elevationCircle](
                      const std::string& fileName, std::string_view contents,
                      std::string& why) -> std::optional<std::string> {
     circle->clear();
+    elevationCircle->clear();
     // nec2c's files (a deck is run first) take nec2c's road; every other format this one.
     if (isForeignInput(contents.substr(0, kNecBannerLookBytes))) {
       std::optional<std::string> text = nec.convert(fileName, contents, why);
       *circle = nec.takeFullAzimuth();
+      *elevationCircle = nec.takeFullElevation();
       return text;
     }
     ConvertedSweep sweep;
@@ -101,6 +109,7 @@ ConvertedInput patternConvertedInput(const NecCutOptions& cuts, std::function<vo
       if (sweep.plotTexts.size() > 1) nec.sweeps->byFile.emplace_back(fileName, std::move(sweep));
     }
     *circle = std::move(conversion.fullAzimuthDbi);
+    *elevationCircle = std::move(conversion.fullElevationDbi);
     for (const NecNote& note : conversion.notes)
       if (notes) notes(fileName + ": " + note.text);
     throwAtLine(conversion);

@@ -35,6 +35,9 @@ struct PatternTextConversion {
   // The whole azimuth circle where the source holds one whose halves differ by more than the asymmetry note's
   // 0.5 dB: 180 gains in dBi, 2 degrees apart counter-clockwise from forward as seen from above.
   std::vector<float> fullAzimuthDbi;
+  // The whole elevation circle where a source in free space holds one whose half below the horizon is not the
+  // mirror image of the one above by more than 0.5 dB: 180 gains in dBi from the forward horizon over the zenith.
+  std::vector<float> fullElevationDbi;
 };
 // sweep, when given, receives each frequency's plot file of a file of another format that holds several.
 PatternTextConversion convertPatternText(std::string_view contents, const NecCutOptions& cuts,

@@ -30,6 +30,9 @@ struct PatternAtFrequency {
   PatternCut azimuth;
   // The elevation cut, 91 gains from the forward horizon over the top to the rear horizon, where the source has one.
   std::optional<PatternCut> elevation;
+  // The whole circle of the elevation cut where a source in free space holds it: 180 gains 2 degrees apart from the
+  // forward horizon over the zenith (90) to the rear horizon (180) and on below it through the nadir (270).
+  std::optional<PatternCut> fullElevation;
   // The feed point's impedance in ohms, where the source gives it.
   std::optional<std::complex<double>> feedImpedanceOhm;
 };

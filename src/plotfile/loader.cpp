@@ -195,7 +195,12 @@ LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result foun
   };
 
 #if !defined(LOBEVIEW_NO_FULL_CIRCLE)
-  std::vector<float> circle;  // the file's full azimuth circle, where the converted kind gives one
+  std::vector<float> circle;           // the file's full azimuth circle, where the converted kind gives one
+  std::vector<float> elevationCircle;  // and its full elevation circle
+  auto takeCircles = [&] {
+    if (finder.convertedInput.takeFullAzimuth) circle = finder.convertedInput.takeFullAzimuth();
+    if (finder.convertedInput.takeFullElevation) elevationCircle = finder.convertedInput.takeFullElevation();
+  };
 #endif
   try {
     std::string& contents = scratch.contents;
@@ -212,7 +217,7 @@ LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result foun
                        : std::nullopt) {
       contents = std::move(*text);
 #if !defined(LOBEVIEW_NO_FULL_CIRCLE)
-      if (finder.convertedInput.takeFullAzimuth) circle = finder.convertedInput.takeFullAzimuth();
+      takeCircles();
 #endif
     } else
 #endif
@@ -224,7 +229,7 @@ LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result foun
         if (!text) return fail(0, why);
         contents = std::move(*text);
 #if !defined(LOBEVIEW_NO_FULL_CIRCLE)  // the web page's module draws no full circles
-        if (finder.convertedInput.takeFullAzimuth) circle = finder.convertedInput.takeFullAzimuth();
+        takeCircles();
 #endif
       }
     }
@@ -244,6 +249,7 @@ LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result foun
   result.outcome = LoadOutcome::loaded;
 #if !defined(LOBEVIEW_NO_FULL_CIRCLE)
   finder.lastFullAzimuth = std::move(circle);
+  finder.lastFullElevation = std::move(elevationCircle);
 #endif
   return result;
 }

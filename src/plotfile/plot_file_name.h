@@ -77,8 +77,10 @@ struct ConvertedSweep {
   // The feed point's impedance at each frequency where the source gives it (else empty): resistance, reactance.
   std::vector<std::pair<double, double>> impedanceOhms;
 #if !defined(LOBEVIEW_NO_FULL_CIRCLE)
-  // Each frequency's whole azimuth circle where its halves differ (else empty), as takeFullAzimuth gives it.
+  // Each frequency's whole azimuth circle where its halves differ (else empty), as takeFullAzimuth gives it; and
+  // its whole elevation circle, as takeFullElevation gives it.
   std::vector<std::vector<float>> fullAzimuthDbi;
+  std::vector<std::vector<float>> fullElevationDbi;
 #endif
   // What the layer above works out of the frequencies once (the viewer's sweep chart, kSweepFigureCount figures a
   // frequency): empty until then.
@@ -107,6 +109,10 @@ struct ConvertedInput {
   // After a convert: the whole azimuth circle of the file where it holds one whose two halves differ, 180 gains in
   // dBi 2 degrees apart counter-clockwise from the forward direction as seen from above; empty otherwise. Optional.
   std::function<std::vector<float>()> takeFullAzimuth;
+  // The same of the elevation cut: its whole circle where the source holds one (in free space) whose half below the
+  // horizon is not the mirror image of the one above, 180 gains from the forward horizon over the zenith, the rear
+  // horizon and the nadir; empty otherwise. Optional.
+  std::function<std::vector<float>()> takeFullElevation;
 #endif
 #if !defined(__EMSCRIPTEN__)
   // The same for a file too large to be read whole (over 256 MiB), read from its descriptor at offset 0 a piece at
@@ -142,8 +148,10 @@ class PlotFileFinder {
   // the caller, which may add names during the run.
   const std::string* handedOver = nullptr;
 #if !defined(LOBEVIEW_NO_FULL_CIRCLE)
-  // The full azimuth circle of the file loaded last (ConvertedInput::takeFullAzimuth); empty for a plot file.
+  // The full azimuth and elevation circles of the file loaded last (ConvertedInput::takeFullAzimuth,
+  // takeFullElevation); empty for a plot file.
   std::vector<float> lastFullAzimuth;
+  std::vector<float> lastFullElevation;
 #endif
 
   // Opens a name as it is, or else the same name in another letter case.

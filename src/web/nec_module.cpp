@@ -39,8 +39,10 @@ const char* sized() {
   return lastResult.data();
 }
 
-// The whole azimuth circle of each file converted last whose source holds one with halves that differ.
+// The whole azimuth circle of each file converted last whose source holds one with halves that differ; and the
+// whole elevation circle of each whose half below the horizon is not the mirror image of the one above.
 std::vector<std::pair<std::string, std::vector<float>>> circles;
+std::vector<std::pair<std::string, std::vector<float>>> elevationCircles;
 
 // The notes of the conversion under way, each line naming the file.
 std::vector<std::string> conversionNotes;
@@ -114,10 +116,13 @@ EMSCRIPTEN_KEEPALIVE const char* lobeview_nec_convert(const char* name, const ch
       result.outcome = plotText ? NecResult::Outcome::converted : NecResult::Outcome::refused;
       result.text = plotText ? std::move(*plotText) : std::move(why);
       // The file as converted now: its circle, or none.
-      std::erase_if(circles, [&](const auto& entry) { return entry.first == fileName; });
+      for (auto* kept : {&circles, &elevationCircles})
+        std::erase_if(*kept, [&](const auto& entry) { return entry.first == fileName; });
       if (plotText) {
         std::vector<float> circle = kind.takeFullAzimuth();
         if (!circle.empty()) circles.emplace_back(fileName, std::move(circle));
+        std::vector<float> elevationCircle = kind.takeFullElevation();
+        if (!elevationCircle.empty()) elevationCircles.emplace_back(fileName, std::move(elevationCircle));
       }
     } catch (const PlotFileError& error) {
       result.text = error.cause;
@@ -183,11 +188,12 @@ EMSCRIPTEN_KEEPALIVE const char* lobeview_sweep(const char* const* antennas, int
   return sized();
 }
 
-// The whole azimuth circle of file name (ConvertedInput::takeFullAzimuth's 180 gains), after its length in bytes;
-// none when its source is symmetric or not converted here.
-EMSCRIPTEN_KEEPALIVE const char* lobeview_full_circle(const char* name) {
+// The whole azimuth circle of file name (ConvertedInput::takeFullAzimuth's 180 gains; elevation non-zero: the whole
+// elevation circle, takeFullElevation's), after its length in bytes; none when its source is symmetric or not
+// converted here.
+EMSCRIPTEN_KEEPALIVE const char* lobeview_full_circle(const char* name, int elevation) {
   lastResult.clear();
-  for (const auto& [file, circle] : circles)
+  for (const auto& [file, circle] : elevation != 0 ? elevationCircles : circles)
     if (file == name) lastResult.assign(reinterpret_cast<const char*>(circle.data()), circle.size() * sizeof(float));
   return sized();
 }

@@ -42,12 +42,12 @@ EM_JS(char*, hostSweepStep, (const char* const* names, int count, int shown, int
   nec._free(table);
   return Module.necAnswer(packed);
 });
-// The whole circle of the file (count floats into gains); 0 when it has none.
-EM_JS(int, hostFullCircle, (const char* name, float* gains, int count), {
+// The whole azimuth (elevation non-zero: elevation) circle of the file (count floats into gains); 0 when it has none.
+EM_JS(int, hostFullCircle, (const char* name, float* gains, int count, int elevation), {
   const nec = Module.lobeviewNec;
   const input = nec ? Module.necString(name) : 0;
   if (!input) return 0;
-  const packed = nec._lobeview_full_circle(input);
+  const packed = nec._lobeview_full_circle(input, elevation);
   nec._free(input);
   if (nec.HEAPU32[packed >> 2] !== 4 * count) return 0;
   HEAPU8.set(nec.HEAPU8.subarray(packed + 4, packed + 4 + 4 * count), gains);
@@ -110,8 +110,8 @@ bool sweepKey(Viewer& v, std::string_view key) {
 
 const SweepSupport kPageSweepSupport = {shownHasSweep, sweepKey};
 
-bool fullCircleOfFile(const std::string& fileName, std::array<float, kCircleSamples>& gains) {
-  return hostFullCircle(fileName.c_str(), gains.data(), kCircleSamples) != 0;
+bool fullCircleOfFile(const std::string& fileName, std::array<float, kCircleSamples>& gains, bool elevation) {
+  return hostFullCircle(fileName.c_str(), gains.data(), kCircleSamples, elevation ? 1 : 0) != 0;
 }
 
 }  // namespace lobeview

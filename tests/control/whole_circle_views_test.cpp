@@ -116,7 +116,7 @@ TEST_P(WholeCircleOverlay, HoldsEveryPixelOfTheWholeCircle) {
 
   SurfaceAlone other(v, v.view);
   const DisplaySurface& alone = other.surface;
-  drawFullCircleAzimuthTrace(other.plotter, v.view, azimuthCircleOf(v, 0).relativeDb);
+  drawFullCircleAzimuthTrace(other.plotter, v.view, wholeCircleOf(v, 0).relativeDb);
   // The trace's pixels that its own plot shows (the scale labels, written after it, blank a few), every one of
   // them lit in the overlay.
   int held = 0, missing = 0;
@@ -291,6 +291,107 @@ TEST_F(WholeCircleViews, AFileReadAgainIsDrawnFromItsNewCircle) {
   startToFirstPlot(fresh, measured);
   dispatchKey(fresh, "P");
   EXPECT_EQ(fresh.surface.page(0), v.surface.page(0));
+}
+
+}  // namespace
+}  // namespace lobeview::testing
+
+namespace lobeview::testing {
+namespace {
+
+// An MSI/Planet file whose vertical pattern has its beam 60 degrees below the forward horizon (300 from it, counted
+// over the zenith) and whose horizontal pattern is round: its whole elevation circle is drawn and read as it is.
+class ElevationCircleViews : public ViewerTest {
+ protected:
+  std::string file;
+  // The file's loss below its 10 dBi peak at an angle from the forward horizon, as the file writes it (0.01 dB).
+  static float lossAt(int degrees) {
+    const double off = std::remainder(double(degrees) - 300.0, 360.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", std::min(40.0, 12.0 * (off / 60.0) * (off / 60.0)));
+    return std::strtof(text, nullptr);
+  }
+  void SetUp() override {
+    ViewerTest::SetUp();
+    v.finder.convertedInput = patternConvertedInput({}, {});
+    file = dir + "/downward.msi";
+    std::ofstream out(file);
+    out << "NAME Downward beam\r\nFREQUENCY 435\r\nGAIN 10 dBi\r\nHORIZONTAL 360\r\n";
+    for (int a = 0; a < 360; ++a) out << a << " 0\r\n";
+    // Vertical angles count down from the forward horizon.
+    out << "VERTICAL 360\r\n";
+    for (int a = 0; a < 360; ++a) out << a << " " << lossAt((360 - a) % 360) << "\r\n";
+  }
+};
+
+// The read-out at every angle of the cursor, which goes all round on the polar and the rectangular elevation plot:
+// the file's gain there, below the horizon too, where the plot file's mirrored half holds the gain above it.
+TEST_F(ElevationCircleViews, ReadOutGivesTheGainBelowTheHorizon) {
+  start(file);
+  press("\r");
+  ASSERT_NE(v.view.elevationView, kFalse);
+  ASSERT_TRUE(hasOwnCircle(v, 0, true));
+  ASSERT_FALSE(hasOwnCircle(v, 0, false));
+  for (const char* view : {"", "P"}) {
+    press(view);
+    press(kHome);
+    press(kLeft);
+    EXPECT_EQ(v.extras.cursorDegrees, 358) << "view '" << view << "'";
+    for (int degrees = 0; degrees < 360; degrees += 2) {
+      v.extras.cursorDegrees = static_cast<std::int16_t>(degrees);
+      const auto relative = static_cast<float>(0.0 - double(lossAt(degrees)));
+      char expected[128];
+      std::snprintf(expected, sizeof expected, "Bearing %3d\xF8: %6.2f dBi %6.2f dB to peak", degrees,
+                    double(static_cast<float>(double(relative) + 10.0)), double(relative));
+      ASSERT_EQ(readOutLines(v, false), std::vector<std::string>{expected}) << degrees << " view '" << view << "'";
+    }
+  }
+  // The rectangular plot's angles run from -180 to 180 from the forward horizon, the upper half on the right.
+  EXPECT_EQ(shadowRow(v.view.visiblePage, 23, 1, 16), "Elev\x10      -140\xF8");
+}
+
+// The overlay of the file and the dipole's plot file draws the whole elevation circle in the file's pen, on the
+// polar and the rectangular plot; the dipole stays its mirrored half. Its pages and the difference view's, each
+// with the cursor, as drawn.
+TEST_F(ElevationCircleViews, OverlayAndDifferenceDrawTheWholeCircle) {
+  start(file);
+  script(typed(kDipole));
+  press("A");
+  press(" ");
+  press("\r");
+  for (const char* view : {"", "P"}) {
+    press(view);
+    // The file is the stronger: the overlay does not lower it, and its trace lights every pixel its own plot shows
+    // of its whole circle drawn alone (the scale labels, written after it, blank a few).
+    const PageBytes single = v.surface.page(v.view.visiblePage);
+    press("O");
+    ASSERT_TRUE(v.extras.overlay);
+    ASSERT_EQ(overlayOffsets(v, true)[0], 0.0f);
+    SurfaceAlone other(v, v.view);
+    drawFullCircleElevationTrace(other.plotter, v.view, wholeCircleOf(v, 0, true).relativeDb);
+    int held = 0, missing = 0;
+    for (int y = 0; y < kPageHeight; ++y)
+      for (int x = 0; x < kPageWidth; ++x)
+        if (other.surface.pixel(0, x, y) && (pageRow(single, y)[x / 8] >> (7 - x % 8) & 1)) {
+          ++held;
+          if (!v.surface.pixel(v.view.visiblePage, x, y)) ++missing;
+        }
+    EXPECT_GT(held, 300) << "view '" << view << "'";
+    EXPECT_EQ(missing, 0) << held << " view '" << view << "'";
+    press("O");
+  }
+  press("P");
+  press("O");
+  const struct {
+    const char* keys;
+    const char* digest;
+  } pages[] = {{"", "4c843c7689e5e2b2"}, {"P", "1d5fedc4f7c34c40"}, {"D", "fdb50409b41993a9"}};
+  press(kHome);
+  for (int i = 0; i < 140; ++i) press(kRight);  // 280 degrees, below the horizon
+  for (const auto& page : pages) {
+    press(page.keys);
+    EXPECT_EQ(hex(digest(v.surface.page(v.view.visiblePage))), page.digest) << "after '" << page.keys << "'";
+  }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // take-off angle, more gain toward phi 270 (-2.89 dBi) than toward phi 90 (-4.05 dBi), and phi 270 is right of
 // forward seen from above; its mirror image (the arm along -Y) has it left. Each is drawn as it is, all 360 degrees,
 // while the plot file --from-nec writes of it (half a turn, mirrored) is drawn as it always was; and a lobe across the
-// 0/360 seam has its own width.
+// 0/360 seam has its own width. Likewise the whole elevation circle of a dipole tilted in free space, whose half
+// below the horizon is not the mirror image of the one above.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,9 +45,9 @@ int columnOfBearing(int bearing) { return 58 + int(std::lround((bearing + 180) /
 class FullCircle : public ::testing::Test {
  protected:
   testing::ScratchWorkingDirectory scratch;
-  void runNec(const std::string& deck, const std::string& output) {
+  void runNec(const std::string& deck, const std::string& output, const std::string& decks = "tests/report/decks/") {
     const std::string command =
-        "nec2c -i '" + testing::sourcePath("tests/report/decks/" + deck) + "' -o '" + output + "' > /dev/null 2>&1";
+        "nec2c -i '" + testing::sourcePath(decks + deck) + "' -o '" + output + "' > /dev/null 2>&1";
     (void)std::system(command.c_str());
   }
   void runNecConverted(const std::string& output, const std::string& plot) {
@@ -130,6 +131,53 @@ TEST_F(FullCircle, ASweepStepShowsEachFrequencysOwnCircle) {
     std::copy_n(bytes.begin(), kPageBytes, asked.begin());
     EXPECT_EQ(stepped, asked) << "view '" << view << "'";
     EXPECT_NE(stepped, shownPage("sweep.txt", view)) << "view '" << view << "'";
+  }
+}
+
+// The elevation plot's page of a headless run, and the rectangular frame's column of an angle from the forward
+// horizon on the whole elevation circle's frame (world x (angle + 180) / 2, the upper half on the right).
+PageBytes elevationPage(const std::string& file, const std::string& keys) { return shownPage(file, "{Enter}" + keys); }
+int columnOfElevation(int degrees) { return columnOfBearing(degrees); }
+
+// The dipole tilted 30 degrees up toward forward has its lobes across the wire at 120 and 300 (-60) degrees from the
+// forward horizon and its nulls along it at 30 and 210 (-150); tilted down, the mirror image about the horizon.
+TEST_F(FullCircle, AnElevationCircleIsDrawnAsItIsAndTheMirrorImageOpposite) {
+  runNec("tilted_dipole_fs.nec", "up.out", "tests/import/decks/");
+  runNec("tilted_dipole_fs_mirrored.nec", "down.out", "tests/import/decks/");
+  const PageBytes up = elevationPage("up.out", "P"), down = elevationPage("down.out", "P");
+  // Below the horizon, forward: the lobe at -60 is the real one, and at -30, where the mirror image of the upper
+  // half has the null of 30, the trace stands high; the nulls at 30 and -150 reach the bottom of the frame.
+  EXPECT_LT(topOfTrace(up, columnOfElevation(-60)), 40);
+  EXPECT_LT(topOfTrace(up, columnOfElevation(-30)), 150);
+  for (const int null : {30, -150}) EXPECT_GT(topOfTrace(up, columnOfElevation(null)), 250) << null;
+  // The two are mirror images about the horizon: the trace at each angle of one is the trace at minus that angle of
+  // the other (within a pixel row of rounding).
+  for (int degrees = -170; degrees <= 170; degrees += 20)
+    EXPECT_NEAR(topOfTrace(up, columnOfElevation(degrees)), topOfTrace(down, columnOfElevation(-degrees)), 1)
+        << "elevation " << degrees;
+  // Polar: the upper half is the plot file's, the lower half is not its mirror image.
+  runNecConverted("up.out", "up.plt");
+  const PageBytes circle = elevationPage("up.out", ""), half = elevationPage("up.plt", "");
+  auto rowsEqual = [](const PageBytes& a, const PageBytes& b, int from, int to) {
+    for (int y = from; y < to; ++y)
+      if (!std::equal(pageRow(a, y), pageRow(a, y) + pixel_mapping::kRowBytes, pageRow(b, y))) return false;
+    return true;
+  };
+  EXPECT_TRUE(rowsEqual(circle, half, 0, 160));
+  EXPECT_FALSE(rowsEqual(circle, half, 190, 300));
+}
+
+// Sources whose elevation plot stays as it is: a dipole in free space whose whole vertical circle is symmetric
+// about the horizon, and the tilted dipole over ground (no pattern below the horizon); each drawn as the plot file
+// --from-nec writes of it, polar and rectangular.
+TEST_F(FullCircle, ASymmetricOrGroundedElevationIsDrawnAsItsPlotFile) {
+  for (const char* deck : {"dipole_fs_round", "tilted_dipole_gnd"}) {
+    const std::string run = deck;
+    runNec(run + ".nec", run + ".out", "tests/import/decks/");
+    runNecConverted(run + ".out", run + ".plt");
+    for (const char* view : {"", "P"})
+      EXPECT_EQ(elevationPage(run + ".out", view), elevationPage(run + ".plt", view))
+          << deck << " view '" << view << "'";
   }
 }
 

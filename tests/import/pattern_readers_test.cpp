@@ -119,6 +119,20 @@ TEST_P(GoodFixture, ReadsTheAntennasOwnGains) {
   // round below the horizon as well.
   EXPECT_EQ(plot.headerLine2 == "Full circle", c.elevationCircle) << plot.headerLine2;
   EXPECT_TRUE(c.elevationCircle || plot.headerLine2.substr(0, 1) != "F") << plot.headerLine2;
+  // There the record keeps the whole elevation circle as the file has it, from the forward horizon over the zenith
+  // (90), the rear horizon (180) and the nadir (270): the antenna sags more below the horizon than above, which the
+  // plot file's mirrored half cannot show, and the conversion says so.
+  const std::optional<PatternCut>& circle = conversion.pattern.frequencies.front().fullElevation;
+  ASSERT_EQ(circle.has_value(), c.elevationCircle);
+  if (circle) {
+    ASSERT_EQ(circle->gainDbi.size(), 180u);
+    for (int k = 0; k < 180; ++k)
+      ASSERT_NEAR(double(circle->gainDbi[std::size_t(k)]), antenna.elevation(2.0 * k) + reference, 0.006)
+          << "elevation circle sample " << k;
+    EXPECT_NE(notes.find("the elevation pattern below the horizon is not the mirror image of the one above it"),
+              std::string::npos)
+        << notes;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, GoodFixture, ::testing::ValuesIn(goodCases()),
