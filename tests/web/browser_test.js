@@ -57,12 +57,14 @@ for (const [name, body] of Object.entries(testFiles)) fs.writeFileSync(path.join
 const necRun = spawnSync('nec2c', ['-i', path.join(sourceDir, 'examples', 'yagi3_20m_fs.nec'), '-o',
                                    path.join(plotDir, 'nec_antenna.out')]);
 assert.equal(necRun.status, 0, `nec2c did not run: ${necRun.error || necRun.stderr}`);
-// A sweep over four frequencies (nec2c's vertical over ground) and a lopsided source (its inverted L, a whole circle).
+// A sweep over four frequencies (nec2c's vertical over ground), a lopsided source (its inverted L, a whole circle)
+// and a dipole tilted in free space (a whole elevation circle whose lower half is not the upper's mirror image).
 {
   const deck = fs.readFileSync(path.join(sourceDir, 'tests/report/decks/vertical_sweep_gnd.nec'), 'latin1');
   fs.writeFileSync(path.join(scratch, 'sweep.nec'), deck.replace(/^RP .*$/m, 'RP 0 46 180 1000 0 0 2 2'), 'latin1');
   for (const [input, output] of [[path.join(scratch, 'sweep.nec'), 'sweep.out'],
-                                 [path.join(sourceDir, 'tests/report/decks/invl_80m_gnd.nec'), 'invl.out']]) {
+                                 [path.join(sourceDir, 'tests/report/decks/invl_80m_gnd.nec'), 'invl.out'],
+                                 [path.join(sourceDir, 'tests/import/decks/tilted_dipole_fs.nec'), 'tilted.out']]) {
     const run = spawnSync('nec2c', ['-i', input, '-o', path.join(plotDir, output)]);
     assert.equal(run.status, 0, `nec2c did not run on ${input}: ${run.error || run.stderr}`);
   }
@@ -529,6 +531,21 @@ async function main() {
     await press(page, 'P');
     await settle(page, 'graphics');
     await expectCanvas(page, ['invl.out'], 'P');
+  });
+  await check('a whole elevation circle is drawn as it is, as natively', async () => {
+    await page.focus('#screen');
+    await page.keyboard.press('Escape');
+    await settle(page, 'ended');
+    await (await page.$('input[type=file]')).uploadFile(path.join(plotDir, 'tilted.out'));
+    await page.waitForFunction(() => window.lobeviewPage.phase === 'graphics', { timeout: deadline, polling: 5 });
+    await settle(page, 'graphics');
+    await page.focus('#screen');
+    await press(page, '{Enter}');
+    await settle(page, 'graphics');
+    await expectCanvas(page, ['tilted.out'], '{Enter}');
+    await press(page, 'P');
+    await settle(page, 'graphics');
+    await expectCanvas(page, ['tilted.out'], '{Enter}P');
   });
   // A file handed over (picked or dropped) opens by what it holds, whatever its name ends in: a plot file named
   // gp_40m_gnd.txt is that file, not the example gp_40m_gnd.plt that the typed name's rule would open; nec2c output

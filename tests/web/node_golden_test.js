@@ -105,6 +105,23 @@ for (const deck of ['yagi3_20m_fs', 'gp_40m_gnd']) {
              { name: 'dipole_20m_fs', keys: 'Ainvl_80m_gnd.out{Enter}P{Space}{Space}', files });
 }
 
+// A whole elevation circle, drawn as it is: nec2c's dipole tilted in free space (its half below the horizon not the
+// mirror image of the one above), in every view, beside its mirror image (overlaid, the difference, the cursor all
+// round below the horizon, relative gain).
+{
+  const files = {};
+  for (const name of ['tilted_dipole_fs', 'tilted_dipole_fs_mirrored']) {
+    const out = path.join(scratch, `${name}.out`);
+    const nec = spawnSync('nec2c', ['-i', path.join(sourceDir, 'tests/import/decks', `${name}.nec`), '-o', out]);
+    assert.equal(nec.status, 0, `nec2c did not run on ${name}.nec: ${nec.error || nec.stderr}`);
+    files[`${name}.out`] = fs.readFileSync(out, 'latin1');
+  }
+  for (const keys of views) cases.push({ name: 'tilted_dipole_fs.out', keys, files });
+  for (const keys of ['{Enter}{Left}{Left}', 'P{Enter}{Home}{Left}', '{Enter}O{Left}{Left}{Left}', 'P{Enter}O',
+                      'P{Enter}D{Home}{Left}', '{Enter}{Space}N'])
+    cases.push({ name: 'tilted_dipole_fs.out', keys: `Atilted_dipole_fs_mirrored.out{Enter}${keys}`, files });
+}
+
 function runNative(c, index) {
   const dump = path.join(scratch, `native${index}.dump`);
   const text = path.join(scratch, `native${index}.text`);
