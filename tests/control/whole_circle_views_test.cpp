@@ -315,12 +315,25 @@ class ElevationCircleViews : public ViewerTest {
     ViewerTest::SetUp();
     v.finder.convertedInput = patternConvertedInput({}, {});
     file = dir + "/downward.msi";
+    write(0);
+  }
+  // The file, its vertical pattern turned by turn degrees (counter-clockwise, seen with forward to the right).
+  void write(int turn) {
     std::ofstream out(file);
     out << "NAME Downward beam\r\nFREQUENCY 435\r\nGAIN 10 dBi\r\nHORIZONTAL 360\r\n";
     for (int a = 0; a < 360; ++a) out << a << " 0\r\n";
     // Vertical angles count down from the forward horizon.
     out << "VERTICAL 360\r\n";
-    for (int a = 0; a < 360; ++a) out << a << " " << lossAt((360 - a) % 360) << "\r\n";
+    for (int a = 0; a < 360; ++a) out << a << " " << lossAt((720 - a - turn) % 360) << "\r\n";
+  }
+  // The dipole's plot file second, the file first and on display in the elevation view.
+  void startPair() {
+    start(file);
+    script(typed(kDipole));
+    press("A");
+    press(" ");
+    press("\r");
+    ASSERT_EQ(shownAntennaIndex(v), 0);
   }
 };
 
@@ -354,11 +367,7 @@ TEST_F(ElevationCircleViews, ReadOutGivesTheGainBelowTheHorizon) {
 // polar and the rectangular plot; the dipole stays its mirrored half. Its pages and the difference view's, each
 // with the cursor, as drawn.
 TEST_F(ElevationCircleViews, OverlayAndDifferenceDrawTheWholeCircle) {
-  start(file);
-  script(typed(kDipole));
-  press("A");
-  press(" ");
-  press("\r");
+  startPair();
   for (const char* view : {"", "P"}) {
     press(view);
     // The file is the stronger: the overlay does not lower it, and its trace lights every pixel its own plot shows
@@ -392,6 +401,40 @@ TEST_F(ElevationCircleViews, OverlayAndDifferenceDrawTheWholeCircle) {
     press(page.keys);
     EXPECT_EQ(hex(digest(v.surface.page(v.view.visiblePage))), page.digest) << "after '" << page.keys << "'";
   }
+}
+
+// Relative gain (N) holds each antenna against the elevation peak it is shown with: the file's circle peaks at
+// 10 dBi below the horizon (its upper half only at -2 dBi), so the dipole is lowered and the file is not.
+TEST_F(ElevationCircleViews, RelativeGainTakesTheWholeCirclesPeak) {
+  startPair();
+  press("N");
+  EXPECT_EQ(elevationOffsetOf(v, 0), 0.0f);
+  EXPECT_EQ(elevationOffsetOf(v, 1), static_cast<float>(10.0 - double(v.second.elevationPeakDb)));
+}
+
+// The file written again with its beam turned to 240 degrees is drawn from its new circle: the page is the one a
+// viewer started on the new file shows.
+TEST_F(ElevationCircleViews, AFileReadAgainIsDrawnFromItsNewCircle) {
+  ScriptedWatch watch;
+  followFilesOnDisk(v, watch, driver);
+  start(file);
+  press("\r");
+  press("P");
+  const PageBytes before = v.surface.page(0);
+  write(-60);
+  watch.changed = {file};
+  ASSERT_TRUE(reloadChangedFiles(v));
+  EXPECT_NE(v.surface.page(0), before);
+
+  StringConsole otherConsole;
+  NullDriver otherDriver;
+  Viewer fresh{otherConsole};
+  fresh.surface.attachDriver(&otherDriver);
+  fresh.finder.convertedInput = patternConvertedInput({}, {});
+  startToFirstPlot(fresh, file);
+  dispatchKey(fresh, "\r");
+  dispatchKey(fresh, "P");
+  EXPECT_EQ(fresh.surface.page(0), v.surface.page(0));
 }
 
 }  // namespace

@@ -111,16 +111,18 @@ TEST_F(FullCircle, ALobeAcrossTheSeamHasItsOwnWidth) {
 }
 
 // A sweep of lopsided patterns (an FF Tab file of two frequencies, the beam 30 degrees one side of forward at the
-// first and the other side at the second): PgDn shows the second frequency's own whole circle, the page that
-// --frequency gives for it, not the first's circle again.
+// first and the other side at the second, the elevation circle turned back to front): PgDn shows the second
+// frequency's own whole circles, the page that --frequency gives for it, not the first's circles again.
 TEST_F(FullCircle, ASweepStepShowsEachFrequencysOwnCircle) {
   testing::TestAntenna first = testing::lopsidedAntenna();
   testing::TestAntenna second = first;
   second.azimuth = [azimuth = first.azimuth](double bearing) { return azimuth(-bearing); };
+  // And its elevation circle turned back to front, its sag below the horizon kept.
+  second.elevation = [elevation = first.elevation](double up) { return elevation(180.0 - up); };
   second.frequencyMHz = 14.35;
   const std::string later = testing::writeFfTab(second);
   testing::writeFile("sweep.txt", testing::writeFfTab(first) + later.substr(later.find(" Frequency")));
-  for (const char* view : {"", "P"}) {
+  for (const char* view : {"", "P", "{Enter}", "P{Enter}"}) {
     const PageBytes stepped = shownPage("sweep.txt", std::string(view) + "{PgDn}");
     const std::string command = std::string(LOBEVIEW_BINARY) + " --driver=headless --frequency=14.35 --keys='" + view +
                                 "' --dump=pages.bin sweep.txt > /dev/null 2>&1";
