@@ -214,6 +214,7 @@ class PageRaster::PointPlotter {
   PointPlotter(const PointPlotter&) = delete;
   PointPlotter& operator=(const PointPlotter&) = delete;
   ~PointPlotter() {
+    page_[heldOffset_] |= heldBits_;
     if (plotted_) {
       surface_.cursorX_ = lastX_;
       surface_.cursorY_ = lastY_;
@@ -227,7 +228,7 @@ class PageRaster::PointPlotter {
     plotted_ = true;
     unsigned offset = 0, bit = 0;
     if (!map_.locate(x, y, offset, bit)) return;
-    page_[offset] |= static_cast<std::uint8_t>(bit);
+    light(offset, bit);
     lit_ = true;
   }
 
@@ -238,19 +239,33 @@ class PageRaster::PointPlotter {
     plotted_ = true;
     unsigned offset = 0, bit = 0;
     map_.locateInside(x, y, offset, bit);
-    page_[offset] |= static_cast<std::uint8_t>(bit);
+    light(offset, bit);
     lit_ = true;
   }
 
   const pixel_mapping::PointMap& map() const { return map_; }
 
  private:
+  // The pen's points follow one another a pixel apart, so most of them light a pixel in the byte of the point
+  // before. Their bits are gathered and ORed into that byte once the points move on to another byte (or the plotter
+  // goes): ORed into page memory one by one, each point waited for the write of the point before.
+  void light(unsigned offset, unsigned bit) {
+    if (offset != heldOffset_) {
+      page_[heldOffset_] |= heldBits_;
+      heldOffset_ = offset;
+      heldBits_ = 0;
+    }
+    heldBits_ |= static_cast<std::uint8_t>(bit);
+  }
+
   PageRaster& surface_;
   const pixel_mapping::PointMap map_;
   std::uint8_t* const page_;
   float lastX_ = 0, lastY_ = 0;
   bool plotted_ = false;
   bool lit_ = false;
+  unsigned heldOffset_ = 0;    // the byte the last points lit pixels in
+  std::uint8_t heldBits_ = 0;  // their pixels, not yet in page memory
 };
 
 }  // namespace lobeview
