@@ -12,7 +12,8 @@ namespace {
 
 bool sameOutput(const lobeview::NecOutput& a, const lobeview::NecOutput& b) {
   if (a.firstComment != b.firstComment || a.setsSeen != b.setsSeen || a.frequencies != b.frequencies ||
-      a.error != b.error || a.errorLine != b.errorLine || a.dialect != b.dialect || a.sets.size() != b.sets.size())
+      a.error != b.error || a.errorLine != b.errorLine || a.dialect != b.dialect || a.lastLine != b.lastLine ||
+      a.sets.size() != b.sets.size())
     return false;
   for (std::size_t i = 0; i < a.sets.size(); ++i)
     if (a.sets[i].totalGain != b.sets[i].totalGain || *a.sets[i].environment != *b.sets[i].environment) return false;

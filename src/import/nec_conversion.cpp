@@ -99,20 +99,26 @@ NecDirection elevationDirection(long forwardCenti, int i) {
   return canonicalDirection(kFullTurn + kRightAngle - elevation, forwardCenti);
 }
 
-// The gains of a cut as printed, or nothing when a direction is missing.
+// The gains of a cut, or nothing when a direction is missing.
 template <typename DirectionOf>
-std::optional<std::vector<std::string>> cutGains(const NecPatternSet& set, DirectionOf directionOf, int first = 1,
-                                                 int last = kCutPoints) {
-  std::vector<std::string> gains;
+std::optional<std::vector<NecGain>> cutGains(const NecPatternSet& set, DirectionOf directionOf, int first = 1,
+                                             int last = kCutPoints) {
+  std::vector<NecGain> gains;
+  gains.reserve(std::size_t(last - first + 1));
   for (int i = first; i <= last; ++i) {
-    const auto found = set.totalGain.find(directionOf(i));
-    if (found == set.totalGain.end()) return std::nullopt;
-    gains.push_back(found->second);
+    const std::optional<NecGain> found = set.totalGain.find(directionOf(i));
+    if (!found) return std::nullopt;
+    gains.push_back(*found);
   }
   return gains;
 }
 
-float gainValue(const std::string& text) { return necNumber<float>(text).value_or(-999.99f); }
+template <typename DirectionOf>
+bool holdsCut(const NecPatternSet& set, DirectionOf directionOf) {
+  for (int i = 1; i <= kCutPoints; ++i)
+    if (!set.totalGain.find(directionOf(i))) return false;
+  return true;
+}
 
 std::string azimuthCard(long thetaCenti, long forwardCenti) {
   return "RP 0 1 91 1000 " + degreesText(thetaCenti) + " " + degreesText(forwardCenti) + " 0 2";
@@ -135,18 +141,18 @@ struct Asymmetry {
   double differenceDb = 0.0;
   int degrees = 0;
 };
-std::optional<Asymmetry> halvesAsymmetry(const std::vector<std::string>& cut,
-                                         const std::optional<std::vector<std::string>>& other) {
+std::optional<Asymmetry> halvesAsymmetry(const std::vector<NecGain>& cut,
+                                         const std::optional<std::vector<NecGain>>& other) {
   if (!other) return std::nullopt;
-  float peak = gainValue(cut.front());
-  for (const std::string& g : cut) peak = std::max(peak, gainValue(g));
-  for (const std::string& g : *other) peak = std::max(peak, gainValue(g));
+  float peak = cut.front().dbi;
+  for (const NecGain& g : cut) peak = std::max(peak, g.dbi);
+  for (const NecGain& g : *other) peak = std::max(peak, g.dbi);
   const double floor = double(peak) - double(kFloorBelowPeakDb);
   Asymmetry worst;
   // Index i of the other half lies at 2 (i - 1) degrees; its mirror image is the cut's sample at 360 minus that.
   for (int i = kCutPoints + 1; i <= 2 * 90; ++i) {
-    const double here = std::max(floor, double(gainValue((*other)[std::size_t(i - kCutPoints - 1)])));
-    const double mirror = std::max(floor, double(gainValue(cut[std::size_t(2 * 90 - i + 2 - 1)])));
+    const double here = std::max(floor, double((*other)[std::size_t(i - kCutPoints - 1)].dbi));
+    const double mirror = std::max(floor, double(cut[std::size_t(2 * 90 - i + 2 - 1)].dbi));
     const double difference = std::fabs(here - mirror);
     if (difference > worst.differenceDb) worst = {difference, 2 * (i - 1)};
   }
@@ -160,21 +166,24 @@ std::string asymmetryFigure(const Asymmetry& asymmetry) {
 }
 
 // A cut of the pattern record from the gains as printed.
-PatternCut patternCut(std::string caption, std::vector<std::string> gains) {
+PatternCut patternCut(std::string caption, const std::vector<NecGain>& gains) {
   PatternCut cut;
   cut.caption = std::move(caption);
   cut.gainDbi.reserve(gains.size());
-  for (const std::string& g : gains) cut.gainDbi.push_back(gainValue(g));
-  cut.gainText = std::move(gains);
+  cut.gainText.reserve(gains.size());
+  for (const NecGain& g : gains) {
+    cut.gainDbi.push_back(g.dbi);
+    cut.gainText.emplace_back(g.text);
+  }
   return cut;
 }
 
 bool hasAzimuthCut(const NecPatternSet& set, long thetaCenti, long forwardCenti) {
-  return cutGains(set, [&](int i) { return azimuthDirection(thetaCenti, forwardCenti, i); }).has_value();
+  return holdsCut(set, [&](int i) { return azimuthDirection(thetaCenti, forwardCenti, i); });
 }
 
 bool hasElevationCut(const NecPatternSet& set, long forwardCenti) {
-  return cutGains(set, [&](int i) { return elevationDirection(forwardCenti, i); }).has_value();
+  return holdsCut(set, [&](int i) { return elevationDirection(forwardCenti, i); });
 }
 
 // Of the elevations that have a whole azimuth cut, the one with the largest gain (the lowest of equal ones), as a
@@ -182,17 +191,18 @@ bool hasElevationCut(const NecPatternSet& set, long forwardCenti) {
 // asked for.
 std::optional<long> bestAzimuthTheta(const NecPatternSet& set, long forwardCenti) {
   std::set<long> thetas;
-  for (const auto& [direction, gain] : set.totalGain)
-    if (direction.thetaCenti > 0 && direction.thetaCenti <= kRightAngle) thetas.insert(direction.thetaCenti);
+  for (const NecGain& gain : set.totalGain)
+    if (gain.direction.thetaCenti > 0 && gain.direction.thetaCenti <= kRightAngle)
+      thetas.insert(gain.direction.thetaCenti);
   std::optional<long> best;
   float bestGain = 0.0f;
   for (auto t = thetas.rbegin(); t != thetas.rend(); ++t) {  // from the horizon up
     const auto gains = cutGains(set, [&](int i) { return azimuthDirection(*t, forwardCenti, i); });
     if (!gains) continue;
-    for (const std::string& g : *gains) {
-      if (!best || gainValue(g) > bestGain) {
+    for (const NecGain& g : *gains) {
+      if (!best || g.dbi > bestGain) {
         best = *t;
-        bestGain = gainValue(g);
+        bestGain = g.dbi;
       }
     }
   }
@@ -407,11 +417,11 @@ NecConversion convertNecOutput(const NecSweepIndex& index, const NecCutOptions& 
       // Suggest the cut at the elevation of the largest gain the tables hold.
       long peakTheta = kRightAngle;
       std::optional<float> peakGain;
-      for (const auto& [direction, gain] : set->totalGain) {
-        if (direction.thetaCenti > 0 && direction.thetaCenti <= kRightAngle &&
-            (!peakGain || gainValue(gain) > *peakGain)) {
-          peakGain = gainValue(gain);
-          peakTheta = direction.thetaCenti;
+      for (const NecGain& gain : set->totalGain) {
+        if (gain.direction.thetaCenti > 0 && gain.direction.thetaCenti <= kRightAngle &&
+            (!peakGain || gain.dbi > *peakGain)) {
+          peakGain = gain.dbi;
+          peakTheta = gain.direction.thetaCenti;
         }
       }
       result.error = "no complete azimuth cut (phi " + degreesText(forward) + ".." + degreesText(forward + kHalfTurn) +
@@ -453,7 +463,7 @@ NecConversion convertNecOutput(const NecSweepIndex& index, const NecCutOptions& 
   }
   // In free space the tables may hold the elevation circle below the horizon too (theta past 180 in the vertical
   // card, or the whole sphere); over ground there is none.
-  std::optional<std::vector<std::string>> lowerHalf;
+  std::optional<std::vector<NecGain>> lowerHalf;
   if (elevation && freeSpace)
     lowerHalf = cutGains(
         *set, [&](int i) { return elevationDirection(forward, i); }, kCutPoints + 1, 2 * 90);
@@ -475,17 +485,17 @@ NecConversion convertNecOutput(const NecSweepIndex& index, const NecCutOptions& 
   if (set->impedance)
     pattern.feedImpedanceOhm = std::complex<double>(set->impedance->resistanceOhms, set->impedance->reactanceOhms);
   if (otherHalf) {
-    std::vector<std::string> circle = *azimuth;
+    std::vector<NecGain> circle = *azimuth;
     circle.insert(circle.end(), otherHalf->begin(), otherHalf->end());
-    pattern.fullAzimuth = patternCut(header.azimuthCaption, std::move(circle));
+    pattern.fullAzimuth = patternCut(header.azimuthCaption, circle);
   }
-  pattern.azimuth = patternCut(header.azimuthCaption, std::move(*azimuth));
+  pattern.azimuth = patternCut(header.azimuthCaption, *azimuth);
   if (elevation && lowerHalf) {
-    std::vector<std::string> circle = *elevation;
+    std::vector<NecGain> circle = *elevation;
     circle.insert(circle.end(), lowerHalf->begin(), lowerHalf->end());
-    pattern.fullElevation = patternCut(header.elevationCaption, std::move(circle));
+    pattern.fullElevation = patternCut(header.elevationCaption, circle);
   }
-  if (elevation) pattern.elevation = patternCut(header.elevationCaption, std::move(*elevation));
+  if (elevation) pattern.elevation = patternCut(header.elevationCaption, *elevation);
   result.pattern.title = plotHeaderText(output.firstComment);
   result.pattern.frequencies.push_back(std::move(pattern));
   result.plotText = plotFileText(result.pattern, 0);

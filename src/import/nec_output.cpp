@@ -21,8 +21,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <set>
+#include <stdexcept>
 
 #include "base/portability.h"
 #include "import/nec_fields.h"
@@ -35,6 +37,10 @@ namespace {
 constexpr long kFullTurn = 36000;
 constexpr long kHalfTurn = 18000;
 
+std::uint64_t directionKey(NecDirection d) {
+  return (std::uint64_t(std::uint32_t(d.thetaCenti)) << 32) | std::uint32_t(d.phiCenti);
+}
+
 std::string_view trim(std::string_view s) {
   const std::size_t first = s.find_first_not_of(" \t\r");
   if (first == std::string_view::npos) return {};
@@ -46,11 +52,96 @@ bool unprintable(std::string_view field) {
   return !field.empty() && field.find_first_not_of('*') == std::string_view::npos;
 }
 
+// A plain decimal as nec2c prints its numbers ("-12.34", "+5", ".25"): a sign, digits, at most one point, at least
+// one digit. Its digits as a whole number (leading zeros left out), how many of them there are and how many follow
+// the point. False for anything else (E format, a word, a long number), which necNumber reads.
+struct PlainDecimal {
+  std::uint64_t whole = 0;
+  int digits = 0;
+  int decimals = 0;
+  bool negative = false;
+};
+constexpr int kPlainMostDigits = 15;    // a whole number a double holds exactly (below 2^53)
+constexpr int kPlainMostDecimals = 22;  // a power of ten a double holds exactly
+bool plainDecimal(std::string_view text, PlainDecimal& number) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) number.negative = text[i++] == '-';
+  bool point = false, any = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      any = true;
+      number.decimals += point;
+      if (number.whole == 0 && c == '0') continue;
+      if (++number.digits > kPlainMostDigits) return false;
+      number.whole = number.whole * 10 + std::uint64_t(c - '0');
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return any && number.decimals <= kPlainMostDecimals;
+}
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// An angle of a row in hundredths of a degree, as std::lround(value * 100.0) of necNumber's double gives it; false
+// where the field is no number or lies beyond 10^6 degrees. With at most two decimals the hundredths are the
+// digits themselves: the double's error is far below half a hundredth there.
+bool angleCenti(std::string_view text, long& centi) {
+  if (PlainDecimal number; plainDecimal(text, number) && number.decimals <= 2) {
+    const std::uint64_t hundredths = number.whole * (number.decimals == 0 ? 100 : number.decimals == 1 ? 10 : 1);
+    if (hundredths > 100'000'000) return false;
+    centi = number.negative ? -long(hundredths) : long(hundredths);
+    return true;
+  }
+  const std::optional<double> value = necNumber<double>(text);
+  if (!value || std::fabs(*value) > 1e6) return false;
+  centi = std::lround(*value * 100.0);
+  return true;
+}
+
+// Whether a field is a number necNumber reads (as a double).
+bool isNumber(std::string_view text) {
+  PlainDecimal number;
+  return plainDecimal(text, number) || necNumber<double>(text).has_value();
+}
+
+// A gain read both ways, each correctly rounded: one division of two numbers the type holds exactly rounds the
+// quotient once, as the library's conversion does.
+bool gainOf(std::string_view text, float& dbi, double& wide) {
+  if (PlainDecimal number; plainDecimal(text, number)) {
+    wide = double(number.whole) / kPowersOfTen[number.decimals];
+    if (number.digits <= 7 && number.decimals <= 10) {
+      dbi = float(number.whole) / float(kPowersOfTen[number.decimals]);
+    } else {
+      dbi = necNumber<float>(text).value_or(0.0f);  // a plain decimal of at most 15 digits fits a single
+    }
+    if (number.negative) {
+      wide = -wide;
+      if (number.digits <= 7 && number.decimals <= 10) dbi = -dbi;
+    }
+    return true;
+  }
+  const std::optional<float> single = necNumber<float>(text);
+  if (!single) return false;
+  dbi = *single;
+  wide = *necNumber<double>(text);  // a double holds every single
+  return true;
+}
+
 // One row of a radiation-pattern table: its direction and its total gain as printed (theta counted up from the
 // horizon when thetaIsElevation). fields: how many of the first five the row has.
 enum class RowRead { row, notRow, unprintable };
-RowRead readPatternRow(std::string_view line, bool thetaIsElevation, NecDirection& direction, std::string& total,
-                       std::size_t& fields) {
+struct PatternRow {
+  NecDirection direction;
+  std::string_view total;
+  float dbi = 0.0f;
+  double dbiWide = 0.0;
+};
+RowRead readPatternRow(std::string_view line, bool thetaIsElevation, PatternRow& row, std::size_t& fields) {
   // The first five fields, without a list of all of them: this runs for every row of every table.
   std::string_view f[5];
   std::size_t i = 0;
@@ -64,20 +155,27 @@ RowRead readPatternRow(std::string_view line, bool thetaIsElevation, NecDirectio
     ++fields;
   }
   if (fields < 5) return RowRead::notRow;
-  const std::optional<double> theta = necNumber<double>(f[0]);
-  const std::optional<double> phi = necNumber<double>(f[1]);
-  if (!theta || !phi || !necNumber<double>(f[2]) || !necNumber<double>(f[3]) || !necNumber<float>(f[4])) {
+  long thetaCenti = 0, phiCenti = 0;
+  bool numbers = true, inRange = true;
+  // A field that is a number beyond 10^6 degrees makes no row, but neither do asterisks elsewhere refuse it.
+  const auto angle = [&](std::string_view text, long& centi) {
+    if (angleCenti(text, centi)) return;
+    if (necNumber<double>(text))
+      inRange = false;
+    else
+      numbers = false;
+  };
+  angle(f[0], thetaCenti);
+  angle(f[1], phiCenti);
+  numbers = numbers && isNumber(f[2]) && isNumber(f[3]) && gainOf(f[4], row.dbi, row.dbiWide);
+  if (!numbers) {
     for (const std::string_view field : f)
       if (unprintable(field)) return RowRead::unprintable;
     return RowRead::notRow;
   }
-  if (std::fabs(*theta) > 1e6 || std::fabs(*phi) > 1e6) return RowRead::notRow;
-  const long thetaCenti = std::lround(*theta * 100.0);
-  direction = canonicalDirection(thetaIsElevation ? 9000 - thetaCenti : thetaCenti, std::lround(*phi * 100.0));
-  total = std::string(f[4]);
-  // Fortran leaves out the zero before the point (".25", "-.50"); the plot file gets nec2c's "0.25".
-  if (const std::size_t point = total.find('.'); point == 0 || (point == 1 && total[0] == '-'))
-    total.insert(point, "0");
+  if (!inRange) return RowRead::notRow;
+  row.direction = canonicalDirection(thetaIsElevation ? 9000 - thetaCenti : thetaCenti, phiCenti);
+  row.total = f[4];
   return RowRead::row;
 }
 
@@ -169,6 +267,38 @@ NecDirection canonicalDirection(long thetaCenti, long phiCenti) {
   return {static_cast<int>(theta), static_cast<int>(phi)};
 }
 
+std::optional<NecGain> NecGainTable::find(NecDirection direction) const {
+  const auto at = std::lower_bound(rows_.begin(), rows_.end(), direction,
+                                   [](const Row& row, const NecDirection& d) { return row.direction < d; });
+  if (at == rows_.end() || at->direction != direction) return std::nullopt;
+  return gainAt(std::size_t(at - rows_.begin()));
+}
+
+std::string_view NecGainTable::at(NecDirection direction) const {
+  const std::optional<NecGain> gain = find(direction);
+  if (!gain) throw std::out_of_range("NecGainTable::at: a direction the table does not hold");
+  return gain->text;
+}
+
+bool NecGainTable::operator==(const NecGainTable& other) const {
+  return std::equal(begin(), end(), other.begin(), other.end(),
+                    [](const NecGain& a, const NecGain& b) { return a.direction == b.direction && a.text == b.text; });
+}
+
+void NecGainTable::add(NecDirection direction, std::string_view text, float dbi, double dbiWide) {
+  rows_.push_back({direction, dbiWide, texts_.size(), dbi, std::uint32_t(text.size())});
+  texts_.append(text);
+}
+
+void NecGainTable::close() {
+  const auto before = [](const Row& a, const Row& b) { return a.direction < b.direction; };
+  // nec2c's tables run theta fastest: an azimuth table is in order already, an elevation table in two runs.
+  if (!std::is_sorted(rows_.begin(), rows_.end(), before)) std::stable_sort(rows_.begin(), rows_.end(), before);
+  rows_.erase(
+      std::unique(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) { return a.direction == b.direction; }),
+      rows_.end());
+}
+
 NecOutputParser::NecOutputParser(NecKeepSet keep, bool keepLastSet)
     : keep_(std::move(keep)),
       keepLastSet_(keepLastSet),
@@ -180,7 +310,7 @@ void NecOutputParser::feed(std::string_view bytes) {
     const std::string_view piece = bytes.substr(0, end);
     if (end == std::string_view::npos) {
       partial_.append(piece.substr(0, kNecLongestLine - std::min(kNecLongestLine, partial_.size())));
-      return;
+      break;
     }
     if (partial_.empty()) {
       line(piece.substr(0, kNecLongestLine));
@@ -194,16 +324,34 @@ void NecOutputParser::feed(std::string_view bytes) {
     } else {
       partial_.append(piece.substr(0, kNecLongestLine - std::min(kNecLongestLine, partial_.size())));
       line(partial_);
+      keepLastLine();
       partial_.clear();
     }
     bytes.remove_prefix(end + 1);
   }
+  keepLastLine();
+}
+
+void NecOutputParser::keepLastLine() {
+  if (lastLine_.data() == nullptr) return;
+  output_.lastLine.assign(trim(lastLine_));
+  lastLine_ = {};
+}
+
+void NecOutputParser::closeSet() {
+  if (current_ == nullptr) return;
+  current_->totalGain.close();
+  directionsAtLimit_.clear();
+  if (closed_ && !(lastSet_ && current_ == &*lastSet_)) closed_(output_, *current_);
 }
 
 NecOutput NecOutputParser::finish() {
-  if (!partial_.empty() && output_.error.empty()) line(partial_, true);
+  if (!partial_.empty() && output_.error.empty()) {
+    line(partial_, true);
+    keepLastLine();
+  }
   partial_.clear();
-  if (closed_ && current_ != nullptr && !(lastSet_ && current_ == &*lastSet_)) closed_(output_, *current_);
+  if (output_.error.empty()) closeSet();
   if (lastSet_ && output_.error.empty()) output_.sets.push_back(std::move(*lastSet_));
   lastSet_.reset();
   current_ = nullptr;
@@ -211,6 +359,7 @@ NecOutput NecOutputParser::finish() {
 }
 
 void NecOutputParser::refuse(std::string why, std::size_t atLine) {
+  directionsAtLimit_.clear();
   output_.error = std::move(why);
   output_.errorLine = atLine;
   output_.sets.clear();
@@ -222,7 +371,14 @@ void NecOutputParser::refuse(std::string why, std::size_t atLine) {
 void NecOutputParser::line(std::string_view text, bool last) {
   ++lineNumber_;
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  if (const std::string_view trimmed = trim(text); !trimmed.empty()) output_.lastLine.assign(trimmed);
+  // Kept as a view until the text it lies in goes (keepLastLine): a copy of every line would cost more than
+  // reading it.
+  for (const char c : text) {
+    if (c != ' ' && c != '\t' && c != '\r') {
+      lastLine_ = text;
+      break;
+    }
+  }
   if (!bannerSeen_ && text.find("NUMERICAL ELECTROMAGNETICS CODE") != std::string_view::npos) {
     bannerSeen_ = true;
     output_.dialect = text.find("(nec2c)") != std::string_view::npos  ? NecDialect::nec2c
@@ -324,10 +480,9 @@ void NecOutputParser::normalLine(std::string_view text) {
 }
 
 void NecOutputParser::patternRow(std::string_view text, bool last) {
-  NecDirection direction;
-  std::string total;
+  PatternRow row;
   std::size_t fields = 0;
-  const RowRead read = readPatternRow(text, output_.dialect == NecDialect::nec2d, direction, total, fields);
+  const RowRead read = readPatternRow(text, output_.dialect == NecDialect::nec2d, row, fields);
   if (read == RowRead::unprintable) {
     refuse(std::string(necDialectName(output_.dialect)) +
                ": a value too wide for its column (asterisks) in a radiation-pattern row",
@@ -345,7 +500,7 @@ void NecOutputParser::patternRow(std::string_view text, bool last) {
     return;
   }
   if (!setOpen_) {
-    if (closed_ && current_ != nullptr && !(lastSet_ && current_ == &*lastSet_)) closed_(output_, *current_);
+    closeSet();
     setOpen_ = true;
     ++output_.setsSeen;
     if (frequency_ && frequencySeen_.insert(*frequency_).second) {
@@ -368,12 +523,29 @@ void NecOutputParser::patternRow(std::string_view text, bool last) {
     }
   }
   if (current_ == nullptr) return;
-  std::map<NecDirection, std::string>& gains = current_->totalGain;
-  if (gains.size() == kNecMostDirections && gains.find(direction) == gains.end()) {
-    refuse("a radiation pattern of more than " + std::to_string(kNecMostDirections) + " directions");
-    return;
+  NecGainTable& gains = current_->totalGain;
+  if (gains.size() == kNecMostDirections && directionsAtLimit_.empty()) {
+    gains.close();
+    for (const NecGain& gain : gains) directionsAtLimit_.insert(directionKey(gain.direction));
   }
-  gains.emplace(direction, std::move(total));
+  if (!directionsAtLimit_.empty()) {
+    const std::uint64_t key = directionKey(row.direction);
+    if (directionsAtLimit_.count(key) != 0) return;  // the first of repeated directions stands
+    if (directionsAtLimit_.size() == kNecMostDirections) {
+      refuse("a radiation pattern of more than " + std::to_string(kNecMostDirections) + " directions");
+      return;
+    }
+    directionsAtLimit_.insert(key);
+  }
+  // Fortran leaves out the zero before the point (".25", "-.50"); the plot file gets nec2c's "0.25".
+  const std::string_view total = row.total;
+  if (total.front() == '.' || (total.size() > 1 && total[0] == '-' && total[1] == '.')) {
+    std::string withZero(total);
+    withZero.insert(total.front() == '.' ? 0 : 1, "0");
+    gains.add(row.direction, withZero, row.dbi, row.dbiWide);
+  } else {
+    gains.add(row.direction, total, row.dbi, row.dbiWide);
+  }
 }
 
 NecOutput parseNecOutput(std::string_view text) {

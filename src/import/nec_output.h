@@ -3,13 +3,16 @@
 
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "import/pattern_record.h"
@@ -38,11 +41,81 @@ struct NecImpedance {
   double reactanceOhms = 0.0;
   int sources = 1;  // the rows of the table: with more than one source the first is the one given
 };
+// The total gain of one direction: as printed, and read from that text as a single and as a double (each
+// correctly rounded, as necNumber reads it).
+struct NecGain {
+  NecDirection direction;
+  std::string_view text;  // lives as long as the table, unchanged
+  float dbi = 0.0f;
+  double dbiWide = 0.0;
+};
+
+// The directions of one set with their total gains, in the order of the directions, each once (the first of
+// repeated ones). A flat table, not a tree: the reader appends a row at a time in the order of nec2c's table, and
+// puts the rows in order once, as the set closes; a look-up is a binary search.
+class NecGainTable {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = NecGain;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = NecGain;
+    Iterator() = default;
+    NecGain operator*() const { return table_->gainAt(at_); }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++at_;
+      return before;
+    }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+   private:
+    friend class NecGainTable;
+    Iterator(const NecGainTable* table, std::size_t at) : table_(table), at_(at) {}
+    const NecGainTable* table_ = nullptr;
+    std::size_t at_ = 0;
+  };
+
+  std::size_t size() const { return rows_.size(); }
+  bool empty() const { return rows_.empty(); }
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, rows_.size()}; }
+  // Of a closed table (every set a reader hands out is).
+  std::optional<NecGain> find(NecDirection direction) const;
+  std::string_view at(NecDirection direction) const;  // throws std::out_of_range for a direction not held
+  bool operator==(const NecGainTable& other) const;   // the same directions with the same texts
+
+  // The reader's: a row in the order of the table, then, once every row is in, close.
+  void add(NecDirection direction, std::string_view text, float dbi, double dbiWide);
+  void close();
+
+ private:
+  struct Row {
+    NecDirection direction;
+    double dbiWide;
+    std::size_t textAt;
+    float dbi;
+    std::uint32_t textSize;
+  };
+  NecGain gainAt(std::size_t i) const {
+    const Row& row = rows_[i];
+    return {row.direction, std::string_view(texts_).substr(row.textAt, row.textSize), row.dbi, row.dbiWide};
+  }
+  std::vector<Row> rows_;
+  std::string texts_;  // every row's text, one after the other
+};
+
 struct NecPatternSet {
-  std::optional<double> frequencyMHz;             // from the last "FREQUENCY :" heading before the tables
-  NecEnvironment environment;                     // the lines of the last ANTENNA ENVIRONMENT section, trimmed
-  std::map<NecDirection, std::string> totalGain;  // dB as printed; the first of repeated directions
-  std::optional<NecImpedance> impedance;          // of the solution the tables belong to, when nec2c printed it
+  std::optional<double> frequencyMHz;     // from the last "FREQUENCY :" heading before the tables
+  NecEnvironment environment;             // the lines of the last ANTENNA ENVIRONMENT section, trimmed
+  NecGainTable totalGain;                 // dB as printed; the first of repeated directions
+  std::optional<NecImpedance> impedance;  // of the solution the tables belong to, when nec2c printed it
 };
 
 // Which program wrote the listing, told by its banner: nec2c; the NEC-2D of the common Windows front-end, whose
@@ -103,6 +176,8 @@ class NecOutputParser {
   void line(std::string_view text, bool last = false);
   void normalLine(std::string_view text);
   void patternRow(std::string_view text, bool last);
+  void closeSet();      // the open set's last row is in: put its table in order, tell closed_
+  void keepLastLine();  // lastLine_ into the output, before the text it lies in goes
   void refuse(std::string why, std::size_t atLine = 0);
 
   NecKeepSet keep_;
@@ -110,6 +185,7 @@ class NecOutputParser {
   bool keepLastSet_ = false;
   NecOutput output_;
   std::string partial_;         // the line being read, cut at kNecLongestLine
+  std::string_view lastLine_;   // the last line that is not blank, in the text being fed (or partial_)
   std::size_t lineNumber_ = 0;  // of the last line read, from 1
   bool bannerSeen_ = false;
   bool commentSeen_ = false;
@@ -124,6 +200,9 @@ class NecOutputParser {
   bool setOpen_ = false;                  // tables go into the last set until nec2c starts another solution
   NecPatternSet* current_ = nullptr;      // where the open set's directions go; null when it is not kept
   std::optional<NecPatternSet> lastSet_;  // the open set when only keepLastSet keeps it
+  // The open set's directions once its table has kNecMostDirections rows, repeated ones among them: from there on
+  // each row is counted against the limit as it comes (a table that large is no table nec2c prints).
+  std::unordered_set<std::uint64_t> directionsAtLimit_;
 };
 
 // The whole text at once, every set kept.

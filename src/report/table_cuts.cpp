@@ -21,8 +21,6 @@ constexpr long kHalfTurn = 18000;
 constexpr long kRightAngle = 9000;
 constexpr int kFewestSamples = 8;  // fewer directions make no cut worth a figure
 
-double gainOf(const std::string& text) { return necNumber<double>(text).value_or(-999.99); }
-
 // Angles (hundredths, 0..35999) and gains as a cut: the whole circle at one step, or 0..180 at one step mirrored.
 std::optional<SampledCut> evenCut(const std::map<long, double>& byAngle) {
   if (byAngle.size() < std::size_t(kFewestSamples) || byAngle.begin()->first != 0) return std::nullopt;
@@ -48,9 +46,9 @@ std::optional<SampledCut> evenCut(const std::map<long, double>& byAngle) {
 
 std::map<long, double> coneAngles(const NecPatternSet& set, long theta, long forward) {
   std::map<long, double> byAngle;
-  for (const auto& [direction, gain] : set.totalGain)
-    if (direction.thetaCenti == theta)
-      byAngle.emplace(((direction.phiCenti - forward) % kFullTurn + kFullTurn) % kFullTurn, gainOf(gain));
+  for (const NecGain& gain : set.totalGain)
+    if (gain.direction.thetaCenti == theta)
+      byAngle.emplace(((gain.direction.phiCenti - forward) % kFullTurn + kFullTurn) % kFullTurn, gain.dbiWide);
   return byAngle;
 }
 
@@ -75,8 +73,9 @@ TableCuts tableCuts(const NecPatternSet& set, const NecCutOptions& cuts) {
   } else if (!freeSpace) {
     // The cone with the largest gain of those that hold a whole cut, the lowest of equals.
     std::set<long> thetas;
-    for (const auto& [direction, gain] : set.totalGain)
-      if (direction.thetaCenti > 0 && direction.thetaCenti <= kRightAngle) thetas.insert(direction.thetaCenti);
+    for (const NecGain& gain : set.totalGain)
+      if (gain.direction.thetaCenti > 0 && gain.direction.thetaCenti <= kRightAngle)
+        thetas.insert(gain.direction.thetaCenti);
     std::optional<double> best;
     for (auto t = thetas.rbegin(); t != thetas.rend(); ++t) {
       const std::optional<SampledCut> cone = evenCut(coneAngles(set, *t, forward));
@@ -95,7 +94,8 @@ TableCuts tableCuts(const NecPatternSet& set, const NecCutOptions& cuts) {
   // rear horizon and, in free space, below; the poles have no phi.
   std::map<long, double> byAngle;
   const long rear = (forward + kHalfTurn) % kFullTurn;
-  for (const auto& [direction, gain] : set.totalGain) {
+  for (const NecGain& gain : set.totalGain) {
+    const NecDirection direction = gain.direction;
     const long t = direction.thetaCenti;
     long angle = -1;
     if (t == 0)
@@ -108,7 +108,7 @@ TableCuts tableCuts(const NecPatternSet& set, const NecCutOptions& cuts) {
       angle = kRightAngle + t;
     if (angle < 0) continue;
     if (!freeSpace && angle > kHalfTurn) continue;  // below ground
-    byAngle.emplace(angle, gainOf(gain));
+    byAngle.emplace(angle, gain.dbiWide);
   }
   if (freeSpace) {
     result.elevation = evenCut(byAngle);

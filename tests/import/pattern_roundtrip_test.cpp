@@ -49,7 +49,7 @@ std::map<std::string, Rows> reportRows(const std::vector<std::string>& files, st
 // at 2 degrees, between samples along the straight line in dB.
 TestAntenna antennaOfTable(const NecPatternSet& set, const std::string& title) {
   auto gain = [&set](long thetaCenti, long phiCenti) {
-    return std::strtod(set.totalGain.at(canonicalDirection(thetaCenti, phiCenti)).c_str(), nullptr);
+    return std::strtod(std::string(set.totalGain.at(canonicalDirection(thetaCenti, phiCenti))).c_str(), nullptr);
   };
   auto between = [](double angle, const std::function<double(long)>& at) {
     const double a = std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0);
@@ -70,7 +70,7 @@ TestAntenna antennaOfTable(const NecPatternSet& set, const std::string& title) {
     });
   };
   double peak = -1e9;
-  for (const auto& [direction, text] : set.totalGain) peak = std::max(peak, std::strtod(text.c_str(), nullptr));
+  for (const NecGain& gain : set.totalGain) peak = std::max(peak, std::strtod(std::string(gain.text).c_str(), nullptr));
   antenna.peakDbi = peak;
   antenna.frequencyMHz = set.frequencyMHz.value_or(0.0);
   antenna.title = title;

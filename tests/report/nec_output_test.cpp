@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "import/nec_fields.h"
 #include "plotfile/loader.h"
 #include "report/report.h"
 #include "report/report_fixture.h"
@@ -119,6 +122,7 @@ TEST(ParseNecOutput, PiecesCutAnywhereReadAsTheWhole) {
     EXPECT_EQ(pieces.frequencies, (std::vector<double>{21.2, 21.4}));
     ASSERT_EQ(pieces.sets.size(), whole.sets.size());
     for (std::size_t i = 0; i < whole.sets.size(); ++i) EXPECT_EQ(pieces.sets[i].totalGain, whole.sets[i].totalGain);
+    EXPECT_EQ(pieces.lastLine, "TOTAL RUN TIME: 70 msec");
   }
   // Kept or not, every set counts; one set's environment is shared by the sets of its section.
   NecOutputParser firstOnly(
@@ -134,6 +138,64 @@ TEST(ParseNecOutput, TextThatIsNoNecOutputHasNoSets) {
   EXPECT_TRUE(parseNecOutput("").sets.empty());
   EXPECT_TRUE(parseNecOutput("RADIATION PATTERNS\n\nnothing here\n").sets.empty());
   EXPECT_TRUE(parseNecOutput(std::string(200, '\n') + "\x1a\x00\xff").sets.empty());
+}
+
+// Every spelling of a row's numbers reads as necNumber reads it: the angles' hundredths as lround(theta * 100) of
+// the double, the gain as the correctly rounded single and double (bit for bit), as printed; a row that holds no
+// number where one belongs, or an angle beyond 10^6 degrees, is no row.
+TEST(ParseNecOutput, EveryNumberOfARowReadsAsTheLibraryReadsIt) {
+  struct Case {
+    const char* name;
+    const char* theta;
+    const char* phi;
+    const char* gain;
+    bool row = true;
+  };
+  const Case cases[] = {
+      {"nec2c", "90.00", "2.00", "8.22"},
+      {"null", "90.00", "358.00", "-999.99"},
+      {"negative_zero", "-0.00", "-0.00", "-0.00"},
+      {"plus_signs", "+45.00", "+10.5", "+5"},
+      {"fortran_without_the_leading_zero", "90.", "4", "-.50"},
+      {"three_decimals", "12.345", "0.125", "0.1"},
+      {"e_format", "9.0000E+01", "1.8E2", "1.5E+01"},
+      {"eight_digits", "1.25", "3.75", "0.30000001"},
+      {"beyond_a_singles_digits", "33.33", "66.66", "16777217"},
+      {"beyond_a_doubles_digits", "7.77", "8.88", "1.234567890123456789"},
+      {"many_decimals", "0.01", "0.02", "0.0000000000000000000000001"},
+      {"a_million_degrees", "1000000.00", "-1000000", "3"},
+      {"beyond_a_million_degrees", "1000000.01", "0.00", "3", false},
+      {"beyond_a_million_in_e_format", "1.0000001E+06", "0.00", "3", false},
+      {"gain_beyond_a_single", "90.00", "0.00", "1e39", false},
+      {"gain_below_a_single", "90.00", "0.00", "1e-50", false},
+      {"word", "90.00", "0.00", "LINEAR", false},
+      {"two_points", "90.0.0", "0.00", "3", false},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string(
+                                 "---------- RADIATION PATTERNS -----------\n\n"
+                                 " ---- ANGLES -----     ----- POWER GAINS -----       ---- POLARIZATION ----\n"
+                                 "  THETA      PHI       VERTC    HORIZ    TOTAL       AXIAL      TILT  SENSE\n"
+                                 " DEGREES   DEGREES        DB       DB       DB       RATIO   DEGREES\n ") +
+                             c.theta + " " + c.phi + " -999.99 1.00 " + c.gain + " 0.0000 0.00 LINEAR 0 0 0 0\n\n";
+    const NecOutput output = parseNecOutput(text);
+    if (!c.row) {
+      EXPECT_EQ(output.setsSeen, 0u) << c.name;
+      continue;
+    }
+    ASSERT_EQ(output.sets.size(), 1u) << c.name;
+    ASSERT_EQ(output.sets[0].totalGain.size(), 1u) << c.name;
+    const NecGain gain = *output.sets[0].totalGain.begin();
+    const NecDirection expected = canonicalDirection(std::lround(*necNumber<double>(c.theta) * 100.0),
+                                                     std::lround(*necNumber<double>(c.phi) * 100.0));
+    EXPECT_EQ(gain.direction, expected) << c.name;
+    const std::string printed = c.gain[0] == '-' && c.gain[1] == '.' ? std::string("-0") + (c.gain + 1) : c.gain;
+    EXPECT_EQ(gain.text, printed) << c.name;
+    const float single = *necNumber<float>(c.gain);
+    const double wide = *necNumber<double>(c.gain);
+    EXPECT_EQ(std::memcmp(&gain.dbi, &single, sizeof single), 0) << c.name << ": " << gain.dbi << " " << single;
+    EXPECT_EQ(std::memcmp(&gain.dbiWide, &wide, sizeof wide), 0) << c.name << ": " << gain.dbiWide << " " << wide;
+  }
 }
 
 TEST(ConvertNecOutput, FirstFrequencyByDefaultWithBothCutsInFileOrder) {
