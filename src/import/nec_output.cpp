@@ -52,83 +52,99 @@ bool unprintable(std::string_view field) {
   return !field.empty() && field.find_first_not_of('*') == std::string_view::npos;
 }
 
-// A plain decimal as nec2c prints its numbers ("-12.34", "+5", ".25"): a sign, digits, at most one point, at least
-// one digit. Its digits as a whole number (leading zeros left out), how many of them there are and how many follow
-// the point. False for anything else (E format, a word, a long number), which necNumber reads.
-struct PlainDecimal {
-  std::uint64_t whole = 0;
-  int digits = 0;
-  int decimals = 0;
-  bool negative = false;
+// A field of a row, read in the one pass that finds it: where it lies and, when it is a plain decimal as nec2c
+// prints its numbers ("-12.34", "+5", ".25": a sign, digits, at most one point, at least one digit, at most 19
+// digits and 22 decimals), its digits as a whole number and how many follow the point. A field that is not plain
+// (E format, a word, a long number) is read by necNumber.
+struct RowField {  // no initialisers: nextField sets every member, and five of them are made for every row
+  std::string_view text;
+  bool plain;
+  bool negative;
+  int decimals;
+  std::uint64_t whole;
 };
-constexpr int kPlainMostDigits = 15;    // a whole number a double holds exactly (below 2^53)
+constexpr int kPlainMostDigits = 19;    // no whole number of them overflows 64 bits
 constexpr int kPlainMostDecimals = 22;  // a power of ten a double holds exactly
-bool plainDecimal(std::string_view text, PlainDecimal& number) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) number.negative = text[i++] == '-';
-  bool point = false, any = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      any = true;
-      number.decimals += point;
-      if (number.whole == 0 && c == '0') continue;
-      if (++number.digits > kPlainMostDigits) return false;
-      number.whole = number.whole * 10 + std::uint64_t(c - '0');
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  return any && number.decimals <= kPlainMostDecimals;
-}
-
+constexpr std::uint64_t kExactInDouble = std::uint64_t(1) << 53;
+constexpr std::uint64_t kExactInSingle = std::uint64_t(1) << 24;
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// An angle of a row in hundredths of a degree, as std::lround(value * 100.0) of necNumber's double gives it; false
-// where the field is no number or lies beyond 10^6 degrees. With at most two decimals the hundredths are the
-// digits themselves: the double's error is far below half a hundredth there.
-bool angleCenti(std::string_view text, long& centi) {
-  if (PlainDecimal number; plainDecimal(text, number) && number.decimals <= 2) {
-    const std::uint64_t hundredths = number.whole * (number.decimals == 0 ? 100 : number.decimals == 1 ? 10 : 1);
-    if (hundredths > 100'000'000) return false;
-    centi = number.negative ? -long(hundredths) : long(hundredths);
-    return true;
+// The next field of line from i on (blanks and tabs separate fields); false where the line has no more.
+bool nextField(std::string_view line, std::size_t& i, RowField& field) {
+  const std::size_t n = line.size();
+  while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+  if (i == n) return false;
+  const std::size_t start = i;
+  field.negative = false;
+  if (line[i] == '-' || line[i] == '+') field.negative = line[i++] == '-';
+  std::uint64_t whole = 0;
+  int digits = 0, decimals = 0;
+  bool point = false, plain = true;
+  for (; i < n; ++i) {
+    const char c = line[i];
+    if (const unsigned digit = unsigned(c) - unsigned('0'); digit <= 9) {
+      whole = whole * 10 + digit;
+      ++digits;
+      decimals += point;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else if (c == ' ' || c == '\t') {
+      break;
+    } else {
+      plain = false;
+    }
   }
-  const std::optional<double> value = necNumber<double>(text);
-  if (!value || std::fabs(*value) > 1e6) return false;
-  centi = std::lround(*value * 100.0);
+  field.text = line.substr(start, i - start);
+  field.plain = plain && digits > 0 && digits <= kPlainMostDigits && decimals <= kPlainMostDecimals;
+  field.whole = whole;
+  field.decimals = decimals;
   return true;
 }
 
-// Whether a field is a number necNumber reads (as a double).
-bool isNumber(std::string_view text) {
-  PlainDecimal number;
-  return plainDecimal(text, number) || necNumber<double>(text).has_value();
-}
-
-// A gain read both ways, each correctly rounded: one division of two numbers the type holds exactly rounds the
-// quotient once, as the library's conversion does.
-bool gainOf(std::string_view text, float& dbi, double& wide) {
-  if (PlainDecimal number; plainDecimal(text, number)) {
-    wide = double(number.whole) / kPowersOfTen[number.decimals];
-    if (number.digits <= 7 && number.decimals <= 10) {
-      dbi = float(number.whole) / float(kPowersOfTen[number.decimals]);
-    } else {
-      dbi = necNumber<float>(text).value_or(0.0f);  // a plain decimal of at most 15 digits fits a single
-    }
-    if (number.negative) {
-      wide = -wide;
-      if (number.digits <= 7 && number.decimals <= 10) dbi = -dbi;
-    }
+// An angle of a row in hundredths of a degree, as std::lround(value * 100.0) of necNumber's double gives it;
+// inRange false where it lies beyond 10^6 degrees, and false where the field is no number. With at most two
+// decimals the hundredths are the digits themselves: the double's error is far below half a hundredth there.
+bool angleCenti(const RowField& field, long& centi, bool& inRange) {
+  if (field.plain && field.decimals <= 2 && field.whole <= 100'000'000) {
+    const std::uint64_t hundredths = field.whole * (field.decimals == 0 ? 100 : field.decimals == 1 ? 10 : 1);
+    inRange = hundredths <= 100'000'000;
+    centi = field.negative ? -long(hundredths) : long(hundredths);
     return true;
   }
-  const std::optional<float> single = necNumber<float>(text);
-  if (!single) return false;
-  dbi = *single;
-  wide = *necNumber<double>(text);  // a double holds every single
+  const std::optional<double> value = necNumber<double>(field.text);
+  if (!value) return false;
+  inRange = std::fabs(*value) <= 1e6;
+  centi = inRange ? std::lround(*value * 100.0) : 0;
+  return true;
+}
+
+// Whether a field is a number necNumber reads (as a double): a plain decimal of at most 19 digits and 22 decimals
+// is (from 10^-22 to below 10^19).
+bool isNumber(const RowField& field) { return field.plain || necNumber<double>(field.text).has_value(); }
+
+// A gain read both ways, each correctly rounded: one division of two numbers the type holds exactly rounds the
+// quotient once, as the library's conversion does. False where necNumber reads no single.
+bool gainOf(const RowField& field, float& dbi, double& wide) {
+  if (!field.plain) {
+    const std::optional<float> single = necNumber<float>(field.text);
+    if (!single) return false;
+    dbi = *single;
+    wide = *necNumber<double>(field.text);  // a double holds every single
+    return true;
+  }
+  if (field.whole < kExactInDouble) {
+    wide = double(field.whole) / kPowersOfTen[field.decimals];
+    if (field.negative) wide = -wide;
+  } else {
+    wide = *necNumber<double>(field.text);
+  }
+  if (field.whole < kExactInSingle && field.decimals <= 10) {
+    dbi = float(field.whole) / float(kPowersOfTen[field.decimals]);
+    if (field.negative) dbi = -dbi;
+  } else {
+    dbi = *necNumber<float>(field.text);  // below 10^19: within a single's range
+  }
   return true;
 }
 
@@ -142,40 +158,23 @@ struct PatternRow {
   double dbiWide = 0.0;
 };
 RowRead readPatternRow(std::string_view line, bool thetaIsElevation, PatternRow& row, std::size_t& fields) {
-  // The first five fields, without a list of all of them: this runs for every row of every table.
-  std::string_view f[5];
+  // The first five fields, each read as it is found: this runs for every row of every table.
+  RowField f[5];
   std::size_t i = 0;
   fields = 0;
-  for (std::string_view& field : f) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i == start) break;
-    field = line.substr(start, i - start);
-    ++fields;
-  }
+  while (fields < 5 && nextField(line, i, f[fields])) ++fields;
   if (fields < 5) return RowRead::notRow;
   long thetaCenti = 0, phiCenti = 0;
-  bool numbers = true, inRange = true;
-  // A field that is a number beyond 10^6 degrees makes no row, but neither do asterisks elsewhere refuse it.
-  const auto angle = [&](std::string_view text, long& centi) {
-    if (angleCenti(text, centi)) return;
-    if (necNumber<double>(text))
-      inRange = false;
-    else
-      numbers = false;
-  };
-  angle(f[0], thetaCenti);
-  angle(f[1], phiCenti);
-  numbers = numbers && isNumber(f[2]) && isNumber(f[3]) && gainOf(f[4], row.dbi, row.dbiWide);
-  if (!numbers) {
-    for (const std::string_view field : f)
-      if (unprintable(field)) return RowRead::unprintable;
+  bool thetaInRange = true, phiInRange = true;
+  if (!angleCenti(f[0], thetaCenti, thetaInRange) || !angleCenti(f[1], phiCenti, phiInRange) || !isNumber(f[2]) ||
+      !isNumber(f[3]) || !gainOf(f[4], row.dbi, row.dbiWide)) {
+    for (const RowField& field : f)
+      if (unprintable(field.text)) return RowRead::unprintable;
     return RowRead::notRow;
   }
-  if (!inRange) return RowRead::notRow;
+  if (!thetaInRange || !phiInRange) return RowRead::notRow;
   row.direction = canonicalDirection(thetaIsElevation ? 9000 - thetaCenti : thetaCenti, phiCenti);
-  row.total = f[4];
+  row.total = f[4].text;
   return RowRead::row;
 }
 
@@ -267,11 +266,16 @@ NecDirection canonicalDirection(long thetaCenti, long phiCenti) {
   return {static_cast<int>(theta), static_cast<int>(phi)};
 }
 
-std::optional<NecGain> NecGainTable::find(NecDirection direction) const {
+NecGainTable::Iterator NecGainTable::lowerBound(NecDirection direction) const {
   const auto at = std::lower_bound(rows_.begin(), rows_.end(), direction,
                                    [](const Row& row, const NecDirection& d) { return row.direction < d; });
-  if (at == rows_.end() || at->direction != direction) return std::nullopt;
-  return gainAt(std::size_t(at - rows_.begin()));
+  return {this, std::size_t(at - rows_.begin())};
+}
+
+std::optional<NecGain> NecGainTable::find(NecDirection direction) const {
+  const Iterator at = lowerBound(direction);
+  if (at == end() || rows_[at.at_].direction != direction) return std::nullopt;
+  return gainAt(at.at_);
 }
 
 std::string_view NecGainTable::at(NecDirection direction) const {
