@@ -128,6 +128,9 @@ std::optional<StreamedNecSweep> streamNecSweep(int fd, const NecCutOptions& cuts
     const auto& feed = conversion.pattern.frequencies.front().feedImpedanceOhm;
     sweep.impedanceOhms.emplace_back(feed ? feed->real() : 0.0, feed ? feed->imag() : 0.0);
     known = known && feed.has_value();
+    // Each frequency's whole circles, as the whole road keeps them: a step then draws its own.
+    sweep.fullAzimuthDbi.push_back(lopsidedCircle(conversion.pattern, conversion.notes));
+    sweep.fullElevationDbi.push_back(lopsidedCircle(conversion.pattern, conversion.notes, true));
     if (shown) {
       shownMHz = mhz;
       sweep.shown = sweep.plotTexts.size() - 1;

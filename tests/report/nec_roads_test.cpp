@@ -159,7 +159,8 @@ std::string runDeck(const std::string& deck, const std::string& name, const std:
 }
 
 // The viewer reads a long sweep a piece at a time, keeping each frequency's plot file as its set closes and letting
-// the set go, and any other output whole: both give the same plot file, notes, sweep and full circle. Where the
+// the set go, and any other output whole: both give the same plot file, notes, sweep and full circles (also each
+// frequency's). Where the
 // pieces cannot stand for the whole (the first frequencies lack a cut, a frequency the sweep does not hold) the
 // streaming road declines, its file back at the start, and says nothing.
 TEST_F(NecRoads, TheViewerStreamsALongSweepToWhatReadingItWholeGives) {
@@ -236,9 +237,14 @@ TEST_F(NecRoads, TheViewerStreamsALongSweepToWhatReadingItWholeGives) {
     EXPECT_EQ(a->plotTexts, b->plotTexts);
     EXPECT_EQ(a->shown, b->shown);
     EXPECT_EQ(a->impedanceOhms, b->impedanceOhms);
+    // Each frequency's whole circles, which a step of the sweep draws.
+    EXPECT_EQ(a->fullAzimuthDbi, b->fullAzimuthDbi);
+    EXPECT_EQ(a->fullElevationDbi, b->fullElevationDbi);
+    EXPECT_EQ(a->fullAzimuthDbi.size(), a->plotTexts.size());
     const std::vector<float> circle = streaming.takeFullAzimuth();
     EXPECT_EQ(circle, whole.takeFullAzimuth());
     EXPECT_EQ(circle.empty(), c.name != "lopsided");
+    EXPECT_EQ(streaming.takeFullElevation(), whole.takeFullElevation());
   }
 }
 
