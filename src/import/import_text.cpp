@@ -20,56 +20,63 @@ ImportLines::ImportLines(std::string_view text) {
 
 std::optional<std::string_view> ImportLines::next() {
   if (at_ >= text_.size()) return std::nullopt;
-  std::size_t end = at_;
-  while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
-  std::string_view line = text_.substr(at_, end - at_);
-  at_ = end;
-  if (at_ < text_.size() && text_[at_] == '\r') ++at_;
-  if (at_ < text_.size() && text_[at_] == '\n' && (at_ == end || text_[at_ - 1] == '\r')) ++at_;
+  const char* const start = text_.data() + at_;
+  const char* const last = text_.data() + text_.size();
+  const char* end = start;
+  while (end != last && *end != '\r' && *end != '\n') ++end;
+  const char* after = end;
+  if (after != last && *after == '\r') ++after;
+  if (after != last && *after == '\n') ++after;  // LF, or the LF of CR LF: a CR then LF is one line end
+  at_ = std::size_t(after - text_.data());
   ++number_;
-  if (line.size() > kImportLongestLine) tooLong_ = true;
-  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-  return line;
+  if (std::size_t(end - start) > kImportLongestLine) tooLong_ = true;
+  const char* from = start;
+  while (from != end && (*from == ' ' || *from == '\t')) ++from;
+  while (end != from && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  return std::string_view(from, std::size_t(end - from));
 }
 
 namespace {
 
-// A plain decimal ("-12.5", "0,25" with a decimal comma): a sign, digits and one point, whose digits make a whole
-// number the type holds exactly (below 2^24 for a float, 2^53 for a double) over a power of ten it holds exactly:
-// one division then rounds the value correctly, as the library's conversion does, at a fraction of its cost. False
-// for any other text, which the library converts.
+// A plain decimal ("-12.5", "0,25" with a decimal comma) at the start of [p, end): a sign, digits and one point,
+// whose digits make a whole number the type holds exactly (below 2^24 for a float, 2^53 for a double) over a power
+// of ten it holds exactly: one division then rounds the value correctly, as the library's conversion does, at a
+// fraction of its cost. It ends before the first byte that is neither a digit nor the (first) point; nullptr where
+// none starts there or its digits are too many (the library then converts the text, to the same value).
 template <typename Real>
-bool plainReal(std::string_view text, bool decimalComma, Real& value) {
+const char* scanPlainReal(const char* p, const char* end, bool decimalComma, Real& value) {
   constexpr bool kSingle = std::is_same_v<Real, float>;
-  constexpr int kMostDigits = kSingle ? 7 : 15;
-  constexpr int kMostDecimals = kSingle ? 10 : 22;
+  constexpr std::uint64_t kWholeBelow = kSingle ? 10'000'000u : 1'000'000'000'000'000u;  // 7 or 15 digits
+  constexpr std::ptrdiff_t kMostDecimals = kSingle ? 10 : 22;
+  constexpr std::ptrdiff_t kMostDigits = 19;  // a whole number of 19 digits fits 64 bits: more are left to the library
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  std::size_t i = 0;
+  const auto digit = [](char c) { return unsigned(c) - unsigned('0') <= 9u; };
   bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  // The digits before and after the point make one whole number; leading zeros add nothing to it.
   std::uint64_t whole = 0;
-  int digits = 0, decimals = 0;
-  bool point = false, any = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      any = true;
-      decimals += point;
-      if (whole == 0 && c == '0') continue;  // a leading zero is no digit of the whole number
-      if (++digits > kMostDigits) return false;
-      whole = whole * 10 + std::uint64_t(c - '0');
-    } else if (!point && (c == '.' || (decimalComma && c == ','))) {
-      point = true;
-    } else {
-      return false;
-    }
+  const char* const first = p;
+  while (p != end && digit(*p)) whole = whole * 10 + std::uint64_t(*p++ - '0');
+  std::ptrdiff_t digits = p - first, decimals = 0;
+  if (p != end && (*p == '.' || (decimalComma && *p == ','))) {
+    const char* const fraction = ++p;
+    while (p != end && digit(*p)) whole = whole * 10 + std::uint64_t(*p++ - '0');
+    decimals = p - fraction;
+    digits += decimals;
   }
-  if (!any || decimals > kMostDecimals) return false;
+  if (digits == 0 || digits > kMostDigits || whole >= kWholeBelow || decimals > kMostDecimals) return nullptr;
   const Real magnitude = Real(whole) / Real(kPowers[decimals]);
   value = negative ? -magnitude : magnitude;
-  return true;
+  return p;
+}
+
+// The whole of text as a plain decimal (above); false for any other text, which the library converts.
+template <typename Real>
+bool plainReal(std::string_view text, bool decimalComma, Real& value) {
+  const char* end = text.data() + text.size();
+  const char* stop = scanPlainReal(text.data(), end, decimalComma, value);
+  return stop != nullptr && stop == end;
 }
 
 template <typename Real>
@@ -78,7 +85,16 @@ std::optional<Real> parseReal(std::string_view text, bool decimalComma) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty() || text.size() > 64) return std::nullopt;
   char copy[64];
-  for (std::size_t i = 0; i < text.size(); ++i) copy[i] = decimalComma && text[i] == ',' ? '.' : text[i];
+  int points = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = decimalComma && text[i] == ',' ? '.' : text[i];
+    // What no number holds (a separator, a second point, a sign but at the start or after the exponent's "e") is
+    // told here: the library's conversion of a row of fields costs many times this look.
+    if (c == ' ' || c == '\t' || c == ',' || c == ';' || (c == '.' && ++points > 1) ||
+        ((c == '-' || c == '+') && i > 0 && text[i - 1] != 'e' && text[i - 1] != 'E'))
+      return std::nullopt;
+    copy[i] = c;
+  }
   Real value{};
   const auto [end, ec] = realFromChars(copy, copy + text.size(), value);
   if (ec != std::errc() || end != copy + text.size() || !std::isfinite(value)) return std::nullopt;
@@ -93,6 +109,47 @@ std::optional<double> importNumber(std::string_view text, bool decimalComma) {
 
 std::optional<float> importGain(std::string_view text, bool decimalComma) {
   return parseReal<float>(text, decimalComma);
+}
+
+bool plainRow(std::string_view line, char separator, bool decimalComma, unsigned wanted, unsigned singles,
+              double* values) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  const bool blanks = separator == ' ';
+  decimalComma = decimalComma && separator != ',';  // a comma that parts fields is never in one
+  // The blanks about a field that a separator other than the blank leaves (a tab parts fields then, never pads one).
+  const auto padding = [separator](char c) { return c == ' ' || (c == '\t' && separator != '\t'); };
+  for (std::size_t i = 0; wanted != 0; ++i, wanted >>= 1, singles >>= 1) {
+    if (blanks) {
+      while (p != end && (*p == ' ' || *p == '\t')) ++p;
+      if (p == end) return false;  // fewer fields
+    } else {
+      while (p != end && padding(*p)) ++p;
+    }
+    const char* stop = p;
+    if ((wanted & 1) == 0) {
+      while (stop != end && (blanks ? *stop != ' ' && *stop != '\t' : *stop != separator)) ++stop;
+    } else if ((singles & 1) != 0) {
+      float single = 0.0f;
+      stop = scanPlainReal(p, end, decimalComma, single);
+      values[i] = double(single);
+    } else {
+      stop = scanPlainReal(p, end, decimalComma, values[i]);
+    }
+    if (stop == nullptr) return false;
+    p = stop;
+    if (blanks) {
+      if (p != end && *p != ' ' && *p != '\t') return false;  // the field goes on: not a plain number
+      continue;
+    }
+    while (p != end && padding(*p)) ++p;
+    if (p == end) {
+      if ((wanted >> 1) != 0) return false;  // fewer fields
+    } else if (*p++ != separator) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::vector<std::string_view> splitFields(std::string_view line, std::string_view separators) {

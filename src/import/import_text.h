@@ -36,6 +36,14 @@ class ImportLines {
 std::optional<double> importNumber(std::string_view text, bool decimalComma = false);
 std::optional<float> importGain(std::string_view text, bool decimalComma = false);
 
+// The wanted fields of a row (bit i of wanted: field i, fields as splitFields(line, {separator}) makes them; fields
+// 0..31), each a plain decimal, read in the one pass that finds them: values[i] is what importGain(field, decimalComma)
+// reads where bit i of singles is set (exact in a double), importNumber's reading otherwise. False, with values not
+// all set, where a wanted field is missing or anything but a plain decimal: the caller then reads the row the general
+// way, which gives the same values wherever this gives any. values has room for the highest wanted field.
+bool plainRow(std::string_view line, char separator, bool decimalComma, unsigned wanted, unsigned singles,
+              double* values);
+
 // The fields of a line split at any of the separators (runs of blanks count as one).
 std::vector<std::string_view> splitFields(std::string_view line, std::string_view separators);
 // The same into fields, whose memory is kept: a reader splits every line of a file with one.

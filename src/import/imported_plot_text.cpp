@@ -36,7 +36,11 @@ class CutGains {
 };
 
 std::optional<float> CutGains::at(double angle) {
-  if (!(angle >= 0.0 && angle < 360.0)) angle = std::fmod(angle, 360.0);  // most are in the turn: fmod is dear
+  // Most are in the turn or in the one before (a clockwise file's): fmod is dear.
+  if (angle < 0.0 && angle > -360.0)
+    angle += 360.0;
+  else if (!(angle >= 0.0 && angle < 360.0))
+    angle = std::fmod(angle, 360.0);
   if (angle < 0.0) angle += 360.0;
   const auto& a = cut_.angleDeg;
   if (a.empty()) return std::nullopt;

@@ -47,6 +47,14 @@ ImportOutcome readFfTab(std::string_view bytes) {
   while (const auto line = lines.next()) {
     if (lines.tooLong()) return importFailure(lines.number(), "a line longer than 65536 bytes");
     if (line->empty()) continue;
+    // Most rows are plain decimals, read as they are found (the angle and the total gain); any other line the general
+    // way.
+    double row[4];
+    if (expect == Expect::rows && !isLetter(*line) && plainRow(*line, ' ', true, 0b1001, 0b1000, row)) {
+      if (++samples > kImportMostSamples) return importFailure(lines.number(), "more than 1048576 rows");
+      frequencies.back().slices.back().rows.emplace_back(row[0], float(row[3]));
+      continue;
+    }
     // Headings start with a word; a row (a number) is never one.
     upper.clear();
     if (isLetter(*line)) upper = upperCase(*line);

@@ -42,6 +42,17 @@ ImportOutcome readMeasurement(std::string_view bytes) {
     if (line->empty() || line->front() == '#') continue;
     if (separator.empty()) separator = separatorOf(*line);
     const bool decimalComma = separator == ";";
+    // Most rows are plain decimals, read as they are found; any other line the general way.
+    double row[32];
+    if (dataSeen && angleColumn < 32 && gainColumn < 32 &&
+        plainRow(*line, separator.front(), decimalComma, (1u << angleColumn) | (1u << gainColumn), 1u << gainColumn,
+                 row)) {
+      if (samples.size() == kImportMostSamples) return importFailure(lines.number(), "more than 1048576 rows");
+      samples.emplace_back(row[angleColumn], float(row[gainColumn]));
+      if (row[angleColumn] == 360.0) has360 = true;
+      if (row[angleColumn] == 0.0) has0 = true;
+      continue;
+    }
     const std::vector<std::string_view>& f = fields.split(*line, separator == " " ? " " : separator);
     const std::size_t need = std::max(angleColumn, gainColumn) + 1;
     const auto angle = f.size() >= need ? importNumber(f[angleColumn], decimalComma) : std::nullopt;

@@ -34,11 +34,18 @@ ImportOutcome readMininecCsv(std::string_view bytes) {
       }
       continue;
     }
-    const std::vector<std::string_view>& f = fields.split(*line, ",");
+    // Most rows are plain decimals, read as they are found; any other the general way.
+    double row[5];
+    std::optional<double> zenith, azimuth;
+    std::optional<float> total;
     const char* const expected = "expected zenith,azimuth,vert,hori,total";
-    if (f.size() < 5) return importFailure(lines.number(), expected);
-    const std::optional<double> zenith = importNumber(f[0]), azimuth = importNumber(f[1]);
-    const std::optional<float> total = importGain(f[4]);
+    if (plainRow(*line, ',', false, 0b10011, 0b10000, row)) {
+      zenith = row[0], azimuth = row[1], total = float(row[4]);
+    } else {
+      const std::vector<std::string_view>& f = fields.split(*line, ",");
+      if (f.size() < 5) return importFailure(lines.number(), expected);
+      zenith = importNumber(f[0]), azimuth = importNumber(f[1]), total = importGain(f[4]);
+    }
     if (!zenith || !azimuth || !total) return importFailure(lines.number(), expected);
     if (++rows > kImportMostSamples) return importFailure(lines.number(), "more than 1048576 rows");
     byZenith[*zenith].emplace_back(*azimuth, *total);

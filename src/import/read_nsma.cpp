@@ -26,6 +26,14 @@ ImportOutcome readNsma(std::string_view bytes) {
   while (const auto line = lines.next()) {
     if (lines.tooLong()) return importFailure(lines.number(), "a line longer than 65536 bytes");
     if (line->empty()) continue;
+    // Most points are two plain decimals, read as they are found; any other line the general way.
+    double point[2];
+    if (pointsLeft > 0 && plainRow(*line, ',', false, 0b11, 0, point)) {
+      const double reference = relativeCuts && midGain ? *midGain + (gainDbd ? 2.14 : 0.0) : 0.0;
+      if (cut) cut->emplace_back(point[0], float(reference + point[1]));
+      --pointsLeft;
+      continue;
+    }
     const std::vector<std::string_view>& f = fields.split(*line, ",");
     // The first and last angle of a cut may stand between NUPOIN and its points.
     if (pointsLeft > 0 && isLetter(f[0]) && upperCase(f[0]) == "FSTLST:") continue;

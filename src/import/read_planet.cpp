@@ -36,10 +36,15 @@ ImportOutcome readPlanet(std::string_view bytes) {
   while (const auto line = lines.next()) {
     if (lines.tooLong()) return importFailure(lines.number(), "a line longer than 65536 bytes");
     if (line->empty()) continue;
-    const std::vector<std::string_view>& f = fields.split(*line, " ");
     if (blockLeft > 0) {
-      const auto angle = f.size() >= 2 ? importNumber(f[0]) : std::nullopt;
-      const auto loss = f.size() >= 2 ? importNumber(f[1]) : std::nullopt;
+      // Most rows are two plain decimals, read as they are found; any other the general way.
+      double row[2];
+      std::optional<double> angle, loss;
+      if (plainRow(*line, ' ', false, 0b11, 0, row)) {
+        angle = row[0], loss = row[1];
+      } else if (const std::vector<std::string_view>& f = fields.split(*line, " "); f.size() >= 2) {
+        angle = importNumber(f[0]), loss = importNumber(f[1]);
+      }
       if (!angle || !loss)
         return importFailure(lines.number(), "expected \"angle loss\" (" + std::to_string(blockLeft) +
                                                  " more of the block of line " + std::to_string(blockStart) + ")");
@@ -48,6 +53,7 @@ ImportOutcome readPlanet(std::string_view bytes) {
       --blockLeft;
       continue;
     }
+    const std::vector<std::string_view>& f = fields.split(*line, " ");
     const std::string key = upperCase(f[0]);
     std::string_view value = line->substr(f[0].size());
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);

@@ -79,7 +79,21 @@ TEST(ImportNumber, ReadsEveryNumberAsTheLibraryDoes) {
                            "999999999999999",
                            "9999999999999999",
                            "-999.99",
-                           "1.00000005960464477539"})
+                           "1.00000005960464477539",
+                           "1e-5",
+                           "1E+5",
+                           "-1e-5",
+                           "2e",
+                           "1 5",
+                           "1\t5",
+                           "1;5",
+                           "0,-42.63",
+                           "1.5,2",
+                           "5-3",
+                           "12345678,12345678",
+                           "0.0000000000000000000001",
+                           "00000000000000000000012.5",
+                           "nan(a-b)"})
     expectAsTheLibrary(text);
   // Decimals of every shape the formats write, from a fixed sequence.
   std::uint64_t state = 12345;
@@ -97,6 +111,103 @@ TEST(ImportNumber, ReadsEveryNumberAsTheLibraryDoes) {
     expectAsTheLibrary(text);
     if (::testing::Test::HasFailure()) break;
   }
+}
+
+// A row's wanted fields as the readers take them the general way: split, then each field read alone.
+std::optional<std::vector<double>> generalRow(std::string_view line, char separator, bool comma, unsigned wanted,
+                                              unsigned singles) {
+  const std::vector<std::string_view> fields = splitFields(line, std::string_view(&separator, 1));
+  std::vector<double> values(32);
+  for (std::size_t i = 0; i < 32; ++i) {
+    if ((wanted >> i & 1) == 0) continue;
+    if (i >= fields.size()) return std::nullopt;
+    const std::optional<double> value =
+        (singles >> i & 1) != 0 ? std::optional<double>(importGain(fields[i], comma)) : importNumber(fields[i], comma);
+    if (!value) return std::nullopt;
+    values[i] = *value;
+  }
+  return values;
+}
+
+// The quick reading of a row gives what the general one gives, wherever it gives anything; and it does so for the
+// rows the formats write.
+TEST(PlainRow, GivesWhatSplittingAndReadingEachFieldGives) {
+  struct Case {
+    const char* name;
+    const char* line;
+    char separator;
+    bool comma;
+    unsigned wanted, singles;
+    bool quick;  // the row is taken the quick way
+  };
+  const Case cases[] = {
+      {"Planet row", "123 4.56", ' ', false, 0b11, 0, true},
+      {"Planet row with tabs and more", "7\t\t1.88  x", ' ', false, 0b11, 0, true},
+      {"FF Tab row, decimal comma", "  358  -99,99    7,15    7,15    0,00   45,50", ' ', true, 0b1001, 0b1000, true},
+      {"MININEC row", "90,194,-999.00,-4.24,-4.24", ',', false, 0b10011, 0b10000, true},
+      {"NSMA point, trailing comma", "-18,-4.12,", ',', false, 0b11, 0, true},
+      {"padded fields", " 1 , 2 ", ',', false, 0b11, 0, true},
+      {"semicolons, decimal comma", "10;-41,73", ';', true, 0b11, 0b10, true},
+      {"tab-separated, padded", "10 \t -41.73", '\t', false, 0b11, 0b10, true},
+      {"a field skipped", "10,word,-3.5", ',', false, 0b101, 0b100, true},
+      {"an exponent", "10 1e3", ' ', false, 0b11, 0, false},
+      {"a field too few", "10", ' ', false, 0b11, 0, false},
+      {"an empty field", "10,,3", ',', false, 0b111, 0, false},
+      {"a field goes on", "10 4.5x", ' ', false, 0b11, 0, false},
+      {"two numbers in a field", "1 2,3", ',', false, 0b11, 0, false},
+      {"digits beyond a double's", "1,12345678901234567", ',', false, 0b11, 0, false},
+      {"a lone sign", "-,5", ',', false, 0b11, 0, false},
+      {"a comma that parts fields, not a decimal one", ",1", ',', true, 0b1, 0, false},
+      {"empty", "", ',', false, 0b1, 0, false},
+  };
+  for (const Case& c : cases) {
+    double values[32] = {};
+    const bool quick = plainRow(c.line, c.separator, c.comma, c.wanted, c.singles, values);
+    EXPECT_EQ(quick, c.quick) << c.name;
+    const auto general = generalRow(c.line, c.separator, c.comma, c.wanted, c.singles);
+    if (!quick) continue;
+    ASSERT_TRUE(general.has_value()) << c.name;
+    for (std::size_t i = 0; i < 32; ++i)
+      if ((c.wanted >> i & 1) != 0) {
+        EXPECT_EQ(std::memcmp(&values[i], &(*general)[i], sizeof(double)), 0) << c.name;
+      }
+  }
+  // Rows of every shape from a fixed sequence: never a value the general reading does not give.
+  std::uint64_t state = 777;
+  const auto next = [&state] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return unsigned(state >> 33);
+  };
+  const char separators[] = {' ', ',', ';', '\t'};
+  int quickOnes = 0;
+  for (int i = 0; i < 100000; ++i) {
+    std::string line;
+    const unsigned length = next() % 24;
+    for (unsigned k = 0; k < length; ++k) {
+      const unsigned pick = next() % 100;
+      line += pick < 60   ? char('0' + next() % 10)
+              : pick < 70 ? '.'
+              : pick < 76 ? '-'
+              : pick < 84 ? ','
+              : pick < 88 ? ';'
+              : pick < 94 ? ' '
+              : pick < 97 ? '\t'
+                          : 'e';
+    }
+    const char separator = separators[next() % 4];
+    const bool comma = next() % 2 == 0;
+    const unsigned wanted = 1 + next() % 15, singles = next() % 16;
+    double values[32] = {};
+    if (!plainRow(line, separator, comma, wanted, singles, values)) continue;
+    ++quickOnes;
+    const auto general = generalRow(line, separator, comma, wanted, singles);
+    ASSERT_TRUE(general.has_value()) << "'" << line << "' " << separator << " " << comma << " " << wanted;
+    for (std::size_t k = 0; k < 4; ++k)
+      if ((wanted >> k & 1) != 0) {
+        ASSERT_EQ(std::memcmp(&values[k], &(*general)[k], sizeof(double)), 0) << "'" << line << "' " << separator;
+      }
+  }
+  EXPECT_GT(quickOnes, 1000);  // the sequence reaches the quick road often
 }
 
 // The cut the samples give, made the plain way: every angle into 0..360, a stable sort, repeated angles averaged.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -101,8 +102,33 @@ std::string printedGain(float gain) {
 }
 
 TEST(PatternRecord, GainsArePrintedWithTwoDecimalsWhereTheyReadBack) {
-  std::vector<float> gains = {0.0f,  -0.0f,    -0.001f, 0.005f, 0.015f,     -0.015f, 1e-30f,  -1e-30f, 12345678.0f,
-                              1e20f, -999.99f, 2.675f,  1.005f, 8388608.0f, 0.125f,  -0.125f, 0.375f};
+  std::vector<float> gains = {0.0f,
+                              -0.0f,
+                              -0.001f,
+                              0.005f,
+                              0.015f,
+                              -0.015f,
+                              1e-30f,
+                              -1e-30f,
+                              12345678.0f,
+                              1e20f,
+                              -999.99f,
+                              2.675f,
+                              1.005f,
+                              8388608.0f,
+                              0.125f,
+                              -0.125f,
+                              0.375f,
+                              std::numeric_limits<float>::denorm_min(),
+                              -std::numeric_limits<float>::denorm_min(),
+                              std::numeric_limits<float>::min(),
+                              3.4e38f,
+                              -3.4e38f,
+                              9999999.0f,
+                              1e7f,
+                              -1e7f,
+                              -0.004999f,
+                              0.0049999f};
   for (int n = -200000; n <= 200000; n += 7) {
     const float g = float(n) / 100.0f;
     gains.insert(gains.end(), {g, std::nextafter(g, 1e9f), std::nextafter(g, -1e9f), float(n) / 800.0f});
