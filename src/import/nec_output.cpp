@@ -336,6 +336,16 @@ void NecOutputParser::feed(std::string_view bytes) {
   keepLastLine();
 }
 
+// Kept as a view until the text it lies in goes (keepLastLine): a copy of every line would cost more than reading it.
+void NecOutputParser::noteLastLine(std::string_view text) {
+  for (const char c : text) {
+    if (c != ' ' && c != '\t' && c != '\r') {
+      lastLine_ = text;
+      return;
+    }
+  }
+}
+
 void NecOutputParser::keepLastLine() {
   if (lastLine_.data() == nullptr) return;
   output_.lastLine.assign(trim(lastLine_));
@@ -375,14 +385,7 @@ void NecOutputParser::refuse(std::string why, std::size_t atLine) {
 void NecOutputParser::line(std::string_view text, bool last) {
   ++lineNumber_;
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  // Kept as a view until the text it lies in goes (keepLastLine): a copy of every line would cost more than
-  // reading it.
-  for (const char c : text) {
-    if (c != ' ' && c != '\t' && c != '\r') {
-      lastLine_ = text;
-      break;
-    }
-  }
+  if (state_ != State::patternRows) noteLastLine(text);  // a row is known not to be blank once it is read
   if (!bannerSeen_ && text.find("NUMERICAL ELECTROMAGNETICS CODE") != std::string_view::npos) {
     bannerSeen_ = true;
     output_.dialect = text.find("(nec2c)") != std::string_view::npos  ? NecDialect::nec2c
@@ -487,6 +490,10 @@ void NecOutputParser::patternRow(std::string_view text, bool last) {
   PatternRow row;
   std::size_t fields = 0;
   const RowRead read = readPatternRow(text, output_.dialect == NecDialect::nec2d, row, fields);
+  if (read == RowRead::row)
+    lastLine_ = text;
+  else
+    noteLastLine(text);
   if (read == RowRead::unprintable) {
     refuse(std::string(necDialectName(output_.dialect)) +
                ": a value too wide for its column (asterisks) in a radiation-pattern row",

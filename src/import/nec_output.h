@@ -177,8 +177,9 @@ class NecOutputParser {
   void line(std::string_view text, bool last = false);
   void normalLine(std::string_view text);
   void patternRow(std::string_view text, bool last);
-  void closeSet();      // the open set's last row is in: put its table in order, tell closed_
-  void keepLastLine();  // lastLine_ into the output, before the text it lies in goes
+  void closeSet();                           // the open set's last row is in: put its table in order, tell closed_
+  void noteLastLine(std::string_view text);  // text, when it is not blank, is the last line so far
+  void keepLastLine();                       // lastLine_ into the output, before the text it lies in goes
   void refuse(std::string why, std::size_t atLine = 0);
 
   NecKeepSet keep_;

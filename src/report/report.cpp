@@ -22,7 +22,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <set>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -46,8 +45,11 @@ namespace lobeview {
 
 namespace {
 
-// Few enough rows that the workers' buffers for their lines stay small and are used again, round after round.
+// Few enough rows that the workers' buffers for their lines stay small and are used again, round after round, and
+// that the rows brought back from the table's file for a round stay few: at most so many rows, of at most so many
+// bytes of text in all (so that the memory of a long sweep's report does not grow with its length).
 constexpr std::size_t kRowsWrittenAtOnce = 2048;
+constexpr std::size_t kBytesWrittenAtOnce = std::size_t(128) << 10;
 
 // False when the rows written out to the table's temporary file could not be read back (errno says why).
 bool writeText(TextTable& table, const ReportFigureOptions& options, WorkerPool& pool, std::ostream& out) {
@@ -87,8 +89,9 @@ bool writeText(TextTable& table, const ReportFigureOptions& options, WorkerPool&
   out << heading;
   // The lines of a few thousand rows at a time are made on the workers, a slice of rows each, and written in order.
   std::vector<std::string> texts(pool.size());
-  for (std::size_t first = 0; first < table.size() && out; first += kRowsWrittenAtOnce) {
-    const std::size_t rows = std::min(kRowsWrittenAtOnce, table.size() - first);
+  const std::size_t rowsAtOnce = std::clamp<std::size_t>(kBytesWrittenAtOnce / (lineWidth + 1), 1, kRowsWrittenAtOnce);
+  for (std::size_t first = 0; first < table.size() && out; first += rowsAtOnce) {
+    const std::size_t rows = std::min(rowsAtOnce, table.size() - first);
     if (!table.bringIn(first, first + rows)) return false;
     const unsigned parts = std::min(pool.size(), workersFor(rows));
     const std::size_t slice = (rows + parts - 1) / parts;
@@ -309,13 +312,19 @@ void keepConverted(bool read, const std::ostringstream& said, std::vector<std::u
 // having said nothing, and the file is read again by the whole road. The NEC roads test holds the two together.
 //
 // The sets are converted on a thread of their own while the output is read on: reading is half the work.
+constexpr std::size_t kSweepRowBlockBytes = std::size_t(32) << 10;  // some 250 frequencies' rows
+
 bool streamNecTextRows(const std::string& fileName, int fd, const NecCutOptions& cuts,
                        const ReportFigureOptions& figures, std::string& buffer, FileOutcome& outcome) {
   NecOutputParser parser(keepOnlyTheNewest(), false);
-  std::set<double> seen;
+  // The frequencies handed over: every set is told of as it closes, before the next one opens, so a set is the first
+  // at its frequency where the output's list of frequencies has grown since the set before (no set of their own).
+  std::size_t handed = 0;
   // Shared with the converting thread, under the lock: the sets it has yet to convert (a few at most, so that the
   // memory stays flat however long the sweep), whether reading has ended, whether every conversion so far stood.
-  constexpr std::size_t kMostWaiting = 4;
+  // The sets go over a batch at a time: a thread woken for each set would cost more than the set's conversion.
+  constexpr std::size_t kBatch = 8;
+  constexpr std::size_t kMostWaiting = 2 * kBatch;
   std::mutex lock;
   std::condition_variable changed;
   std::deque<NecOutput> waiting;
@@ -323,7 +332,8 @@ bool streamNecTextRows(const std::string& fileName, int fd, const NecCutOptions&
   bool stands = true;
   // The converting thread's own.
   std::ostringstream said;
-  auto sweepRows = std::make_unique<TextTable>();
+  // Small blocks, most of them in the table's file: a sweep's rows take memory that does not grow with its length.
+  auto sweepRows = std::make_unique<TextTable>(kSweepRowBlockBytes);
   std::thread converter([&] {
     std::vector<CutRow> rows;
     std::vector<std::unique_ptr<AntennaPlot>> plots;
@@ -359,23 +369,30 @@ bool streamNecTextRows(const std::string& fileName, int fd, const NecCutOptions&
       }
     }
   });
+  std::vector<NecOutput> batch;  // the reading thread's, until it goes over
+  const auto handOver = [&] {
+    std::unique_lock<std::mutex> held(lock);
+    changed.wait(held, [&] { return waiting.size() + batch.size() <= kMostWaiting || !stands; });
+    if (stands)
+      for (NecOutput& one : batch) waiting.push_back(std::move(one));
+    batch.clear();
+    held.unlock();
+    changed.notify_all();
+  };
   parser.onSetClosed([&](const NecOutput& soFar, NecPatternSet& set) {
-    if (!set.frequencyMHz || !seen.insert(*set.frequencyMHz).second) return;
-    NecOutput one;
+    if (!set.frequencyMHz || soFar.frequencies.size() == handed) return;
+    handed = soFar.frequencies.size();
+    NecOutput& one = batch.emplace_back();
     one.firstComment = soFar.firstComment;
     one.setsSeen = 1;
     one.frequencies = {*set.frequencyMHz};
     one.sets.push_back(std::move(set));
-    std::unique_lock<std::mutex> held(lock);
-    changed.wait(held, [&] { return waiting.size() < kMostWaiting || !stands; });
-    if (!stands) return;
-    waiting.push_back(std::move(one));
-    held.unlock();
-    changed.notify_all();
+    if (batch.size() == kBatch) handOver();
   });
   std::string head;
   const bool read = feedNecFile(fd, parser, head, kNecBannerLookBytes, buffer);
   const NecOutput output = read ? parser.finish() : NecOutput{};  // the last set closes here
+  if (!batch.empty()) handOver();
   {
     const std::lock_guard<std::mutex> held(lock);
     ended = true;
@@ -383,7 +400,7 @@ bool streamNecTextRows(const std::string& fileName, int fd, const NecCutOptions&
   changed.notify_all();
   converter.join();
   if (!read) return false;
-  if (!stands || !output.error.empty() || output.frequencies.size() < 2 || seen.size() != output.frequencies.size() ||
+  if (!stands || !output.error.empty() || output.frequencies.size() < 2 || handed != output.frequencies.size() ||
       necStoppedEarly(output, head))
     return false;
   outcome.sweepRows = std::move(sweepRows);
