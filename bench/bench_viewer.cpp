@@ -100,9 +100,10 @@ BENCHMARK(loadExample);
 // of each kind in a new run finds it.
 enum class CacheUse { warm, off, emptied };
 
-// The first composition of each kind, as a new run makes it: the drawing cache empty before every one.
+// The first composition of each kind, as a new run makes it: the drawing cache empty before every one (emptied in
+// place: assigning a new one cost more than some compositions' grids).
 void firstOfKind(Viewer& v) {
-  v.plotter.cache = DrawCache{};
+  v.plotter.cache.forget();
   composePlot(v);
 }
 

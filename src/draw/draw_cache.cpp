@@ -130,6 +130,17 @@ void collectLitBytes(const PageBytes& page, const std::array<ByteRange, 4>& rang
 
 }  // namespace
 
+void DrawCache::forget() {
+  uses = 0;
+  for (RecordedGrid& grid : grids) {
+    grid.lastUse = 0;
+    grid.pixels = {};
+  }
+  for (CutRadii& cut : radii) cut.lastUse = 0;
+  anglesKnown = false;
+  levelLabels.known = false;
+}
+
 void drawGridThroughCache(Plotter& p, const ViewState& s, void (*drawUncached)(Plotter&, const ViewState&),
                           bool record) {
   DrawCache& cache = p.cache;

@@ -96,6 +96,10 @@ struct DrawCache {
   SampleAngles angles;
   // The level labels of the cutoff last drawn.
   LevelLabels levelLabels;
+
+  // Empties every entry, as a new run finds the cache (the grids' pixel lists given back), in place: a new
+  // DrawCache assigned over this one writes its 14 KB twice.
+  void forget();
 };
 
 // Draws the grid of the plot kind in force with drawUncached, or lights the pixels it lit the last time it was

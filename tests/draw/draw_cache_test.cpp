@@ -2,7 +2,8 @@
 // and angle afresh, the other from its cache; after every key both pages and both text shadows are the same bytes.
 // The keys go through every view of every example, with a second antenna of another kind (free space beside
 // ground, so that full and half plots share one cache), relative gain, and cutoff changes that come back to where
-// they started, and then all of it once more, when everything comes from the cache.
+// they started, and then all of it once more, when everything comes from the cache, and once with the cache emptied
+// before every key.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -100,8 +101,16 @@ TEST(DrawCache, CachedPagesAreTheUncachedPagesAfterEveryKey) {
     Side uncached(false, first, second);
     Side cached(true, first, second);
     ASSERT_EQ(firstDifference(uncached.v, cached.v), "") << "after the first plots";
-    for (int round = 1; round <= 2; ++round) {
+    // Round 3 empties the cache before every key, as the first composition of each kind in a new run finds it.
+    for (int round = 1; round <= 3; ++round) {
       for (const std::string& key : kKeys) {
+        if (round == 3) {
+          DrawCache& cache = cached.v.plotter.cache;
+          cache.forget();
+          for (const RecordedGrid& grid : cache.grids) ASSERT_TRUE(grid.lastUse == 0 && grid.pixels.empty());
+          for (const CutRadii& cut : cache.radii) ASSERT_EQ(cut.lastUse, 0u);
+          ASSERT_FALSE(cache.anglesKnown || cache.levelLabels.known);
+        }
         uncached.key(key);
         cached.key(key);
         ASSERT_EQ(firstDifference(uncached.v, cached.v), "") << "round " << round << ", key \"" << key << "\"";
