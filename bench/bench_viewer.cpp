@@ -101,9 +101,10 @@ BENCHMARK(loadExample);
 enum class CacheUse { warm, off, emptied };
 
 // The first composition of each kind, as a new run makes it: the drawing cache empty before every one (emptied in
-// place: assigning a new one cost more than some compositions' grids).
+// place: assigning a new one cost more than some compositions' grids), and no text run kept from the last.
 void firstOfKind(Viewer& v) {
   v.plotter.cache.forget();
+  v.surface.forgetTextRuns();
   composePlot(v);
 }
 

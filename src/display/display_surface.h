@@ -125,6 +125,8 @@ class DisplaySurface {
   // Writes the text formatPicture made, as printFormatted writes it: printFormatted(picture, items, lineEnd) is
   // printPicture(formatPicture(picture, items), lineEnd).
   void printPicture(std::string_view formatted, bool lineEnd);
+  // Forgets the runs of text kept to be written again faster, as a new run starts without them (the same pages).
+  void forgetTextRuns() { grid_.forgetRuns(); }
 
   // Keyboard. pollKey never waits: "" when no key is pending, else one character or code 0 and a scan code.
   // Throws InputClosed when the driver reports a closed window or an exhausted script.

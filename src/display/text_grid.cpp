@@ -50,7 +50,87 @@ void storeBigEndian(std::uint8_t* out, std::uint64_t bits) {
   std::memcpy(out, &bits, sizeof bits);
 }
 
+std::uint64_t loadWord(const std::uint8_t* in) {
+  std::uint64_t bits;
+  std::memcpy(&bits, in, sizeof bits);
+  return bits;
+}
+void storeWord(std::uint8_t* out, std::uint64_t bits) { std::memcpy(out, &bits, sizeof bits); }
+
+// The web page's module keeps within its size budget: there every run is drawn from its glyphs (KeptRuns below).
+#if defined(__EMSCRIPTEN__)
+constexpr bool kKeepRuns = false;
+#else
+constexpr bool kKeepRuns = true;
+#endif
+
+// The page words a kept run covers on one pixel row: 80 cells behind 7 pixels of the byte they start in.
+constexpr unsigned kKeptRunWords = (7 + kTextColumns * kCellWidth + 63) / 64;
+
+// A quick key of a run: its codes, where its first pixel falls in a byte and its pixel rows. Never 0.
+std::uint64_t runKey(std::string_view cells, unsigned carry, int rows) {
+  constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ULL;
+  std::uint64_t key = (std::uint64_t{cells.size()} << 16 | carry << 8 | static_cast<unsigned>(rows)) * kMix;
+  std::size_t i = 0;
+  for (; i + 8 <= cells.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, cells.data() + i, sizeof word);
+    key = (key ^ word) * kMix;
+    key ^= key >> 29;
+  }
+  std::uint64_t last = 0;
+  for (; i < cells.size(); ++i) last = last << 8 | static_cast<std::uint8_t>(cells[i]);
+  key = (key ^ last) * kMix;
+  return (key ^ key >> 32) | 1;
+}
+
 }  // namespace
+
+// Runs of cells that the compositions write again and again (the scale's labels, the captions, the annotation) are
+// kept as the page words they write, so that writing one again copies its rows instead of putting every row
+// together from glyphs. A run is kept the second time it is written: one written once costs a look-up and no copy.
+// A run is the same run when its codes, the place of its first pixel in a byte and its pixel rows are; its words
+// are taken from the page just written, where its pixels are its glyphs whatever was there before, and the page
+// bits around it are kept as writeCells keeps them.
+struct TextGrid::KeptRuns {
+  struct Run {
+    bool kept;  // its words are filled in, not only seen once
+    std::uint8_t length, carry, rows, words;
+    std::array<std::uint8_t, kTextColumns> codes;
+    // In page order, word by word: the page bits the run leaves as they are, and the run's bits on each pixel row.
+    std::array<std::uint64_t, kKeptRunWords> keep;
+    std::array<std::array<std::uint64_t, kKeptRunWords>, kCellHeight> bits;
+  };
+  static constexpr std::size_t kSlots = 32;
+  // Each slot's key (runKey; 0: empty), apart from the runs, so that looking through them reads one small array. A
+  // run is filled in as its slot is taken (codes) and as it is kept (keep, bits), and read only after: the runs are
+  // not cleared beforehand. The slots are taken in turn: a composition writes the same runs every time, so once
+  // they are all kept, none is taken again.
+  std::array<std::uint64_t, kSlots> keys{};
+  std::array<Run, kSlots> runs;
+  std::size_t next = 0;  // the slot taken next
+
+  // The slot of the run, or kSlots.
+  std::size_t find(std::uint64_t key, std::string_view cells, unsigned carry, int rows) const {
+    for (std::size_t i = 0; i < kSlots; ++i) {
+      if (keys[i] != key) continue;
+      const Run& run = runs[i];
+      if (run.length == cells.size() && run.carry == carry && run.rows == rows &&
+          std::memcmp(run.codes.data(), cells.data(), cells.size()) == 0)
+        return i;
+    }
+    return kSlots;
+  }
+};
+
+TextGrid::TextGrid(PageRaster& raster, TextConsole& console) : raster_(raster), console_(console) {}
+TextGrid::~TextGrid() = default;
+
+void TextGrid::forgetRuns() {
+  if (!kept_) return;
+  kept_->keys.fill(0);
+  kept_->next = 0;
+}
 
 TextGrid::TextCursor& TextGrid::cursor() { return onPage_ ? pageCursors_[raster_.activePage()] : textModeCursor_; }
 
@@ -97,11 +177,8 @@ void TextGrid::writeCharacter(std::uint8_t code) {
 }
 
 // Writes codes into the cells from the cursor on, on the cursor's row, without moving the cursor; codes beyond column
-// 80 are not written. In the graphics mode each cell is replaced whole: glyph pixels lit, all others dark. Eight cells
-// are 72 pixels, nine whole bytes, so along a pixel row the run goes eight cells at a time: their rows are put
-// together in a register, behind the pixels of the byte the run starts in (or that the last eight left over), and
-// written as one word and a byte. The last cells are put together the same way and written into the word at their
-// place, where the pixels after them are kept.
+// 80 are not written. In the graphics mode each cell is replaced whole: glyph pixels lit, all others dark, from the
+// glyphs (drawCells) or, for a run written before, from its kept words (KeptRuns).
 void TextGrid::writeCells(std::string_view codes) {
   const TextCursor& at = cursor();
   if (!onPage_) {
@@ -116,18 +193,81 @@ void TextGrid::writeCells(std::string_view codes) {
   // Pixels in front of each eight cells: those of the run's first byte before it, then the last ones of the eighth
   // cell before. Nine cells are one pixel more than a byte, so there are always as many.
   const unsigned carry = left & 7u;
-  const std::uint64_t carryMask = (std::uint64_t{1} << carry) - 1;
-  const auto& glyphRows = cellGlyphRows();
   const int top = (row - 1) * kCellHeight;
   const int rows = std::min(kCellHeight, kPageHeight - top);
+  std::uint8_t* const page = raster_.activeBytes().data();
+  std::uint8_t* rowStart[kCellHeight];
+  for (int r = 0; r < rows; ++r) rowStart[r] = page + kRowOffsets[static_cast<unsigned>(top + r)] + (left >> 3);
+
+  if (!kKeepRuns) {
+    drawCells(cells, carry, rows, rowStart);
+  } else {
+    writeRun(cells, carry, rows, rowStart);
+  }
+  std::copy(cells.begin(), cells.end(),
+            shadows_[raster_.activePage()].begin() + (row - 1) * kTextColumns + (column - 1));
+  raster_.pageChanged();
+}
+
+// The cells as writeCells writes them, from the run's kept words where it was written before, else from the glyphs.
+void TextGrid::writeRun(std::string_view cells, unsigned carry, int rows, std::uint8_t* const* rowStart) {
+  if (!kept_) kept_.reset(new KeptRuns);  // not zeroed: some 50 KB
+  KeptRuns& kept = *kept_;
+  const std::uint64_t key = runKey(cells, carry, rows);
+  const std::size_t seen = kept.find(key, cells, carry, rows);
+  if (seen != KeptRuns::kSlots && kept.runs[seen].kept) {
+    const KeptRuns::Run& run = kept.runs[seen];
+    for (int r = 0; r < rows; ++r) {
+      std::uint8_t* const out = rowStart[r];
+      for (unsigned w = 0; w < run.words; ++w)
+        storeWord(out + 8 * w, (loadWord(out + 8 * w) & run.keep[w]) | run.bits[r][w]);
+    }
+    return;
+  }
+  drawCells(cells, carry, rows, rowStart);
+  const std::size_t slot = seen != KeptRuns::kSlots ? seen : kept.next++ % KeptRuns::kSlots;
+  KeptRuns::Run& run = kept.runs[slot];
+  if (seen == KeptRuns::kSlots) {
+    kept.keys[slot] = key;
+    run.kept = false;
+    run.length = static_cast<std::uint8_t>(cells.size());
+    run.carry = static_cast<std::uint8_t>(carry);
+    run.rows = static_cast<std::uint8_t>(rows);
+    std::memcpy(run.codes.data(), cells.data(), cells.size());
+    return;
+  }
+  // The words the run covers, and in each the bits it does not: before its first pixel and after its last.
+  const unsigned end = carry + kCellWidth * static_cast<unsigned>(cells.size());
+  run.words = static_cast<std::uint8_t>((end + 63) / 64);
+  for (unsigned w = 0; w < run.words; ++w) {
+    const unsigned from = std::max(carry, 64 * w) - 64 * w, to = std::min(end, 64 * w + 64) - 64 * w;
+    const std::uint64_t mine = (~std::uint64_t{0} >> from) & ~(to == 64 ? 0 : ~std::uint64_t{0} >> to);
+    std::uint64_t keep = ~mine;
+    if constexpr (std::endian::native == std::endian::little) keep = __builtin_bswap64(keep);
+    run.keep[w] = keep;
+  }
+  for (int r = 0; r < rows; ++r) {
+    for (unsigned w = 0; w < run.words; ++w) run.bits[r][w] = loadWord(rowStart[r] + 8 * w) & ~run.keep[w];
+  }
+  run.kept = true;
+}
+
+// The cells' glyphs on each of their pixel rows, the first cell's first pixel at bit `carry` (from the left) of the
+// byte each rowStart points at; the bits before it and after the last cell stay as they were. Eight cells are 72
+// pixels, nine whole bytes, so along a pixel row the run goes eight cells at a time: their rows are put together in
+// a register, behind the pixels of the byte the run starts in (or that the last eight left over), and written as one
+// word and a byte. The last cells are put together the same way and written into the word at their place, where the
+// pixels after them are kept.
+void TextGrid::drawCells(std::string_view cells, unsigned carry, int rows, std::uint8_t* const* rowStart) {
+  const std::uint64_t carryMask = (std::uint64_t{1} << carry) - 1;
+  const auto& glyphRows = cellGlyphRows();
   const std::size_t whole = cells.size() / 8 * 8;  // cells in groups of eight
   const auto rest = static_cast<unsigned>(cells.size() - whole);
   const unsigned restBits = carry + kCellWidth * rest;  // pixels of the last word, carried ones included
   const auto* const codes8 = reinterpret_cast<const std::uint8_t*>(cells.data());
-  std::uint8_t* const page = raster_.activeBytes().data();
   for (int r = 0; r < rows; ++r) {
     const CellGlyphRow& glyph = glyphRows[static_cast<std::size_t>(r)];
-    std::uint8_t* out = page + kRowOffsets[static_cast<unsigned>(top + r)] + (left >> 3);
+    std::uint8_t* out = rowStart[r];
     // The carried pixels are the low bits of `carried`, the leftmost the highest; a run on a byte's edge has none.
     std::uint64_t carried = unsigned(out[0]) >> (8 - carry);
     const std::uint8_t* code = codes8;
@@ -165,9 +305,6 @@ void TextGrid::writeCells(std::string_view codes) {
       }
     }
   }
-  std::copy(cells.begin(), cells.end(),
-            shadows_[raster_.activePage()].begin() + (row - 1) * kTextColumns + (column - 1));
-  raster_.pageChanged();
 }
 
 void TextGrid::lineEnd() {

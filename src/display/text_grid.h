@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "display/page_raster.h"
@@ -32,7 +33,10 @@ class TextGrid {
     int column = 1;
   };
 
-  TextGrid(PageRaster& raster, TextConsole& console) : raster_(raster), console_(console) {}
+  TextGrid(PageRaster& raster, TextConsole& console);
+  ~TextGrid();
+  TextGrid(const TextGrid&) = delete;
+  TextGrid& operator=(const TextGrid&) = delete;
 
   // Whether the cells are those of the graphics page (the graphics mode) or the console's.
   [[gnu::always_inline]] void setOnPage(bool onPage) { onPage_ = onPage; }
@@ -57,6 +61,9 @@ class TextGrid {
   void printText(std::string_view text, bool lineEnd);
 
   const TextShadow& shadow(int n) const { return shadows_[n]; }
+  // Forgets the runs of cells kept to be written again (writeCells), as a new run starts without them.
+  void forgetRuns();
+
   // Puts back a page's cells as saved from shadow(n) (the page's pixels are put back with them).
   void restoreShadow(int n, const TextShadow& cells) { shadows_[n] = cells; }
   // The same for the rows firstRow..lastRow (1..25).
@@ -67,6 +74,9 @@ class TextGrid {
   }
 
  private:
+  struct KeptRuns;
+  void drawCells(std::string_view cells, unsigned carry, int rows, std::uint8_t* const* rowStart);
+  void writeRun(std::string_view cells, unsigned carry, int rows, std::uint8_t* const* rowStart);
   void scrollTextArea();
 
   PageRaster& raster_;
@@ -75,6 +85,7 @@ class TextGrid {
   std::array<TextShadow, 2> shadows_{};
   std::array<TextCursor, 2> pageCursors_{};
   TextCursor textModeCursor_;
+  std::unique_ptr<KeptRuns> kept_;  // made at the first run written on a page
 };
 
 }  // namespace lobeview

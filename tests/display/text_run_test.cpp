@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -90,6 +91,41 @@ TEST(TextRuns, EveryColumnWithEveryLengthOfUpToTwoGroupsAndARest) {
           }
         }
         ASSERT_EQ(wrong, 0);
+      }
+    }
+  }
+}
+
+// A run written before is written from the words kept of it (TextGrid::KeptRuns). Written again and again over
+// other pixels, it leaves the page a run written from the glyphs leaves: the same run from every column, on a page
+// 25 rows long (row 25 has 12 pixel rows), over lit, dark and scattered pixels, beside runs of other lengths and
+// codes that take the kept slots from one another.
+TEST(TextRuns, ARunWrittenAgainLeavesThePageOneWrittenAfreshLeaves) {
+  GraphicsSurface kept, fresh;
+  std::array<PageBytes, 3> backgrounds{};
+  backgrounds[0].fill(0xFF);
+  std::mt19937 random(2027);
+  for (std::uint8_t& byte : backgrounds[2]) byte = static_cast<std::uint8_t>(random() & random());
+  const TextShadow noCells{};
+  int writes = 0;
+  for (const int row : {1, 12, kTextRows}) {
+    for (int column = 1; column <= kTextColumns; ++column) {
+      for (const int length : {1, 2, 5, 8, 9, 15, 16, 17, 74, 80}) {
+        if (length > kTextColumns - column + 1) continue;
+        std::string text;
+        for (int i = 0; i < length; ++i) text += static_cast<char>(0xB0 + (column * 5 + i * 11 + length) % 0x50);
+        for (const PageBytes& background : backgrounds) {
+          kept.surface.restoreActivePage(background, noCells);
+          fresh.surface.restoreActivePage(background, noCells);
+          fresh.surface.forgetTextRuns();
+          kept.surface.moveCursor(row, column);
+          fresh.surface.moveCursor(row, column);
+          kept.surface.printText(text, false);
+          fresh.surface.printText(text, false);
+          ++writes;
+          ASSERT_EQ(kept.surface.page(0), fresh.surface.page(0))
+              << "row " << row << ", column " << column << ", " << length << " cells, write " << writes;
+        }
       }
     }
   }
