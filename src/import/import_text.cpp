@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "base/portability.h"
@@ -18,24 +19,6 @@ ImportLines::ImportLines(std::string_view text) {
   if (text_.substr(0, 3) == "\xEF\xBB\xBF") at_ = 3;
 }
 
-std::optional<std::string_view> ImportLines::next() {
-  if (at_ >= text_.size()) return std::nullopt;
-  const char* const start = text_.data() + at_;
-  const char* const last = text_.data() + text_.size();
-  const char* end = start;
-  while (end != last && *end != '\r' && *end != '\n') ++end;
-  const char* after = end;
-  if (after != last && *after == '\r') ++after;
-  if (after != last && *after == '\n') ++after;  // LF, or the LF of CR LF: a CR then LF is one line end
-  at_ = std::size_t(after - text_.data());
-  ++number_;
-  if (std::size_t(end - start) > kImportLongestLine) tooLong_ = true;
-  const char* from = start;
-  while (from != end && (*from == ' ' || *from == '\t')) ++from;
-  while (end != from && (end[-1] == ' ' || end[-1] == '\t')) --end;
-  return std::string_view(from, std::size_t(end - from));
-}
-
 namespace {
 
 // A plain decimal ("-12.5", "0,25" with a decimal comma) at the start of [p, end): a sign, digits and one point,
@@ -44,7 +27,8 @@ namespace {
 // fraction of its cost. It ends before the first byte that is neither a digit nor the (first) point; nullptr where
 // none starts there or its digits are too many (the library then converts the text, to the same value).
 template <typename Real>
-const char* scanPlainReal(const char* p, const char* end, bool decimalComma, Real& value) {
+[[gnu::always_inline]] inline const char* scanPlainReal(const char* p, const char* end, bool decimalComma,
+                                                        Real& value) {
   constexpr bool kSingle = std::is_same_v<Real, float>;
   constexpr std::uint64_t kWholeBelow = kSingle ? 10'000'000u : 1'000'000'000'000'000u;  // 7 or 15 digits
   constexpr std::ptrdiff_t kMostDecimals = kSingle ? 10 : 22;
@@ -241,8 +225,8 @@ std::size_t risingFrom(const std::vector<std::pair<double, float>>& samples, boo
 
 ImportedCut cutOfSamples(std::vector<std::pair<double, float>> samples, std::size_t* repeated) {
   for (auto& [angle, gain] : samples) {
-    if (angle >= 0.0 && angle < 360.0) continue;  // most are: fmod is dear
-    angle = std::fmod(angle, 360.0);
+    if (angle >= 0.0 && angle < 360.0) continue;  // most are, or in the turn before: fmod is dear
+    if (!(angle < 0.0 && angle > -360.0)) angle = std::fmod(angle, 360.0);
     if (angle < 0.0) angle += 360.0;
     if (angle >= 360.0) angle = 0.0;
   }
@@ -261,18 +245,20 @@ ImportedCut cutOfSamples(std::vector<std::pair<double, float>> samples, std::siz
   }
   std::rotate(samples.begin(), samples.begin() + std::ptrdiff_t(first), samples.end());
   ImportedCut cut;
-  cut.angleDeg.reserve(samples.size());
-  cut.gainDb.reserve(samples.size());
-  std::size_t repeats = 0;
-  for (std::size_t i = 0; i < samples.size();) {
+  cut.angleDeg.resize(samples.size());
+  cut.gainDb.resize(samples.size());
+  std::size_t repeats = 0, kept = 0;
+  for (std::size_t i = 0; i < samples.size(); ++kept) {
     std::size_t j = i;
     double sum = 0.0;
     while (j < samples.size() && samples[j].first == samples[i].first) sum += double(samples[j++].second);
     if (j - i > 1) ++repeats;
-    cut.angleDeg.push_back(samples[i].first);
-    cut.gainDb.push_back(float(sum / double(j - i)));
+    cut.angleDeg[kept] = samples[i].first;
+    cut.gainDb[kept] = float(sum / double(j - i));
     i = j;
   }
+  cut.angleDeg.resize(kept);
+  cut.gainDb.resize(kept);
   if (repeated) *repeated = repeats;
   return cut;
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +33,47 @@ class ImportLines {
   std::size_t number_ = 0;
   bool tooLong_ = false;
 };
+
+namespace import_text_detail {
+
+// The first CR or LF from p on, or last: eight bytes at a time while eight remain (a byte equal to the one sought
+// is a zero byte of their exclusive or, and the lowest zero byte of a word is the lowest one the word's borrow
+// marks; a line is some ten bytes, so a search by the library would be a call for little more than one word).
+inline const char* lineEnd(const char* p, const char* last) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  while (last - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t lf = word ^ (kOnes * '\n'), cr = word ^ (kOnes * '\r');
+    const std::uint64_t marks = ((lf - kOnes) & ~lf & kHighs) | ((cr - kOnes) & ~cr & kHighs);
+    if (marks != 0) return p + (__builtin_ctzll(marks) >> 3);
+    p += 8;
+  }
+#endif
+  while (p != last && *p != '\r' && *p != '\n') ++p;
+  return p;
+}
+
+}  // namespace import_text_detail
+
+// Defined here: every reader calls it for every line, and the call costs as much as the search of a short line.
+inline std::optional<std::string_view> ImportLines::next() {
+  if (at_ >= text_.size()) return std::nullopt;
+  const char* const start = text_.data() + at_;
+  const char* const last = text_.data() + text_.size();
+  const char* end = import_text_detail::lineEnd(start, last);
+  const char* after = end;
+  if (after != last && *after == '\r') ++after;
+  if (after != last && *after == '\n') ++after;  // LF, or the LF of CR LF: a CR then LF is one line end
+  at_ = std::size_t(after - text_.data());
+  ++number_;
+  if (std::size_t(end - start) > kImportLongestLine) tooLong_ = true;
+  const char* from = start;
+  while (from != end && (*from == ' ' || *from == '\t')) ++from;
+  while (end != from && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  return std::string_view(from, std::size_t(end - from));
+}
 
 // The finite number that is the whole of text; a decimal comma in place of the point where decimalComma.
 std::optional<double> importNumber(std::string_view text, bool decimalComma = false);

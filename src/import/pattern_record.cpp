@@ -1,5 +1,6 @@
 #include "import/pattern_record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -50,6 +51,73 @@ std::size_t twoDecimalsReadingBack(float gain, char* text) {
   return std::size_t(out - text);
 }
 
+// "%.9g" of a single from 1e-4 up to 1e8, where it has no exponent, made with whole numbers: its length, 0 for any
+// other single (the caller then prints it). The single is m 2^q exactly (m below 2^24); nine digits of it are
+// m 5^s 2^(q+s) for s = 8 - X, X the power of ten it lies in, rounded half to even as printf rounds the exact value:
+// a product below 2^55 and a shift, both exact.
+std::size_t nineDigits(float gain, char* text) {
+  const double value = double(gain);
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e-4 && magnitude < 1e8)) return 0;
+  static constexpr double kTens[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  static constexpr std::uint64_t kFives[] = {1,     5,      25,      125,     625,      3125,      15625,
+                                             78125, 390625, 1953125, 9765625, 48828125, 244140625, 1220703125};
+  int x = -4;  // the power of ten, first as the double constants tell it, then as the digits do
+  while (x < 7 && magnitude >= kTens[x + 5]) ++x;
+  int q = 0;
+  const auto m = static_cast<std::uint64_t>(std::ldexp(std::frexp(magnitude, &q), 24));  // magnitude = m 2^(q-24)
+  constexpr std::uint64_t kLow = 100'000'000, kHigh = 1'000'000'000;
+  std::uint64_t digits = 0;
+  for (int tries = 0; tries < 3; ++tries) {
+    const int s = 8 - x;
+    if (s < 0 || s > 13) return 0;
+    const std::uint64_t n = m * kFives[s];
+    const int shift = q - 24 + s;
+    std::uint64_t whole = 0, rest = 0, half = 0;
+    if (shift >= 0) {
+      if (shift > 8) return 0;  // far beyond nine digits: not this single
+      whole = n << shift;
+    } else {
+      if (shift < -60) return 0;
+      whole = n >> -shift;
+      rest = n & ((std::uint64_t(1) << -shift) - 1);
+      half = std::uint64_t(1) << (-shift - 1);
+    }
+    if (whole < kLow) {
+      --x;
+      continue;
+    }
+    if (whole >= kHigh) {
+      ++x;
+      continue;
+    }
+    digits = whole + ((rest > half || (rest == half && half != 0 && (whole & 1) != 0)) ? 1 : 0);
+    break;
+  }
+  if (digits == 0) return 0;
+  if (digits == kHigh) digits = kLow, ++x;  // rounded up into the next power of ten
+  if (x < -4 || x > 8) return 0;
+  char nine[9];
+  for (int k = 8; k >= 0; --k, digits /= 10) nine[k] = char('0' + digits % 10);
+  char* out = text;
+  if (value < 0.0) *out++ = '-';
+  int fractionFrom = 0;  // the first of the nine digits after the point
+  if (x >= 0) {
+    for (int k = 0; k <= x; ++k) *out++ = nine[k];
+    fractionFrom = x + 1;
+  } else {
+    *out++ = '0';
+  }
+  int fractionTo = 9;
+  while (fractionTo > fractionFrom && nine[fractionTo - 1] == '0') --fractionTo;  // %g drops trailing zeros
+  if (x < 0 || fractionTo > fractionFrom) {
+    *out++ = '.';
+    for (int k = 0; k < -x - 1; ++k) *out++ = '0';
+    for (int k = fractionFrom; k < fractionTo; ++k) *out++ = nine[k];
+  }
+  return std::size_t(out - text);
+}
+
 // printf's "%.<precision><conversion>" of value; the library's to_chars makes the same text where it has the
 // conversion (by its contract), without printf's arbitrary-precision arithmetic.
 std::size_t printed(double value, int precision, char conversion, char* text, std::size_t size) {
@@ -67,13 +135,17 @@ std::size_t printed(double value, int precision, char conversion, char* text, st
 void appendGain(std::string& text, float gain) {
   char line[48];
   std::size_t length = twoDecimalsReadingBack(gain, line);
+  // Below 1e7 two decimals that do not lie between the single's midpoints never read back to it (no two decimals
+  // are a midpoint there: one of .00, .25, .50, .75 would be, and those are singles themselves), so the digits that
+  // do are printed at once.
+  if (length == 0 && std::fabs(gain) < 1e7f) length = nineDigits(gain, line);
   if (length == 0) {
     const double value = double(gain) + 0.0;
-    length = printed(value, 2, 'f', line, sizeof line - 2);
+    // Two decimals have always been cut at 31 characters (beyond 1e28 the cut ones often read back all the same).
+    length = std::min<std::size_t>(printed(value, 2, 'f', line, sizeof line - 2), 31);
     float back = 0.0f;
     realFromChars(line, line + length, back);
-    // Two decimals longer than 31 characters (beyond 1e28) have always been given as nine digits.
-    if (back != gain || length > 31) length = printed(value, 9, 'g', line, sizeof line - 2);
+    if (back != gain) length = printed(value, 9, 'g', line, sizeof line - 2);
   }
   line[length] = '\r';
   line[length + 1] = '\n';

@@ -2,8 +2,8 @@
 // HORI(dBi),TOTAL(dBi)", then one row a direction; -999.00 means no signal. Azimuths count counter-clockwise seen
 // from above. The azimuth cut is the zenith angle with the most azimuths (the horizon among equals), the elevation
 // cut the plane of azimuths 0 and 180.
+#include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "import/import_text.h"
 #include "import/pattern_source.h"
@@ -13,7 +13,11 @@ namespace lobeview {
 ImportOutcome readMininecCsv(std::string_view bytes) {
   ImportLines lines(bytes);
   bool header = false;
-  std::map<double, std::vector<std::pair<double, float>>> byZenith;
+  struct Row {
+    double zenith, azimuth;
+    float total;
+  };
+  std::vector<Row> byRow;  // every direction, in the file's order
   std::vector<std::pair<double, float>> elevation;
   std::size_t rows = 0;
   std::string title;
@@ -48,30 +52,40 @@ ImportOutcome readMininecCsv(std::string_view bytes) {
     }
     if (!zenith || !azimuth || !total) return importFailure(lines.number(), expected);
     if (++rows > kImportMostSamples) return importFailure(lines.number(), "more than 1048576 rows");
-    byZenith[*zenith].emplace_back(*azimuth, *total);
-    const double az = std::remainder(*azimuth, 360.0);
+    byRow.push_back({*zenith, *azimuth, *total});
+    // The remainder of the turn without its call where the azimuth lies within half a turn of the forward direction.
+    const double az = std::fabs(*azimuth) <= 180.0 ? *azimuth : std::remainder(*azimuth, 360.0);
     if (std::fabs(az) < 1e-9)
       elevation.emplace_back(90.0 - *zenith, *total);
     else if (std::fabs(std::fabs(az) - 180.0) < 1e-9)
       elevation.emplace_back(90.0 + *zenith, *total);
   }
   if (!header) return importFailure(0, "no header ZENITH(DEG),AZIMUTH(DEG),...");
-  if (byZenith.empty()) return importFailure(lines.number(), "no rows after the header");
-  // The zenith angle with the most azimuths; the one nearest the horizon among equals.
-  const std::vector<std::pair<double, float>>* best = nullptr;
+  if (byRow.empty()) return importFailure(lines.number(), "no rows after the header");
+  // The zenith angle with the most azimuths; the one nearest the horizon among equals (the smaller of two as near).
+  std::vector<double> zeniths(byRow.size());
+  for (std::size_t i = 0; i < byRow.size(); ++i) zeniths[i] = byRow[i].zenith;
+  std::sort(zeniths.begin(), zeniths.end());
+  std::size_t bestCount = 0;
   double bestZenith = 0.0;
-  for (const auto& [zenith, samples] : byZenith) {
-    if (!best || samples.size() > best->size() ||
-        (samples.size() == best->size() && std::fabs(zenith - 90.0) < std::fabs(bestZenith - 90.0))) {
-      best = &samples;
-      bestZenith = zenith;
+  for (std::size_t i = 0; i < zeniths.size();) {
+    std::size_t j = i + 1;
+    while (j < zeniths.size() && zeniths[j] == zeniths[i]) ++j;
+    if (j - i > bestCount || (j - i == bestCount && std::fabs(zeniths[i] - 90.0) < std::fabs(bestZenith - 90.0))) {
+      bestCount = j - i;
+      bestZenith = zeniths[i];
     }
+    i = j;
   }
+  std::vector<std::pair<double, float>> best;
+  best.reserve(bestCount);
+  for (const Row& row : byRow)
+    if (row.zenith == bestZenith) best.emplace_back(row.azimuth, row.total);
   ImportedPattern pattern;
   pattern.title = title;
   pattern.clockwise = false;
   pattern.elevationOfAzimuthDeg = float(90.0 - bestZenith);
-  pattern.azimuth = cutOfSamples(*best);
+  pattern.azimuth = cutOfSamples(std::move(best));
   pattern.elevation = cutOfSamples(std::move(elevation));
   ImportedSource source;
   source.format = PatternFormat::mininecCsv;

@@ -10,6 +10,7 @@ namespace lobeview {
 ImportOutcome readRadioMobile(std::string_view bytes) {
   ImportLines lines(bytes);
   std::vector<float> values;
+  values.reserve(720);
   std::size_t lastLine = 0;
   while (const auto line = lines.next()) {
     if (lines.tooLong()) return importFailure(lines.number(), "a line longer than 65536 bytes");
@@ -27,6 +28,8 @@ ImportOutcome readRadioMobile(std::string_view bytes) {
   pattern.relative = true;
   pattern.clockwise = true;
   std::vector<std::pair<double, float>> azimuth, elevation;
+  azimuth.reserve(360);
+  elevation.reserve(values.size() - 360);
   for (std::size_t i = 0; i < 360; ++i) azimuth.emplace_back(double(i), values[i]);
   for (std::size_t k = 0; k + 360 < values.size(); ++k) elevation.emplace_back(90.0 - double(k), values[360 + k]);
   pattern.azimuth = cutOfSamples(std::move(azimuth));

@@ -79,6 +79,12 @@ std::optional<PatternFormat> recognisePattern(std::string_view head) {
                                  : line->find('\t') != std::string_view::npos ? "\t"
                                  : line->find(',') != std::string_view::npos  ? ","
                                                                               : " ";
+    // A row of plain decimals is told in one pass; any other line by its fields.
+    double row[2];
+    if (plainRow(*line, separator.front(), separator == ";", 0b11, 0, row)) {
+      ++rows;
+      continue;
+    }
     const std::vector<std::string_view>& f = fields.split(*line, separator);
     if (f.size() >= 2 && isNumber(f[0], separator == ";") && isNumber(f[1], separator == ";")) {
       ++rows;

@@ -231,6 +231,40 @@ TEST(RecognisePattern, ClaimsNoOtherFile) {
 }
 
 // Averaging a repeated angle, 360 read as 0, and the seam: the width of a lobe across 0/360 is its own width.
+// A MININEC table's azimuth cut is the zenith angle with the most azimuths, the one nearest the horizon among
+// equals and the smaller of two as near; its samples in the file's order whatever rows stand between them.
+TEST(ReadMininecCsv, TakesTheZenithWithTheMostAzimuths) {
+  const auto rows = [](std::vector<std::pair<int, int>> zenithAzimuth) {
+    std::string text = "ZENITH(DEG),AZIMUTH(DEG),VERT(dBi),HORI(dBi),TOTAL(dBi)\r\n";
+    for (const auto& [zenith, azimuth] : zenithAzimuth)
+      text += std::to_string(zenith) + "," + std::to_string(azimuth) + ",-999.00,0," +
+              std::to_string(zenith * 1000 + azimuth) + "\r\n";
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    float elevationDeg;  // of the chosen zenith
+  };
+  const Case cases[] = {
+      {"the most azimuths", rows({{80, 0}, {60, 0}, {80, 10}, {60, 10}, {80, 20}, {60, 20}, {60, 30}}), 30.0f},
+      {"equals: the nearest the horizon", rows({{70, 0}, {95, 0}, {70, 10}, {95, 10}, {70, 20}, {95, 20}}), -5.0f},
+      {"as near: the smaller", rows({{100, 0}, {80, 0}, {100, 10}, {80, 10}, {100, 20}, {80, 20}}), 10.0f},
+  };
+  for (const Case& c : cases) {
+    const ImportOutcome read = readMininecCsv(c.text);
+    ASSERT_TRUE(read.source) << c.name << ": " << read.error;
+    const ImportedPattern& pattern = read.source->patterns.front();
+    EXPECT_EQ(pattern.elevationOfAzimuthDeg, c.elevationDeg) << c.name;
+    const int zenith = int(std::lround(90.0 - double(c.elevationDeg)));
+    ASSERT_GE(pattern.azimuth.gainDb.size(), 3u) << c.name;
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(pattern.azimuth.angleDeg[i], 10.0 * double(i)) << c.name;
+      EXPECT_EQ(pattern.azimuth.gainDb[i], float(zenith * 1000 + 10 * int(i))) << c.name;
+    }
+  }
+}
+
 TEST(ImportedCut, HalfPowerWidthAcrossTheSeam) {
   std::vector<std::pair<double, float>> samples;
   for (int a = 0; a <= 360; a += 2) {

@@ -128,7 +128,17 @@ TEST(PatternRecord, GainsArePrintedWithTwoDecimalsWhereTheyReadBack) {
                               1e7f,
                               -1e7f,
                               -0.004999f,
-                              0.0049999f};
+                              0.0049999f,
+                              1.43229564e28f,
+                              -7.73455274e27f,
+                              6.4545018e29f,
+                              1e-4f,
+                              -1.00000005e-4f,
+                              9.99999994e-5f,
+                              99999999.0f,
+                              1e8f,
+                              999999.999f,
+                              0.000123456789f};
   for (int n = -200000; n <= 200000; n += 7) {
     const float g = float(n) / 100.0f;
     gains.insert(gains.end(), {g, std::nextafter(g, 1e9f), std::nextafter(g, -1e9f), float(n) / 800.0f});
