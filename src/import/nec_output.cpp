@@ -19,10 +19,12 @@
 #include "import/nec_output.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <stdexcept>
 
@@ -70,35 +72,56 @@ constexpr std::uint64_t kExactInSingle = std::uint64_t(1) << 24;
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// The blanks of line from i on, eight bytes at a time where the line has them (the columns of nec2c's tables are
+// mostly blanks).
+std::size_t skipBlanks(std::string_view line, std::size_t i) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    while (i + 8 <= line.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, line.data() + i, 8);
+      const std::uint64_t tabs = word ^ (kOnes * '\t');
+      if (((tabs - kOnes) & ~tabs & kHighs) != 0) break;  // a tab among them: byte by byte
+      const std::uint64_t other = word ^ (kOnes * ' ');   // zero where a byte is a blank
+      if (other != 0) return i + std::size_t(std::countr_zero(other) / 8);
+      i += 8;
+    }
+  }
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  return i;
+}
+
 // The next field of line from i on (blanks and tabs separate fields); false where the line has no more.
 bool nextField(std::string_view line, std::size_t& i, RowField& field) {
   const std::size_t n = line.size();
-  while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+  i = skipBlanks(line, i);
   if (i == n) return false;
   const std::size_t start = i;
   field.negative = false;
   if (line[i] == '-' || line[i] == '+') field.negative = line[i++] == '-';
+  const std::size_t first = i;
   std::uint64_t whole = 0;
-  int digits = 0, decimals = 0;
-  bool point = false, plain = true;
+  std::size_t point = std::string_view::npos;
+  bool plain = true;
   for (; i < n; ++i) {
     const char c = line[i];
     if (const unsigned digit = unsigned(c) - unsigned('0'); digit <= 9) {
       whole = whole * 10 + digit;
-      ++digits;
-      decimals += point;
-    } else if (c == '.' && !point) {
-      point = true;
+    } else if (c == '.') {
+      plain = plain && point == std::string_view::npos;
+      point = i;
     } else if (c == ' ' || c == '\t') {
       break;
     } else {
       plain = false;
     }
   }
+  const std::size_t digits = i - first - (point == std::string_view::npos ? 0 : 1);
+  const std::size_t decimals = point == std::string_view::npos ? 0 : i - point - 1;
   field.text = line.substr(start, i - start);
   field.plain = plain && digits > 0 && digits <= kPlainMostDigits && decimals <= kPlainMostDecimals;
   field.whole = whole;
-  field.decimals = decimals;
+  field.decimals = int(decimals);
   return true;
 }
 
@@ -338,8 +361,8 @@ void NecOutputParser::feed(std::string_view bytes) {
 
 // Kept as a view until the text it lies in goes (keepLastLine): a copy of every line would cost more than reading it.
 void NecOutputParser::noteLastLine(std::string_view text) {
-  for (const char c : text) {
-    if (c != ' ' && c != '\t' && c != '\r') {
+  for (std::size_t i = skipBlanks(text, 0); i < text.size(); ++i) {
+    if (text[i] != ' ' && text[i] != '\t' && text[i] != '\r') {
       lastLine_ = text;
       return;
     }
@@ -460,7 +483,8 @@ void NecOutputParser::line(std::string_view text, bool last) {
 }
 
 void NecOutputParser::normalLine(std::string_view text) {
-  if (text.empty()) return;
+  // Every heading looked for below has an N: most lines (the currents, the echoed cards) have none.
+  if (text.find('N') == std::string_view::npos) return;
   bool frequencyHeading = false;
   const std::optional<double> frequency = headingFrequency(text, frequencyHeading);
   if (!commentSeen_ && isCommentsHeading(text)) {
