@@ -190,11 +190,19 @@ EMSCRIPTEN_KEEPALIVE const char* lobeview_sweep(const char* const* antennas, int
 
 // The whole azimuth circle of file name (ConvertedInput::takeFullAzimuth's 180 gains; elevation non-zero: the whole
 // elevation circle, takeFullElevation's), after its length in bytes; none when its source is symmetric or not
-// converted here.
+// converted here. Of a sweep, the circle of the frequency lobeview_sweep stepped to, as control/sweep.cpp takes it.
 EMSCRIPTEN_KEEPALIVE const char* lobeview_full_circle(const char* name, int elevation) {
   lastResult.clear();
+  auto give = [](const std::vector<float>& circle) {
+    lastResult.assign(reinterpret_cast<const char*>(circle.data()), circle.size() * sizeof(float));
+  };
+  if (const ConvertedSweep* sweep = sweepOf(name)) {
+    const std::vector<std::vector<float>>& each = elevation != 0 ? sweep->fullElevationDbi : sweep->fullAzimuthDbi;
+    if (sweep->shown < each.size()) give(each[sweep->shown]);
+    return sized();
+  }
   for (const auto& [file, circle] : elevation != 0 ? elevationCircles : circles)
-    if (file == name) lastResult.assign(reinterpret_cast<const char*>(circle.data()), circle.size() * sizeof(float));
+    if (file == name) give(circle);
   return sized();
 }
 

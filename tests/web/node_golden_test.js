@@ -120,6 +120,24 @@ for (const deck of ['yagi3_20m_fs', 'gp_40m_gnd']) {
   for (const keys of ['{Enter}{Left}{Left}', 'P{Enter}{Home}{Left}', '{Enter}O{Left}{Left}{Left}', 'P{Enter}O',
                       'P{Enter}D{Home}{Left}', '{Enter}{Space}N'])
     cases.push({ name: 'tilted_dipole_fs.out', keys: `Atilted_dipole_fs_mirrored.out{Enter}${keys}`, files });
+  // Sweeps of lopsided sources: the inverted L (a whole azimuth circle) and the tilted dipole (a whole elevation
+  // circle), each at frequencies far enough apart that the lobes move. A step draws the frequency's own circle.
+  for (const [name, deck, fr, rp] of [
+    ['invl_sweep', 'tests/report/decks/invl_80m_gnd.nec', 'FR 0 2 0 0 3.6 3.5', 'RP 0 1 180 1000 80 0 0 2'],
+    ['tilted_sweep', 'tests/import/decks/tilted_dipole_fs.nec', 'FR 0 2 0 0 14.15 14.0', null]]) {
+    const input = path.join(scratch, `${name}.nec`);
+    const out = path.join(scratch, `${name}.out`);
+    let text = fs.readFileSync(path.join(sourceDir, deck), 'latin1').replace(/^FR .*$/m, fr);
+    if (rp) text = text.replace(/^RP .*$/m, rp);
+    fs.writeFileSync(input, text, 'latin1');
+    const nec = spawnSync('nec2c', ['-i', input, '-o', out]);
+    assert.equal(nec.status, 0, `nec2c did not run on ${name}.nec: ${nec.error || nec.stderr}`);
+    files[`${name}.out`] = fs.readFileSync(out, 'latin1');
+  }
+  for (const keys of ['{PgDn}', 'P{PgDn}', '{PgDn}{PgUp}'])
+    cases.push({ name: 'invl_sweep.out', keys, files });
+  for (const keys of ['{Enter}{PgDn}', 'P{Enter}{PgDn}', '{Enter}{PgDn}{PgUp}'])
+    cases.push({ name: 'tilted_sweep.out', keys, files });
 }
 
 function runNative(c, index) {
