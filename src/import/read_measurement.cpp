@@ -2,7 +2,9 @@
 // commas, semicolons, tabs or blanks (with semicolons a decimal comma may be used); lines starting with "#" are
 // comments. Angles come in any order and step, bearings clockwise from the forward direction; 360 is 0, and the
 // gains of a repeated angle are averaged. Gains in dBi are kept; dB or dBm (or no unit) are relative, and are shown
-// against their peak.
+// against their peak. After the azimuth rows a second header whose angle column is named an elevation ("Elevation
+// (deg)") starts the elevation sweep's rows: degrees above the forward horizon, on over the zenith (90) to the rear
+// horizon (180) and below it (270 or -90 straight down), in the same unit.
 #include <cmath>
 
 #include "import/import_text.h"
@@ -34,8 +36,10 @@ ImportOutcome readMeasurement(std::string_view bytes) {
   std::size_t angleColumn = 0, gainColumn = 1;
   bool relative = true, headerSeen = false, dataSeen = false;
   std::string unit = "dB";
-  std::vector<std::pair<double, float>> samples;
+  std::vector<std::pair<double, float>> samples, elevationSamples;
   bool has360 = false, has0 = false;
+  bool elevationTable = false;  // the rows are the elevation sweep's
+  double lowestElevation = 0.0, highestElevation = 0.0;
   ImportFields fields;
   while (const auto line = lines.next()) {
     if (lines.tooLong()) return importFailure(lines.number(), "a line longer than 65536 bytes");
@@ -58,17 +62,25 @@ ImportOutcome readMeasurement(std::string_view bytes) {
     const auto angle = f.size() >= need ? importNumber(f[angleColumn], decimalComma) : std::nullopt;
     const auto gain = f.size() >= need ? importGain(f[gainColumn], decimalComma) : std::nullopt;
     if (angle && gain) {
-      if (samples.size() == kImportMostSamples) return importFailure(lines.number(), "more than 1048576 rows");
-      samples.emplace_back(*angle, *gain);
-      if (*angle == 360.0) has360 = true;
-      if (*angle == 0.0) has0 = true;
+      if (samples.size() + elevationSamples.size() == kImportMostSamples)
+        return importFailure(lines.number(), "more than 1048576 rows");
+      if (elevationTable) {
+        if (elevationSamples.empty() || *angle < lowestElevation) lowestElevation = *angle;
+        if (elevationSamples.empty() || *angle > highestElevation) highestElevation = *angle;
+        elevationSamples.emplace_back(*angle, *gain);
+      } else {
+        samples.emplace_back(*angle, *gain);
+        if (*angle == 360.0) has360 = true;
+        if (*angle == 0.0) has0 = true;
+      }
       dataSeen = true;
       continue;
     }
-    if (dataSeen || headerSeen)
-      return importFailure(lines.number(), "expected an angle and a gain in columns " +
-                                               std::to_string(angleColumn + 1) + " and " +
-                                               std::to_string(gainColumn + 1));
+    const std::string expected = "expected an angle and a gain in columns " + std::to_string(angleColumn + 1) +
+                                 " and " + std::to_string(gainColumn + 1);
+    // After rows, only the elevation sweep's header may come, once.
+    if ((dataSeen && elevationTable) || (headerSeen && !dataSeen)) return importFailure(lines.number(), expected);
+    const bool wasRelative = relative;
     // The header: the angle column is named by "ANG", "AZ", "DEG", "BEAR", "DIR", "THETA" or "PHI", the gain column by
     // "GAIN", "DB", "LEVEL", "SIGNAL", "POWER", "RSSI" or "AMPL"; the gain's unit by dBi (absolute) or dBm / dB.
     headerSeen = true;
@@ -81,12 +93,13 @@ ImportOutcome readMeasurement(std::string_view bytes) {
       else
         names.push_back(field);
     }
-    bool angleFound = false, gainFound = false;
+    bool angleFound = false, gainFound = false, elevationAngle = false;
     for (std::size_t i = 0; i < names.size(); ++i) {
       const std::string upper = upperCase(names[i]);
-      if (!angleFound && namesAny(upper, {"ANG", "AZ", "DEG", "BEAR", "DIR", "THETA", "PHI"})) {
+      if (!angleFound && namesAny(upper, {"ANG", "AZ", "DEG", "BEAR", "DIR", "THETA", "PHI", "ELEV"})) {
         angleColumn = i;
         angleFound = true;
+        elevationAngle = namesAny(upper, {"ELEV"}) && !namesAny(upper, {"AZ", "BEAR"});
       } else if (!gainFound && namesAny(upper, {"GAIN", "DB", "LEVEL", "SIGNAL", "POWER", "RSSI", "AMPL"})) {
         gainColumn = i;
         gainFound = true;
@@ -94,9 +107,18 @@ ImportOutcome readMeasurement(std::string_view bytes) {
         unit = upper.find("DBM") != std::string::npos ? "dBm" : relative ? "dB" : "dBi";
       }
     }
+    if (dataSeen && !(angleFound && gainFound && elevationAngle)) return importFailure(lines.number(), expected);
     if (!angleFound || !gainFound)
       return importFailure(lines.number(), "expected a header naming an angle column and a gain column, or numbers");
     if (angleColumn == gainColumn) return importFailure(lines.number(), "the angle and the gain share a column");
+    if (elevationAngle && !dataSeen)
+      return importFailure(lines.number(),
+                           "an elevation sweep comes after the azimuth rows (a header naming a "
+                           "bearing or azimuth column first)");
+    elevationTable = elevationAngle;
+    if (elevationTable && relative != wasRelative)
+      return importFailure(lines.number(), "the elevation sweep's gains are in " + unit + ", the azimuth rows' in " +
+                                               (wasRelative ? "relative dB" : "dBi"));
   }
   if (samples.size() < 3) return importFailure(lines.number(), "fewer than three angle/gain rows");
   ImportedSource source;
@@ -105,6 +127,13 @@ ImportOutcome readMeasurement(std::string_view bytes) {
   ImportedPattern pattern;
   pattern.azimuth = cutOfSamples(std::move(samples), &repeated);
   if (has360 && has0) --repeated;  // 360 repeating 0 is the usual closing row
+  if (!elevationSamples.empty()) {
+    std::size_t elevationRepeats = 0;
+    pattern.elevation = cutOfSamples(std::move(elevationSamples), &elevationRepeats);
+    // Both ends of a whole turn (-180 and 180, 0 and 360) are one direction.
+    if (highestElevation - lowestElevation == 360.0 && elevationRepeats > 0) --elevationRepeats;
+    repeated += elevationRepeats;
+  }
   if (repeated > 0)
     source.notes.push_back(std::to_string(repeated) + " angle" + (repeated == 1 ? " was" : "s were") +
                            " measured more than once; the gains of each are averaged");

@@ -49,6 +49,7 @@ std::optional<PatternFormat> recognisePattern(std::string_view head) {
   const bool complete = head.size() < kImportHeadBytes;
   ImportLines lines(complete ? head : head.substr(0, lastEnd == std::string_view::npos ? 0 : lastEnd + 1));
   std::size_t singles = 0, rows = 0, others = 0, headers = 0;
+  bool elevationHeader = false;  // a measurement's second header, of its elevation sweep
   bool firstLine = true;
   ImportFields fields;
   std::string word;
@@ -90,6 +91,8 @@ std::optional<PatternFormat> recognisePattern(std::string_view head) {
       ++rows;
     } else if (rows == 0 && singles == 0 && headers == 0) {
       ++headers;
+    } else if (rows > 0 && singles == 0 && !elevationHeader && upperCase(*line).find("ELEV") != std::string::npos) {
+      elevationHeader = true;
     } else {
       ++others;
     }

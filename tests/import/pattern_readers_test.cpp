@@ -42,7 +42,8 @@ std::vector<GoodCase> goodCases() {
   ant540.antLines = 540;
   WriteOptions nul = comma;
   nul.nulAtEnd = true;
-  WriteOptions tabs, semicolons, blanks, bare, shuffled, fine;
+  WriteOptions tabs, semicolons, blanks, bare, shuffled, fine, withElevation;
+  withElevation.elevationSweep = true;
   tabs.separator = "\t";
   semicolons.separator = ";";
   blanks.separator = "  ";
@@ -70,6 +71,8 @@ std::vector<GoodCase> goodCases() {
       {"measurement_any_order_repeated", writeMeasurement, shuffled, PatternFormat::measurement, true, false,
        "1 angle was measured more than once"},
       {"measurement_half_degree", writeMeasurement, fine, PatternFormat::measurement, true, false},
+      {"measurement_with_elevation_sweep", writeMeasurement, withElevation, PatternFormat::measurement, true, true,
+       nullptr, true},
   };
 }
 
@@ -171,6 +174,8 @@ std::vector<BrokenCase> brokenCases() {
   const std::string ffTab = writeFfTab(a);
   const std::string mininec = writeMininecCsv(a);
   const std::string measured = writeMeasurement(a);
+  WriteOptions withElevation;
+  withElevation.elevationSweep = true;
   const std::string planetShort = planet.substr(0, planet.find("VERTICAL") - 200);
   const std::string nsmaShort = nsma.substr(0, nsma.find("PATCUT:,EL") - 40);
   return {
@@ -199,6 +204,16 @@ std::vector<BrokenCase> brokenCases() {
       {"measurement_word_among_rows", replaced(measured, "\r\n4,", "\r\nfour,"), PatternFormat::measurement, 5,
        "expected an angle and a gain in columns 1 and 2"},
       {"measurement_two_rows", "0,1\r\n2,3\r\n", PatternFormat::measurement, 2, "fewer than three"},
+      {"measurement_elevation_sweep_alone", "Elevation (deg),Gain (dBi)\r\n0,1\r\n2,3\r\n4,5\r\n",
+       PatternFormat::measurement, 1, "an elevation sweep comes after the azimuth rows"},
+      {"measurement_elevation_sweep_in_dbi_after_dbm",
+       "Bearing (deg),Level (dBm)\r\n0,1\r\n2,3\r\n4,5\r\nElevation (deg),Gain (dBi)\r\n0,1\r\n",
+       PatternFormat::measurement, 5, "the elevation sweep's gains are in dBi"},
+      {"measurement_second_azimuth_header", measured + "Bearing (deg),Level (dBm)\r\n0,1\r\n",
+       PatternFormat::measurement, linesOf(measured) + 1, "expected an angle and a gain in columns 1 and 2"},
+      {"measurement_two_elevation_sweeps",
+       writeMeasurement(a, withElevation) + "Elevation (deg),Level (dBm)\r\n0,1\r\n", PatternFormat::measurement,
+       linesOf(writeMeasurement(a, withElevation)) + 1, "expected an angle and a gain in columns 1 and 2"},
   };
 }
 

@@ -150,6 +150,12 @@ std::string writeMeasurement(const TestAntenna& antenna, const WriteOptions& opt
     for (std::size_t i = 0; i < order.size(); ++i) std::swap(order[i], order[(i * 7919) % order.size()]);
   for (int i : order) text += angle(i * s) + sep + number(antenna.azimuth(i * s) - 50.0, c) + "\r\n";
   if (options.shuffled) text += angle(10 * s) + sep + number(antenna.azimuth(10 * s) - 50.0, c) + "\r\n";
+  // The elevation sweep round the whole vertical circle, -180 (the rear horizon) repeated at 180.
+  if (options.elevationSweep) {
+    text += "Elevation (deg)" + sep + "Level (dBm)\r\n";
+    for (int i = -n / 2; i <= n / 2; ++i)
+      text += angle(i * s) + sep + number(antenna.elevation(i * s) - 50.0, c) + "\r\n";
+  }
   return text;
 }
 

@@ -28,6 +28,7 @@ struct WriteOptions {
   std::string separator = ",";  // measurements
   bool header = true;           // measurements
   bool shuffled = false;        // measurements: angles out of order, 360 repeating 0, one angle measured twice
+  bool elevationSweep = false;  // measurements: the elevation sweep's rows after the azimuth's, -180..180
   double stepDeg = 0.0;         // 0: the format's usual step
 };
 
