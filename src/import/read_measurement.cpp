@@ -40,6 +40,20 @@ ImportOutcome readMeasurement(std::string_view bytes) {
   bool has360 = false, has0 = false;
   bool elevationTable = false;  // the rows are the elevation sweep's
   double lowestElevation = 0.0, highestElevation = 0.0;
+  // A row into the sweep it belongs to; false when the file holds too many.
+  auto keep = [&](double angle, float gain) {
+    if (samples.size() + elevationSamples.size() == kImportMostSamples) return false;
+    if (elevationTable) {
+      if (elevationSamples.empty() || angle < lowestElevation) lowestElevation = angle;
+      if (elevationSamples.empty() || angle > highestElevation) highestElevation = angle;
+      elevationSamples.emplace_back(angle, gain);
+    } else {
+      samples.emplace_back(angle, gain);
+      if (angle == 360.0) has360 = true;
+      if (angle == 0.0) has0 = true;
+    }
+    return true;
+  };
   ImportFields fields;
   while (const auto line = lines.next()) {
     if (lines.tooLong()) return importFailure(lines.number(), "a line longer than 65536 bytes");
@@ -51,10 +65,8 @@ ImportOutcome readMeasurement(std::string_view bytes) {
     if (dataSeen && angleColumn < 32 && gainColumn < 32 &&
         plainRow(*line, separator.front(), decimalComma, (1u << angleColumn) | (1u << gainColumn), 1u << gainColumn,
                  row)) {
-      if (samples.size() == kImportMostSamples) return importFailure(lines.number(), "more than 1048576 rows");
-      samples.emplace_back(row[angleColumn], float(row[gainColumn]));
-      if (row[angleColumn] == 360.0) has360 = true;
-      if (row[angleColumn] == 0.0) has0 = true;
+      if (!keep(row[angleColumn], float(row[gainColumn])))
+        return importFailure(lines.number(), "more than 1048576 rows");
       continue;
     }
     const std::vector<std::string_view>& f = fields.split(*line, separator == " " ? " " : separator);
@@ -62,17 +74,7 @@ ImportOutcome readMeasurement(std::string_view bytes) {
     const auto angle = f.size() >= need ? importNumber(f[angleColumn], decimalComma) : std::nullopt;
     const auto gain = f.size() >= need ? importGain(f[gainColumn], decimalComma) : std::nullopt;
     if (angle && gain) {
-      if (samples.size() + elevationSamples.size() == kImportMostSamples)
-        return importFailure(lines.number(), "more than 1048576 rows");
-      if (elevationTable) {
-        if (elevationSamples.empty() || *angle < lowestElevation) lowestElevation = *angle;
-        if (elevationSamples.empty() || *angle > highestElevation) highestElevation = *angle;
-        elevationSamples.emplace_back(*angle, *gain);
-      } else {
-        samples.emplace_back(*angle, *gain);
-        if (*angle == 360.0) has360 = true;
-        if (*angle == 0.0) has0 = true;
-      }
+      if (!keep(*angle, *gain)) return importFailure(lines.number(), "more than 1048576 rows");
       dataSeen = true;
       continue;
     }
