@@ -223,11 +223,17 @@ double lobeTop(const Samples& g, int i) {
 SampledFigures sampledFigures(const SampledCut& cut) {
   const Samples g(cut);
   SampledFigures figures;
+  // The peak's gain is kept beside its index: looking it up again at every sample would chain each comparison to
+  // the load of the one before.
   int peak = 0;
-  double lowest = cut.gainDbi[0];
+  double peakGain = cut.gainDbi[0];
+  double lowest = peakGain;
   for (int i = 1; i < g.size(); ++i) {
     const double here = cut.gainDbi[std::size_t(i)];
-    if (here > cut.gainDbi[std::size_t(peak)]) peak = i;
+    if (here > peakGain) {
+      peak = i;
+      peakGain = here;
+    }
     lowest = std::min(lowest, here);
   }
   figures.peakDbi = g[peak];
@@ -253,19 +259,29 @@ SampledFigures sampledFigures(const SampledCut& cut) {
   const int first = lobeEnd(-1);
   const int last = lobeEnd(+1);
   if (last - first + 1 >= g.size()) return figures;  // one lobe all the way round
-  std::optional<int> side;
-  double sideGain = 0.0;  // g[*side]
-  auto consider = [&](int i) {
-    const double here = g[i];
-    if (!side || here > sideGain) {
-      side = i;
-      sideGain = here;
+  // The largest sample outside the main lobe, the first of equals: from the lobe's end round to its start on the
+  // circle, else after the lobe and then before it. The samples are walked by index, with no wrap at each, and the
+  // largest kept by selection rather than by a branch that random gains would mispredict.
+  const double* const gain = cut.gainDbi.data();
+  const int n = g.size();
+  int side = -1;
+  double sideGain = 0.0;                      // gain[side]
+  auto consider = [&](int from, int count) {  // the samples from, from + 1, ... (taken round the circle)
+    for (int i = from; count > 0; --count) {
+      const double here = gain[i];
+      const bool larger = side < 0 || here > sideGain;
+      side = larger ? i : side;
+      sideGain = larger ? here : sideGain;
+      if (++i == n) i = 0;
     }
   };
-  for (int i = last + 1; cut.circle ? i < first + g.size() : i < g.size(); ++i) consider(i);
-  if (!cut.circle)
-    for (int i = 0; i < first; ++i) consider(i);
-  if (side) figures.sideLobeDb = lobeTop(g, peak) - lobeTop(g, *side);
+  if (cut.circle) {
+    consider(((last + 1) % n + n) % n, first + n - last - 1);
+  } else {
+    consider(last + 1, n - last - 1);
+    consider(0, first);
+  }
+  if (side >= 0) figures.sideLobeDb = lobeTop(g, peak) - lobeTop(g, side);
   return figures;
 }
 

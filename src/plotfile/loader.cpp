@@ -204,6 +204,7 @@ LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result foun
 #endif
   try {
     std::string& contents = scratch.contents;
+    std::string_view whole;  // the file as it was read at the open, where it was
     std::string why;
 #if !defined(__EMSCRIPTEN__)
     if (found.converted && found.file.size() > kLargestPlotFile && finder.convertedInput.convertLarge) {
@@ -221,7 +222,9 @@ LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result foun
 #endif
     } else
 #endif
-    {
+        if (!found.converted && found.file.whole().data() != nullptr) {
+      whole = found.file.whole();
+    } else {
       readOpenedFile(found.file, contents);
       if (found.converted) {
         // Another kind of file (nec2c output), turned into a plot file's text in memory and read as that.
@@ -234,7 +237,7 @@ LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result foun
       }
     }
     AntennaPlot& loaded = scratch.plot;
-    parseInto(contents, loaded);
+    parseInto(whole.data() != nullptr ? whole : std::string_view(contents), loaded);
     if (headers == HeaderText::screen) {
       for (std::string* line : {&loaded.headerLine1, &loaded.headerLine2, &loaded.headerLine3, &loaded.headerLine4,
                                 &loaded.elevationHeader})

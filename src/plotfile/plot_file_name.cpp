@@ -26,9 +26,22 @@ std::string lowerAscii(std::string_view text) {
   return lower;
 }
 
+ssize_t preadRetried(int fd, char* bytes, std::size_t size, off_t offset) {
+  ssize_t got = -1;
+  do {
+    got = ::pread(fd, bytes, size, offset);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
 // Opens name when it is a regular file. O_NONBLOCK keeps a FIFO or a device from holding the open; anything that is
 // not a regular file is refused after the open. missing tells whether the name does not exist at all.
-OpenedPlotFile openRegularFile(const std::string& name, bool& missing) {
+// whole (wholeBytes long, or null): where the file is read at once. A read of some bytes and fewer than wholeBytes
+// followed by one that finds nothing more is a whole file: a FIFO or a device is refused by pread (ESPIPE) or
+// gives nothing or fills the buffer, and is then looked at as ever. Reads at offsets leave the descriptor at the
+// start for whoever reads it again.
+OpenedPlotFile openRegularFile(const std::string& name, bool& missing, char* whole = nullptr,
+                               std::size_t wholeBytes = 0) {
   missing = false;
   // A NUL would cut the name short and open another file.
   if (name.find('\0') != std::string::npos) return {};
@@ -36,6 +49,12 @@ OpenedPlotFile openRegularFile(const std::string& name, bool& missing) {
   if (fd < 0) {
     missing = errno == ENOENT;
     return {};
+  }
+  if (whole != nullptr) {
+    const ssize_t got = preadRetried(fd, whole, wholeBytes, 0);
+    if (got > 0 && std::size_t(got) < wholeBytes &&
+        preadRetried(fd, whole + got, wholeBytes - std::size_t(got), got) == 0)
+      return OpenedPlotFile(fd, got, name, std::string_view(whole, std::size_t(got)));
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -45,26 +64,27 @@ OpenedPlotFile openRegularFile(const std::string& name, bool& missing) {
   return OpenedPlotFile(fd, st.st_size, name);
 }
 
-OpenedPlotFile openRegularFile(const std::string& name) {
-  bool missing = false;
-  return openRegularFile(name, missing);
-}
-
 // Whether an open file begins as the converted kind does. The look goes through pread, so the file is read from its
 // start afterwards all the same.
 bool opensAsConverted(const OpenedPlotFile& file, const ConvertedInput& kind) {
   std::vector<char> head(kind.headBytes);
-  ssize_t got = -1;
-  do {
-    got = ::pread(file.fd(), head.data(), head.size(), 0);
-  } while (got < 0 && errno == EINTR);
+  const ssize_t got = preadRetried(file.fd(), head.data(), head.size(), 0);
   return got > 0 && kind.recognise(std::string_view(head.data(), std::size_t(got)));
 }
 
 }  // namespace
 
+OpenedPlotFile PlotFileFinder::open(const std::string& name, bool& missing) {
+  if (!readsWhole) return openRegularFile(name, missing);
+  if (!whole_) whole_ = std::unique_ptr<char[]>(new char[kWholeReadBytes]);  // not cleared: only read bytes are seen
+  return openRegularFile(name, missing, whole_.get(), kWholeReadBytes);
+}
+
 OpenedPlotFile::OpenedPlotFile(OpenedPlotFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), fileName_(std::move(other.fileName_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      size_(other.size_),
+      fileName_(std::move(other.fileName_)),
+      whole_(std::exchange(other.whole_, {})) {}
 
 OpenedPlotFile& OpenedPlotFile::operator=(OpenedPlotFile&& other) noexcept {
   if (this != &other) {
@@ -72,6 +92,7 @@ OpenedPlotFile& OpenedPlotFile::operator=(OpenedPlotFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     size_ = other.size_;
     fileName_ = std::move(other.fileName_);
+    whole_ = std::exchange(other.whole_, {});
   }
   return *this;
 }
@@ -111,19 +132,19 @@ std::string plotFileNameOf(std::string_view existing) {
 // Steps 1 and 2: the text as a plot file's name, as a file of the converted kind, with ".plt" appended.
 bool PlotFileFinder::findAsGiven(const std::string& text, Result& result) {
   if (hasPlotExtension(text)) {
-    result.file = openRegularFile(text);
+    result.file = open(text);
     if (result.file.isOpen()) return true;
   }
   // A file of the converted kind (nec2c output) named as given, before any name the viewer makes up.
   if (convertedInput.recognise && convertedInput.headBytes > 0 && !hasPlotExtension(text)) {
-    OpenedPlotFile named = openRegularFile(text);
+    OpenedPlotFile named = open(text);
     if (named.isOpen() && opensAsConverted(named, convertedInput)) {
       result.file = std::move(named);
       result.converted = true;
       return true;
     }
   }
-  result.file = openRegularFile(text + ".plt");
+  result.file = open(text + ".plt");
   return result.file.isOpen();
 }
 
@@ -155,7 +176,7 @@ PlotFileFinder::Result PlotFileFinder::find(std::string_view reply, bool withOld
 
   // 4. Nothing of the plot file's names exists: the base name's nec2c output ("yagi" opens "yagi.out").
   if (convertedInput.recognise && convertedInput.headBytes > 0) {
-    OpenedPlotFile output = openRegularFile(text + ".out");
+    OpenedPlotFile output = open(text + ".out");
     if (output.isOpen() && opensAsConverted(output, convertedInput)) {
       result.file = std::move(output);
       result.converted = true;
@@ -166,7 +187,7 @@ PlotFileFinder::Result PlotFileFinder::find(std::string_view reply, bool withOld
 
 PlotFileFinder::Result PlotFileFinder::reopen(const std::string& fileName) {
   Result result;
-  result.file = openRegularFile(fileName);
+  result.file = open(fileName);
   result.converted = result.file.isOpen() && !hasPlotExtension(fileName) && convertedInput.recognise &&
                      convertedInput.headBytes > 0 && opensAsConverted(result.file, convertedInput);
   return result;
@@ -219,7 +240,7 @@ CommandLinePlotFiles plotFilesOfWords(PlotFileFinder& finder, const std::vector<
 // matched this way; of several matches the first in byte order that is a regular file wins.
 OpenedPlotFile PlotFileFinder::openWithCaseFallback(const std::string& fileName) {
   bool missing = false;
-  OpenedPlotFile file = openRegularFile(fileName, missing);
+  OpenedPlotFile file = open(fileName, missing);
   if (file.isOpen() || !missing) return file;
   const std::size_t slash = fileName.rfind('/');
   const std::string directory = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
@@ -229,7 +250,7 @@ OpenedPlotFile PlotFileFinder::openWithCaseFallback(const std::string& fileName)
   const auto it = entries.find(lowerAscii(base));
   if (it == entries.end()) return {};
   for (const std::string& match : it->second) {
-    file = openRegularFile(directory + match);
+    file = open(directory + match);
     if (file.isOpen()) return file;
   }
   return {};

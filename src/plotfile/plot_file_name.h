@@ -22,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +48,8 @@ std::string plotFileNameOf(std::string_view existing);
 class OpenedPlotFile {
  public:
   OpenedPlotFile() = default;
-  OpenedPlotFile(int fd, off_t size, std::string fileName) : fd_(fd), size_(size), fileName_(std::move(fileName)) {}
+  OpenedPlotFile(int fd, off_t size, std::string fileName, std::string_view whole = {})
+      : fd_(fd), size_(size), fileName_(std::move(fileName)), whole_(whole) {}
   OpenedPlotFile(OpenedPlotFile&& other) noexcept;
   OpenedPlotFile& operator=(OpenedPlotFile&& other) noexcept;
   OpenedPlotFile(const OpenedPlotFile&) = delete;
@@ -58,11 +60,15 @@ class OpenedPlotFile {
   int fd() const { return fd_; }
   off_t size() const { return size_; }
   const std::string& fileName() const { return fileName_; }
+  // The whole file, read when it was opened by a finder that reads files whole (PlotFileFinder::readsWhole); valid
+  // until that finder's next find or open. A null view where it was not read so.
+  std::string_view whole() const { return whole_; }
 
  private:
   int fd_ = -1;
   off_t size_ = 0;
   std::string fileName_;
+  std::string_view whole_;
 };
 
 // A kind of file that is not a plot file but becomes one in memory when a name opens it (nec2c output). The layer
@@ -164,13 +170,26 @@ class PlotFileFinder {
   // How many directories are kept from their reading (those that could be read, at most 256).
   std::size_t directoriesRead() const { return directories_.size(); }
 
+  // Where set, a file of up to kWholeReadBytes that is opened is read at once (OpenedPlotFile::whole): a report of
+  // many plot files then takes no look at each file's size and kind, only an open, a read, a read that finds the end
+  // and a close. Anything else (a larger file, a file that is not regular) is opened as ever.
+  bool readsWhole = false;
+  static constexpr std::size_t kWholeReadBytes = std::size_t(64) << 10;
+
  private:
+  // Opens name when it is a regular file (missing: it does not exist at all), reading it whole where readsWhole.
+  OpenedPlotFile open(const std::string& name, bool& missing);
+  OpenedPlotFile open(const std::string& name) {
+    bool missing = false;
+    return open(name, missing);
+  }
   bool findAsGiven(const std::string& text, Result& result);
   // Names of a directory's entries by their lower-case form, each list in byte order.
   using CaseIndex = std::map<std::string, std::vector<std::string>>;
   const CaseIndex& entriesOf(const std::string& directory);
 
   std::map<std::string, CaseIndex> directories_;
+  std::unique_ptr<char[]> whole_;  // kWholeReadBytes, once readsWhole has opened a file
 };
 
 // The plot files the command line's PLOTFILE words name. Joined with blanks they name one file, as they always did

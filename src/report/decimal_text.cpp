@@ -13,10 +13,8 @@ namespace lobeview {
 
 namespace {
 
-// "[-]W.FF" of the hundredths count n.
-std::string hundredthsText(std::uint64_t n, bool negative) {
-  char buffer[32];
-  char* end = buffer + sizeof buffer;
+// "[-]W.FF" of the hundredths count n, written to end backwards; where it starts.
+char* hundredthsText(std::uint64_t n, bool negative, char* end) {
   char* p = end;
   *--p = char('0' + n % 10);
   *--p = char('0' + n / 10 % 10);
@@ -27,13 +25,22 @@ std::string hundredthsText(std::uint64_t n, bool negative) {
     whole /= 10;
   } while (whole != 0);
   if (negative && n != 0) *--p = '-';
-  return std::string(p, end);
+  return p;
 }
 
 }  // namespace
 
 std::string twoDecimals(double value) {
-  if (!std::isfinite(value)) return value > 0 ? "inf" : value < 0 ? "-inf" : "nan";
+  std::string text;
+  appendTwoDecimals(text, value);
+  return text;
+}
+
+void appendTwoDecimals(std::string& text, double value) {
+  if (!std::isfinite(value)) {
+    text += value > 0 ? "inf" : value < 0 ? "-inf" : "nan";
+    return;
+  }
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const bool negative = bits >> 63 != 0;
   const int field = int(bits >> 52 & 0x7FF);
@@ -41,11 +48,16 @@ std::string twoDecimals(double value) {
   // value = m * 2^-shift; a subnormal has no hidden bit and the least exponent.
   const std::uint64_t m = field == 0 ? fraction : fraction | std::uint64_t{1} << 52;
   const int shift = field == 0 ? 1074 : 1075 - field;
-  if (shift <= 0) return twoDecimalsByExpansion(value);
+  if (shift <= 0) {
+    text += twoDecimalsByExpansion(value);
+    return;
+  }
   const std::uint64_t scaled = m * 100;  // below 2^60
   // Below a sixteenth of a hundredth when shift >= 64: nothing rounds up to 0.01.
   const std::uint64_t n = shift >= 64 ? 0 : (scaled + (std::uint64_t{1} << (shift - 1))) >> shift;
-  return hundredthsText(n, negative);
+  char buffer[32];
+  char* const end = buffer + sizeof buffer;
+  text.append(hundredthsText(n, negative, end), end);
 }
 
 std::string twoDecimalsByExpansion(double value) {

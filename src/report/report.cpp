@@ -558,7 +558,10 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
   WorkerPool pool(workersFor(std::min(files.size(), kBatchNames)));
   std::vector<ReportWorker> workers(pool.size());
   // Each finder knows nec2c output, which reportFile reads itself (every frequency).
-  for (ReportWorker& worker : workers) worker.finder.convertedInput = patternConvertedInput(necCuts, {});
+  for (ReportWorker& worker : workers) {
+    worker.finder.convertedInput = patternConvertedInput(necCuts, {});
+    worker.finder.readsWhole = true;
+  }
   auto table = std::make_unique<TextTable>();
   bool firstObject = true;
   if (format == ReportFormat::csv) writeCsvHeader(figures, out);

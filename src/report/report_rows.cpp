@@ -61,10 +61,6 @@ namespace {
 // omnidirectional; over ground the lobe reaches a horizon first.
 std::string_view noBeamwidth(const CutRow& row) { return row.halfPlot ? "none" : "omni"; }
 
-std::string beamwidthText(const CutRow& row) {
-  return row.figures.halfPower ? twoDecimals(row.figures.halfPower->widthDeg()) : std::string(noBeamwidth(row));
-}
-
 // An angle of the elevation cut (0 at the forward horizon, 90 overhead, 180 at the rear horizon) as hams state it:
 // the elevation above the horizon, 0..90, and the side it lies on.
 struct Elevation {
@@ -203,47 +199,70 @@ std::vector<TextColumn> textColumns(const ReportFigureOptions& options) {
   return columns;
 }
 
+// The cells are appended to the row's text one by one, the figures written straight into it: a report of many
+// files makes this row for every cut.
 TextRow textRowOf(const CutRow& row, const ReportFigureOptions& options) {
   const CutFigures& f = row.figures;
-  std::vector<std::string> cells = {terminalText(row.fileName),
-                                    row.frequency.empty() ? "-" : row.frequency,
-                                    row.azimuth ? "azimuth" : "elevation",
-                                    twoDecimals(f.peakDbi),
-                                    twoDecimals(f.peakDbd),
-                                    "-",
-                                    f.peakLabel,
-                                    beamwidthText(row),
-                                    "-",
-                                    "-",
-                                    "-",
-                                    "-"};
-  std::string* cell = cells.data() + 2;
-  if (row.azimuth) {
-    cell[3] = twoDecimals(f.peakAngleDeg);
-    cell[6] = twoDecimals(row.frontToBack);
-    cell[7] = twoDecimals(row.frontToRear);
-  } else {
-    cell[8] = elevationText(f.peakAngleDeg);
-    if (row.halfPlot) cell[9] = f.halfPower ? elevationRangeText(*f.halfPower) : std::string(noBeamwidth(row));
-  }
   const SampledFigures& s = row.sampled;
-  cells.push_back(s.halfPower ? twoDecimals(s.halfPower->widthDeg()) : std::string(noBeamwidth(row)));
-  cells.push_back(optionalText(s.sideLobeDb));
-  cells.push_back(optionalText(row.stackingM));
-  cells.push_back(row.impedance ? twoDecimals(row.impedance->resistanceOhms) : "-");
-  cells.push_back(row.impedance ? twoDecimals(row.impedance->reactanceOhms) : "-");
-  cells.push_back(row.impedance ? optionalText(standingWaveRatio(*row.impedance, options.z0Ohms), "inf") : "-");
-  for (std::size_t a = 0; a < options.atElevationDeg.size(); ++a)
-    cells.push_back(a < row.atAngles.size() ? optionalText(row.atAngles[a]) : "-");
   TextRow text;
-  std::size_t size = 0;
-  for (const std::string& c : cells) size += c.size();
-  text.cells.reserve(size);
-  text.count = std::uint8_t(cells.size());
-  for (std::size_t c = 0; c < cells.size(); ++c) {
-    text.cells += cells[c];
-    text.ends[c] = std::uint32_t(text.cells.size());
+  std::string& cells = text.cells;
+  cells.reserve(row.fileName.size() + 128);
+  std::size_t c = 0;
+  const auto ended = [&] { text.ends[c++] = std::uint32_t(cells.size()); };
+  const auto word = [&](std::string_view w) {
+    cells += w;
+    ended();
+  };
+  const auto number = [&](double value) {
+    appendTwoDecimals(cells, value);
+    ended();
+  };
+  const auto optional = [&](const std::optional<double>& value, std::string_view none) {
+    if (value)
+      number(*value);
+    else
+      word(none);
+  };
+  word(terminalText(row.fileName));
+  word(row.frequency.empty() ? std::string_view("-") : std::string_view(row.frequency));
+  word(row.azimuth ? "azimuth" : "elevation");
+  number(f.peakDbi);
+  number(f.peakDbd);
+  if (row.azimuth)
+    number(f.peakAngleDeg);
+  else
+    word("-");
+  word(f.peakLabel);
+  optional(f.halfPower ? std::optional<double>(f.halfPower->widthDeg()) : std::nullopt, noBeamwidth(row));
+  if (row.azimuth) {
+    number(row.frontToBack);
+    number(row.frontToRear);
+    word("-");
+    word("-");
+  } else {
+    word("-");
+    word("-");
+    word(elevationText(f.peakAngleDeg));
+    if (row.halfPlot)
+      word(f.halfPower ? elevationRangeText(*f.halfPower) : std::string(noBeamwidth(row)));
+    else
+      word("-");
   }
+  optional(s.halfPower ? std::optional<double>(s.halfPower->widthDeg()) : std::nullopt, noBeamwidth(row));
+  optional(s.sideLobeDb, "-");
+  optional(row.stackingM, "-");
+  if (row.impedance) {
+    number(row.impedance->resistanceOhms);
+    number(row.impedance->reactanceOhms);
+    optional(standingWaveRatio(*row.impedance, options.z0Ohms), "inf");
+  } else {
+    word("-");
+    word("-");
+    word("-");
+  }
+  for (std::size_t a = 0; a < options.atElevationDeg.size(); ++a)
+    optional(a < row.atAngles.size() ? row.atAngles[a] : std::nullopt, "-");
+  text.count = std::uint8_t(c);
   return text;
 }
 
@@ -367,10 +386,13 @@ void addRows(const std::string& fileName, const AntennaPlot& plot, std::vector<C
   addSampledFigures(
       azimuth, tableAzimuth ? *tableAzimuth : sampledCutOf(plot.azimuthGain, plot.azimuthPeakDb, CutShape::mirrored),
       options);
-  rows.push_back(azimuth);
   // An empty elevation header means the viewer has no elevation cut to show.
-  if (plot.elevationHeader.empty()) return;
+  if (plot.elevationHeader.empty()) {
+    rows.push_back(std::move(azimuth));
+    return;
+  }
   CutRow elevation = azimuth;
+  rows.push_back(std::move(azimuth));
   elevation.azimuth = false;
   elevation.caption = plot.elevationHeader;
   elevation.stackingM.reset();

@@ -1,4 +1,5 @@
 // loadPlotFile on disk: the file name a reply names, which files open, and what each failure writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -229,6 +230,52 @@ TEST_F(LoadPlotFile, OpenFailuresAreFileNotFoundAndLeaveTheRecord) {
   EXPECT_EQ(v.view.quietExit, 0);
   EXPECT_EQ(load("missing,q"), LoadOutcome::notFound);
   EXPECT_EQ(v.view.quietExit, 1);  // set whatever the outcome
+}
+
+// A finder that reads each file at its open (the report's) opens exactly what any finder opens, and the bytes it
+// read are the file's; only a regular file shorter than its buffer is read so.
+TEST_F(LoadPlotFile, AFinderReadingFilesWholeOpensTheSameFilesAndBytes) {
+  constexpr std::size_t kBuffer = PlotFileFinder::kWholeReadBytes;
+  writeFile("small.plt", titled("small"));
+  writeFile("empty.plt", "");
+  writeFile("under.plt", std::string(kBuffer - 1, 'u'));
+  writeFile("exact.plt", std::string(kBuffer, 'e'));
+  writeFile("over.plt", std::string(kBuffer + 1, 'o'));
+  std::filesystem::create_directory("folder.plt");
+  ASSERT_EQ(::symlink("/dev/null", "null.plt"), 0);  // reads as nothing
+  ASSERT_EQ(::symlink("/dev/zero", "zero.plt"), 0);  // fills any buffer
+  ASSERT_EQ(::mkfifo("pipe.plt", 0600), 0);
+  const int writer = ::open("pipe.plt", O_RDWR | O_NONBLOCK);  // a FIFO with bytes waiting in it
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "abc", 3), 3);
+  const struct {
+    const char* name;
+    bool open;
+    bool readAtOpen;
+  } cases[] = {
+      {"small.plt", true, true},  {"under.plt", true, true},     {"empty.plt", true, false}, {"exact.plt", true, false},
+      {"over.plt", true, false},  {"folder.plt", false, false},  {"null.plt", false, false}, {"zero.plt", false, false},
+      {"pipe.plt", false, false}, {"missing.plt", false, false},
+  };
+  PlotFileFinder whole;
+  whole.readsWhole = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotFileFinder plain;
+    const PlotFileFinder::Result expected = plain.find(c.name);
+    const PlotFileFinder::Result found = whole.find(c.name);
+    ASSERT_EQ(expected.file.isOpen(), c.open);
+    ASSERT_EQ(found.file.isOpen(), c.open);
+    EXPECT_EQ(found.file.whole().data() != nullptr, c.readAtOpen);
+    if (!c.open) continue;
+    std::string expectedBytes;
+    readOpenedFile(expected.file, expectedBytes);
+    std::string bytes(found.file.whole());
+    if (!c.readAtOpen) readOpenedFile(found.file, bytes);
+    EXPECT_EQ(found.file.size(), expected.file.size());
+    EXPECT_EQ(bytes, expectedBytes);
+  }
+  ::close(writer);
 }
 
 TEST_F(LoadPlotFile, ReadFailuresSayWhereAndWhyAndLeaveTheRecord) {
