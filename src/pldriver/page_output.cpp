@@ -125,15 +125,17 @@ int runLength(const unsigned char* raw, int at, int limit) {
   return limit;
 }
 
-// Writes the zlib stream of `raw` (kRawBytes) at `out`, which has room for the worst case; returns its end.
-unsigned char* deflateRows(const unsigned char* raw, unsigned char* out) {
+// Writes the zlib stream of `raw` (size bytes, at least 1) at `out`, which has room for the worst case; returns its
+// end.
+unsigned char* deflateRows(const unsigned char* raw, std::size_t size, unsigned char* out) {
   *out++ = 0x78;  // deflate, 32 KB window
   *out++ = 0x01;  // fastest, no dictionary; the header is a multiple of 31
   BitSink sink(out);
   sink.put(0b011, 3);  // the last block, fixed codes
   sink.put(kLiteralCodes[raw[0]].bits, kLiteralCodes[raw[0]].length);
-  for (int at = 1; at < kRawBytes;) {
-    const int run = runLength(raw, at, std::min(kLongestCopy, kRawBytes - at));
+  const int total = int(size);
+  for (int at = 1; at < total;) {
+    const int run = runLength(raw, at, std::min(kLongestCopy, total - at));
     if (run >= 3) {
       sink.put(kCopyCodes[run].bits, kCopyCodes[run].length);
       at += run;
@@ -144,7 +146,7 @@ unsigned char* deflateRows(const unsigned char* raw, unsigned char* out) {
   }
   sink.put(0, 7);  // end of block
   out = sink.finish();
-  const auto check = static_cast<std::uint32_t>(adler32(adler32(0, nullptr, 0), raw, kRawBytes));
+  const auto check = static_cast<std::uint32_t>(adler32(adler32(0, nullptr, 0), raw, uInt(size)));
   for (int i = 3; i >= 0; --i) *out++ = static_cast<unsigned char>(check >> (8 * i));
   return out;
 }
@@ -173,21 +175,32 @@ std::vector<unsigned char> encodePagePng(const PageBytes& page) {
     raw[y * (1 + kRowBytes)] = 0;  // filter: none
     std::memcpy(&raw[y * (1 + kRowBytes) + 1], pageRow(page, y), kRowBytes);
   }
-  // The worst case is nine bits a byte; the signature, the three chunks' framing and the zlib frame take 64 bytes.
-  constexpr std::size_t kMostBytes = 128 + kRawBytes * 9 / 8;
-  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kMostBytes]);
+  return encodeRunLengthPng(raw.data(), kRawBytes, {kPageWidth, kPageHeight, 1, PNG_COLOR_TYPE_GRAY});
+}
+
+std::vector<unsigned char> encodeRunLengthPng(const unsigned char* raw, std::size_t rawBytes, const PngLayout& layout,
+                                              std::span<const unsigned char> palette) {
+  // The worst case is nine bits a byte; the signature, the four chunks' framing and the zlib frame take 64 bytes.
+  const std::size_t mostBytes = 128 + palette.size() + rawBytes * 9 / 8;
+  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[mostBytes]);
   if (!buffer) return {};
   unsigned char* out = buffer.get();
   std::memcpy(out, "\x89PNG\r\n\x1a\n", 8);
   out += 8;
   std::memcpy(out + 4, "IHDR", 4);
-  putBigEndian(out + 8, kPageWidth);
-  putBigEndian(out + 12, kPageHeight);
-  const unsigned char header[5] = {1, PNG_COLOR_TYPE_GRAY, 0, 0, 0};  // depth, colour, deflate, filters, no interlace
+  putBigEndian(out + 8, std::uint32_t(layout.width));
+  putBigEndian(out + 12, std::uint32_t(layout.height));
+  // depth, colour, deflate, filters, no interlace
+  const unsigned char header[5] = {std::uint8_t(layout.bitDepth), std::uint8_t(layout.colourType), 0, 0, 0};
   std::memcpy(out + 16, header, 5);
   out = closeChunk(out, 13);
+  if (!palette.empty()) {
+    std::memcpy(out + 4, "PLTE", 4);
+    std::memcpy(out + 8, palette.data(), palette.size());
+    out = closeChunk(out, palette.size());
+  }
   std::memcpy(out + 4, "IDAT", 4);
-  const unsigned char* dataEnd = deflateRows(raw.data(), out + 8);
+  const unsigned char* dataEnd = deflateRows(raw, rawBytes, out + 8);
   out = closeChunk(out, std::size_t(dataEnd - (out + 8)));
   std::memcpy(out + 4, "IEND", 4);
   out = closeChunk(out, 0);

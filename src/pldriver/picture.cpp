@@ -1,8 +1,9 @@
-// The picture of a page as the window shows it. Every page row becomes one picture row (RGB for --picture and Print
-// Screen, one bit a pixel for kitty's terminals), which is handed to libpng once for each time it repeats; with the
-// "up" filter a repeated row is all zeros, and zlib's run-length strategy takes those and the dark runs at little
-// cost: a 1440 x 1044 picture of a plot is about 19 KB, encoded in
-// about 12 ms (against 36 ms with zlib's default strategy, for 0.5 KB less).
+// The picture of a page as the window shows it. Every page row becomes one picture row, repeated as the window
+// repeats it; with the "up" filter a repeated row is all zeros. --picture and Print Screen store one bit a pixel
+// with a palette of black and the phosphor, and code it as the snapshot is (every run a copy of the byte before
+// it): a 1440 x 1044 picture of a plot is about 12 KB, made in a tenth of a millisecond or so, where 8-bit RGB
+// through libpng and zlib's run-length strategy took 9 to 12 ms for 19 KB. kitty's terminals get the same one bit
+// a pixel through libpng.
 #include "pldriver/picture.h"
 
 #include <png.h>
@@ -11,9 +12,13 @@
 #include <algorithm>
 #include <array>
 #include <csetjmp>
+#include <cstring>
 #include <ctime>
+#include <memory>
+#include <new>
 
 #include "display/display_surface.h"
+#include "pldriver/page_output.h"
 
 namespace lobeview {
 
@@ -148,6 +153,43 @@ bool writeGreyPicturePng(const std::vector<std::uint8_t>& grey, PictureSize size
   });
 }
 
+// The page at a whole scale, one bit a pixel: each page byte widened by a table of its 256 values, each row made
+// once (a repeat is "up" filtered: zeros), the whole coded at once as the snapshot is.
+std::vector<unsigned char> encodeFewestColoursPng(const PageBytes& page, int scale, Rgb lit, int firstRow, int endRow) {
+  const std::size_t rowBytes = std::size_t(pictureWidth(scale)) / 8;
+  const std::size_t stride = rowBytes + 1;
+  const std::size_t height = std::size_t(endRow - firstRow);
+  const std::size_t rawBytes = stride * height;
+  std::unique_ptr<unsigned char[]> raw(new (std::nothrow) unsigned char[rawBytes + 8]);
+  std::vector<std::uint8_t> widened;
+  try {
+    widened.resize(256 * std::size_t(scale));
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  if (!raw) return {};
+  for (unsigned byte = 0; byte < 256; ++byte) widenByte(std::uint8_t(byte), scale, &widened[byte * unsigned(scale)]);
+  std::memset(raw.get() + rawBytes, 0, 8);
+  int rowShown = -1;
+  for (int y = firstRow; y < endRow; ++y) {
+    unsigned char* row = raw.get() + std::size_t(y - firstRow) * stride;
+    const int pageRow = pageRowOfPictureRow(y, scale);
+    if (pageRow == rowShown) {
+      row[0] = PNG_FILTER_VALUE_UP;
+      std::memset(row + 1, 0, rowBytes);
+      continue;
+    }
+    rowShown = pageRow;
+    row[0] = PNG_FILTER_VALUE_NONE;
+    const std::uint8_t* bits = page.data() + pixel_mapping::rowOffset(unsigned(pageRow));
+    for (int b = 0; b < kPageWidth / 8; ++b)
+      std::memcpy(row + 1 + std::size_t(b) * unsigned(scale), &widened[bits[b] * unsigned(scale)], std::size_t(scale));
+  }
+  const unsigned char palette[6] = {0, 0, 0, lit.r, lit.g, lit.b};
+  return encodeRunLengthPng(raw.get(), rawBytes, {pictureWidth(scale), endRow - firstRow, 1, PNG_COLOR_TYPE_PALETTE},
+                            palette);
+}
+
 }  // namespace
 
 std::vector<unsigned char> encodeSizedPicturePng(const PageBytes& page, PictureSize size, Phosphor phosphor,
@@ -160,7 +202,8 @@ std::vector<unsigned char> encodeSizedPicturePng(const PageBytes& page, PictureS
   const std::vector<std::uint8_t> grey = scalePage(page, size);
   std::vector<unsigned char> row(std::size_t(size.width) * 3);
   std::vector<unsigned char> bytes;
-  if (!writeGreyPicturePng(grey, size, phosphorColour(phosphor), colours, level, row, bytes)) return {};
+  const PictureColours stored = colours == PictureColours::rgb ? colours : PictureColours::twoColourPalette;
+  if (!writeGreyPicturePng(grey, size, phosphorColour(phosphor), stored, level, row, bytes)) return {};
   return bytes;
 }
 
@@ -183,17 +226,19 @@ int pictureHeight(int scale) { return kPageHeight * scale * 3 / 2; }
 
 std::vector<unsigned char> encodePicturePng(const PageBytes& page, int scale, Phosphor phosphor, PictureColours colours,
                                             int level, int firstRow, int endRow) {
+  if (endRow < 0) endRow = pictureHeight(scale);
+  if (colours == PictureColours::fewest)
+    return encodeFewestColoursPng(page, scale, phosphorColour(phosphor), firstRow, endRow);
   const std::size_t rowBytes =
       colours == PictureColours::rgb ? std::size_t(pictureWidth(scale)) * 3 : std::size_t(pictureWidth(scale)) / 8;
   std::vector<unsigned char> row(rowBytes);
   std::vector<unsigned char> bytes;
-  if (endRow < 0) endRow = pictureHeight(scale);
   if (!writePicturePng(page, scale, phosphorColour(phosphor), colours, level, firstRow, endRow, row, bytes)) return {};
   return bytes;
 }
 
 std::vector<unsigned char> encodePicturePng(const PageBytes& page, const WindowOptions& options) {
-  return encodePicturePng(page, std::max(1, options.scale), options.phosphor, PictureColours::rgb, 6);
+  return encodePicturePng(page, std::max(1, options.scale), options.phosphor, PictureColours::fewest, 6);
 }
 
 std::string screenshotFileName(std::int64_t t) {

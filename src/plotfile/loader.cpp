@@ -220,11 +220,11 @@ LoadResult loadFoundPlotFile(PlotFileFinder& finder, PlotFileFinder::Result foun
 #if !defined(LOBEVIEW_NO_FULL_CIRCLE)
       takeCircles();
 #endif
+    } else if (!found.converted && found.file.whole().data() != nullptr) {
+      whole = found.file.whole();  // read at the open
     } else
 #endif
-        if (!found.converted && found.file.whole().data() != nullptr) {
-      whole = found.file.whole();
-    } else {
+    {
       readOpenedFile(found.file, contents);
       if (found.converted) {
         // Another kind of file (nec2c output), turned into a plot file's text in memory and read as that.

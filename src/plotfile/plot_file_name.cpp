@@ -50,12 +50,17 @@ OpenedPlotFile openRegularFile(const std::string& name, bool& missing, char* who
     missing = errno == ENOENT;
     return {};
   }
+#if !defined(__EMSCRIPTEN__)  // the web page's finder opens a file or two: it has no report
   if (whole != nullptr) {
     const ssize_t got = preadRetried(fd, whole, wholeBytes, 0);
     if (got > 0 && std::size_t(got) < wholeBytes &&
         preadRetried(fd, whole + got, wholeBytes - std::size_t(got), got) == 0)
       return OpenedPlotFile(fd, got, name, std::string_view(whole, std::size_t(got)));
   }
+#else
+  (void)whole;
+  (void)wholeBytes;
+#endif
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -75,9 +80,13 @@ bool opensAsConverted(const OpenedPlotFile& file, const ConvertedInput& kind) {
 }  // namespace
 
 OpenedPlotFile PlotFileFinder::open(const std::string& name, bool& missing) {
-  if (!readsWhole) return openRegularFile(name, missing);
-  if (!whole_) whole_ = std::unique_ptr<char[]>(new char[kWholeReadBytes]);  // not cleared: only read bytes are seen
-  return openRegularFile(name, missing, whole_.get(), kWholeReadBytes);
+#if !defined(__EMSCRIPTEN__)
+  if (readsWhole) {
+    if (!whole_) whole_ = std::unique_ptr<char[]>(new char[kWholeReadBytes]);  // not cleared: only read bytes are seen
+    return openRegularFile(name, missing, whole_.get(), kWholeReadBytes);
+  }
+#endif
+  return openRegularFile(name, missing);
 }
 
 OpenedPlotFile::OpenedPlotFile(OpenedPlotFile&& other) noexcept

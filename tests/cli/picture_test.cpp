@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/child_process.h"
@@ -34,9 +35,8 @@ struct RgbPicture {
   }
 };
 
-// The picture as libpng reads it back, and whether it was stored as 8-bit RGB.
-bool decodePicture(const std::string& png, RgbPicture& picture) {
-  if (png.size() < 26 || png[24] != 8 || png[25] != PNG_COLOR_TYPE_RGB) return false;
+// The picture as libpng reads it back as RGB, whatever it was stored as.
+bool decodeAnyPicture(const std::string& png, RgbPicture& picture) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -46,6 +46,13 @@ bool decodePicture(const std::string& png, RgbPicture& picture) {
   picture.height = int(image.height);
   picture.rgb.assign(PNG_IMAGE_SIZE(image), 0);
   return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
+}
+
+// The picture as libpng reads it back, and whether it was stored as the window's pictures are: one bit a pixel with
+// a palette (of black and the phosphor).
+bool decodePicture(const std::string& png, RgbPicture& picture) {
+  if (png.size() < 26 || png[24] != 1 || png[25] != PNG_COLOR_TYPE_PALETTE) return false;
+  return decodeAnyPicture(png, picture);
 }
 
 bool pageLit(const PageBytes& page, int x, int y) {
@@ -112,6 +119,34 @@ TEST(Picture, EveryScaleGivesTheWindowsShapeWithEveryPageRowShown) {
       EXPECT_TRUE(repeats[row] == c.scale + c.scale / 2 || repeats[row] == c.scale + (c.scale + 1) / 2) << row;
     }
   }
+}
+
+// The fewest colours' picture (--picture, Print Screen) is the 8-bit RGB picture's pixels, at every whole scale, in
+// every phosphor, for a row range as for the whole, and at a size that is no whole scale (the 256 shades).
+TEST(Picture, TheFewestColoursDecodeToTheRgbPicturesPixels) {
+  const PageBytes page = lopsidedPage();
+  const std::string_view kinds[] = {"whole", "rows 7..400", "sized 1000 x 700"};
+  for (const Phosphor phosphor : {Phosphor::white, Phosphor::green, Phosphor::amber})
+    for (int scale = 1; scale <= 4; ++scale)
+      for (const std::string_view kind : kinds) {
+        SCOPED_TRACE(std::to_string(scale) + " " + std::string(kind) + " " + std::to_string(int(phosphor)));
+        auto encode = [&](PictureColours colours) {
+          const std::vector<unsigned char> png =
+              kind == kinds[0]   ? encodePicturePng(page, scale, phosphor, colours, 6)
+              : kind == kinds[1] ? encodePicturePng(page, scale, phosphor, colours, 6, 7, 400)
+                                 : encodeSizedPicturePng(page, {1000 + scale, 700}, phosphor, colours);
+          return std::string(png.begin(), png.end());
+        };
+        RgbPicture rgb, fewest;
+        ASSERT_TRUE(decodeAnyPicture(encode(PictureColours::rgb), rgb));
+        const std::string stored = encode(PictureColours::fewest);
+        ASSERT_TRUE(decodeAnyPicture(stored, fewest));
+        EXPECT_EQ(stored[25], PNG_COLOR_TYPE_PALETTE);
+        EXPECT_EQ(stored[24], kind == kinds[2] ? 8 : 1);
+        ASSERT_EQ(fewest.width, rgb.width);
+        ASSERT_EQ(fewest.height, rgb.height);
+        EXPECT_TRUE(fewest.rgb == rgb.rgb);
+      }
 }
 
 TEST(Picture, ScreenshotNamesCarryTheLocalDateAndTime) {
