@@ -8,6 +8,7 @@
 #include <limits.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,21 +208,105 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view conten
   return placeTemporary(temporary, path, replace, error);
 }
 
+namespace {
+
+// Open files kept for everything else the run opens while a batch holds its unnamed files.
+constexpr rlim_t kOpenFilesKept = 64;
+
+// The directory a path's file goes in ("." for a bare name, else up to its last "/").
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+// A new file's contents in an unnamed file of its directory: written (fd holds it, with the mode a new file gets),
+// exists, failed (error says why), or notRegularFile standing for "no unnamed file here": the caller writes a named
+// one instead (path is to replace a file, or the file system or the open files cannot give one).
+WriteResult writeUnnamed(const std::string& path, std::string_view contents, bool replace, bool missing, int& fd,
+                         std::string& error) {
+  const std::size_t slash = path.rfind('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (base.empty() || base == "." || base == ".." || path.find('\0') != std::string::npos)
+    return WriteResult::notRegularFile;  // the named road says why
+  struct stat existing {};
+  if (!missing && ::lstat(path.c_str(), &existing) == 0)
+    return replace ? WriteResult::notRegularFile : WriteResult::exists;
+  fd = ::open(directoryOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);  // the umask applies
+  if (fd < 0) return WriteResult::notRegularFile;
+  if (!writeAll(fd, contents)) {
+    error = systemError(path);
+    ::close(fd);
+    fd = -1;
+    return WriteResult::failed;
+  }
+  return WriteResult::written;
+}
+
+// Gives the unnamed file fd the name path (a link through /proc, which needs no privilege, where linkat's
+// AT_EMPTY_PATH does); exists where path appeared meanwhile and is not to be replaced. To replace what appeared,
+// the file is linked to a temporary name beside it and swapped in as any named file is.
+WriteResult linkUnnamed(int fd, const std::string& path, bool replace, std::string& error) {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return WriteResult::written;
+  if (errno != EEXIST) {
+    error = systemError(path);
+    return WriteResult::failed;
+  }
+  if (!replace) return WriteResult::exists;
+  const std::size_t slash = path.rfind('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temporary =
+      path.substr(0, path.size() - base.size()) + "." + base.substr(0, kTemporaryNameBytes) + ".XXXXXX";
+  std::vector<char> name(temporary.begin(), temporary.end());
+  name.push_back('\0');
+  // A free name, taken by an empty file and let go for the link (which a name taken meanwhile refuses).
+  const int held = ::mkostemp(name.data(), O_CLOEXEC);
+  if (held < 0 || ::close(held) != 0 || ::unlink(name.data()) != 0 ||
+      ::linkat(AT_FDCWD, self, AT_FDCWD, name.data(), AT_SYMLINK_FOLLOW) != 0) {
+    error = systemError(path);
+    return WriteResult::failed;
+  }
+  return placeTemporary(name.data(), path, true, error);
+}
+
+}  // namespace
+
 AtomicFileBatch::AtomicFileBatch() {
   sigset_t ending;
   sigemptyset(&ending);
   for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
   sigprocmask(SIG_BLOCK, &ending, &previousSignals_);
+  // Unnamed files are linked through /proc; each is held open until the commit.
+  struct rlimit files {};
+  if (::access("/proc/self/fd", X_OK) == 0 && ::getrlimit(RLIMIT_NOFILE, &files) == 0 &&
+      files.rlim_cur > 2 * kOpenFilesKept)
+    unnamedRoom_ =
+        files.rlim_cur == RLIM_INFINITY ? std::size_t(1) << 20 : std::size_t(files.rlim_cur - 2 * kOpenFilesKept);
 }
 
 AtomicFileBatch::~AtomicFileBatch() {
-  for (const Pending& file : pending_) ::unlink(file.temporary.c_str());
+  for (const Pending& file : pending_) {
+    if (file.fd >= 0) ::close(file.fd);  // an unnamed file goes with its last descriptor
+    if (!file.temporary.empty()) ::unlink(file.temporary.c_str());
+  }
   gTemporaryInProgress = 0;
   sigprocmask(SIG_SETMASK, &previousSignals_, nullptr);
 }
 
-WriteResult AtomicFileBatch::add(const std::string& path, std::string_view contents, bool replace, std::string& error) {
-  Pending file{path, {}, replace};
+WriteResult AtomicFileBatch::add(const std::string& path, std::string_view contents, bool replace, std::string& error,
+                                 bool missing) {
+  Pending file{path, {}, -1, replace};
+  if (unnamedRoom_ > 0) {
+    errno = 0;
+    const WriteResult unnamed = writeUnnamed(path, contents, replace, missing, file.fd, error);
+    if (unnamed == WriteResult::written) {
+      --unnamedRoom_;
+      pending_.push_back(std::move(file));
+    }
+    if (unnamed != WriteResult::notRegularFile) return unnamed;
+    if (errno == EMFILE || errno == ENFILE) unnamedRoom_ = 0;
+  }
   const WriteResult written = writeTemporary(path, contents, replace, Flush::none, file.temporary, error, true);
   if (written == WriteResult::written) pending_.push_back(std::move(file));
   return written;
@@ -238,8 +323,7 @@ void AtomicFileBatch::commit(const CommitReport& report) {
   std::vector<std::pair<std::string, std::pair<dev_t, bool>>> directories;  // its device, and whether it synced
   std::vector<std::pair<dev_t, bool>> synced;                               // each file system's device and sync
   for (Pending& file : files) {
-    const std::size_t slash = file.temporary.rfind('/');
-    const std::string directory = slash == std::string::npos ? std::string(".") : file.temporary.substr(0, slash + 1);
+    const std::string directory = directoryOf(file.path);  // the temporary file's as well
     auto known =
         std::find_if(directories.begin(), directories.end(), [&](const auto& d) { return d.first == directory; });
     if (known == directories.end()) {
@@ -262,14 +346,23 @@ void AtomicFileBatch::commit(const CommitReport& report) {
     }
     if (!known->second.second) {
       const std::string error = systemError(directory);
-      ::unlink(file.temporary.c_str());
+      if (file.fd >= 0) ::close(file.fd);
+      if (!file.temporary.empty()) ::unlink(file.temporary.c_str());
+      file.fd = -1;
       file.temporary.clear();
       report(file.path, WriteResult::failed, error);
     }
   }
   for (Pending& file : files) {
-    if (file.temporary.empty()) continue;
     std::string error;
+    if (file.fd >= 0) {
+      const WriteResult linked = linkUnnamed(file.fd, file.path, file.replace, error);
+      ::close(file.fd);
+      file.fd = -1;
+      report(file.path, linked, error);
+      continue;
+    }
+    if (file.temporary.empty()) continue;
     const WriteResult placed = placeTemporary(file.temporary, file.path, file.replace, error);
     file.temporary.clear();
     report(file.path, placed, error);

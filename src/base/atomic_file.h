@@ -28,12 +28,15 @@ enum class Durability { onDisk, whole };
 WriteResult writeFileAtomically(const std::string& path, std::string_view contents, bool replace, std::string& error,
                                 const WrittenFileCheck& check = {}, Durability durability = Durability::onDisk);
 
-// Many files written with one durable barrier: each is checked and written under a temporary name as
-// writeFileAtomically does (add), and commit syncs all of them and only then renames each into place. Every file
-// still appears whole or not at all, and a file that fails leaves what it would have replaced as it was; the disk
-// waits once for all of them rather than once for each. The ending signals (SIGINT, SIGTERM, SIGHUP) wait while
-// the batch lives, so that none ends the run with temporary files left behind; the batch removes those of the files
-// it did not commit.
+// Many files written with one durable barrier: each is checked and written as it is added, and commit syncs all of
+// them and only then puts each in place. A new file (nothing at its path when it is added) is written to an unnamed
+// file in its directory (O_TMPFILE) that the commit links to its name in one step: nothing is made and removed in
+// the directory on the way, and nothing is left behind whatever ends the run. A file that replaces another, and any
+// file where an unnamed one cannot be had (the file system has none, /proc is not there, the open files run short),
+// is written under a temporary name as writeFileAtomically does and renamed at the commit. Every file still appears
+// whole or not at all, and a file that fails leaves what it would have replaced as it was; the disk waits once for
+// all of them rather than once for each. The ending signals (SIGINT, SIGTERM, SIGHUP) wait while the batch lives, so
+// that none ends the run with temporary files left behind; the batch removes those of the files it did not commit.
 class AtomicFileBatch {
  public:
   AtomicFileBatch();
@@ -41,8 +44,11 @@ class AtomicFileBatch {
   AtomicFileBatch(const AtomicFileBatch&) = delete;
   AtomicFileBatch& operator=(const AtomicFileBatch&) = delete;
 
-  // written: the file waits for commit; anything else is its result now (nothing of it is left).
-  WriteResult add(const std::string& path, std::string_view contents, bool replace, std::string& error);
+  // written: the file waits for commit; anything else is its result now (nothing of it is left). missing: the caller
+  // has just found nothing at path, which is then not looked at again here (a file that appears meanwhile is found
+  // at the commit, as ever).
+  WriteResult add(const std::string& path, std::string_view contents, bool replace, std::string& error,
+                  bool missing = false);
   // Each file added and waiting, in the order added, with its result: written, or why not.
   using CommitReport = std::function<void(const std::string& path, WriteResult result, const std::string& error)>;
   void commit(const CommitReport& report);
@@ -50,11 +56,13 @@ class AtomicFileBatch {
  private:
   struct Pending {
     std::string path;
-    std::string temporary;
+    std::string temporary;  // the named temporary file; empty for an unnamed one
+    int fd = -1;            // the unnamed file, open until the commit links it
     bool replace = false;
   };
   std::vector<Pending> pending_;
   sigset_t previousSignals_;
+  std::size_t unnamedRoom_ = 0;  // how many more unnamed files may be held open
 };
 
 // Removes the temporary file of a write in progress, if there is one: for a signal handler that ends the run

@@ -72,7 +72,9 @@ CutFigures cutFigures(const GainCut& gain, float peakDb, const std::string& labe
   const int highLimit = shape == CutShape::mirrored ? kCircleSamples : kLastSample - peak;
   // Where no gain of the cut reaches the threshold, neither walk can find it (a walk round the circle passes every
   // sample): an omnidirectional cut needs no walk.
-  if (*std::min_element(gain.begin() + 1, gain.end()) > threshold) return figures;
+  float lowest = gain[1];  // the value alone: min_element's place would chain each comparison to a load
+  for (int i = 2; i <= kCutPoints; ++i) lowest = std::min(lowest, gain[i]);
+  if (lowest > threshold) return figures;
   const auto gainAt = [&gain](int k) { return circleGain(gain, k); };
   const std::optional<double> low = halfPowerPoint(gainAt, peak, -1, lowLimit, threshold);
   const std::optional<double> high = halfPowerPoint(gainAt, peak, +1, highLimit, threshold);
@@ -128,10 +130,12 @@ double frontToRearDb(const GainCut& gain, int peakIndex) {
     const int deg = (i - 1) * kStepDeg;
     const bool farAtDeg = std::abs(deg - peakDeg) > 90;
     const bool farAtMinusDeg = i > 1 && i < kCutPoints && deg + peakDeg > 90 && deg + peakDeg < 270;
-    if (!farAtDeg && !farAtMinusDeg) continue;
+    // Taken by selection: the gains are no pattern a branch could learn.
+    const bool far = farAtDeg || farAtMinusDeg;
     const double g = gain[i];
-    if (!found || g > rear) rear = g;
-    found = true;
+    const bool take = far && (!found || g > rear);
+    rear = take ? g : rear;
+    found = found || far;
   }
   return double(gain[peakIndex]) - rear;
 }
@@ -223,19 +227,27 @@ double lobeTop(const Samples& g, int i) {
 SampledFigures sampledFigures(const SampledCut& cut) {
   const Samples g(cut);
   SampledFigures figures;
-  // The peak's gain is kept beside its index: looking it up again at every sample would chain each comparison to
-  // the load of the one before.
-  int peak = 0;
-  double peakGain = cut.gainDbi[0];
-  double lowest = peakGain;
-  for (int i = 1; i < g.size(); ++i) {
-    const double here = cut.gainDbi[std::size_t(i)];
-    if (here > peakGain) {
-      peak = i;
-      peakGain = here;
+  // The largest and the smallest gain first, each in four chains that do not wait for one another, then the peak:
+  // the first sample of the largest gain (a strict comparison keeps the first of equals).
+  const double* const gains = cut.gainDbi.data();
+  const int n = g.size();
+  double top[4] = {gains[0], gains[0], gains[0], gains[0]};
+  double bottom[4] = {gains[0], gains[0], gains[0], gains[0]};
+  int i = 1;
+  for (; i + 3 < n; i += 4)
+    for (int k = 0; k < 4; ++k) {
+      top[k] = std::max(top[k], gains[i + k]);
+      bottom[k] = std::min(bottom[k], gains[i + k]);
     }
-    lowest = std::min(lowest, here);
+  for (; i < n; ++i) {
+    top[0] = std::max(top[0], gains[i]);
+    bottom[0] = std::min(bottom[0], gains[i]);
   }
+  const double peakGain = std::max(std::max(top[0], top[1]), std::max(top[2], top[3]));
+  const double lowest = std::min(std::min(bottom[0], bottom[1]), std::min(bottom[2], bottom[3]));
+  int peak = 0;
+  while (peak < n && !(gains[peak] == peakGain)) ++peak;
+  if (peak == n) peak = 0;  // a first gain that is not a number, which no other gain is above
   figures.peakDbi = g[peak];
   figures.peakDeg = cut.startDeg + peak * cut.stepDeg;
 
@@ -262,8 +274,7 @@ SampledFigures sampledFigures(const SampledCut& cut) {
   // The largest sample outside the main lobe, the first of equals: from the lobe's end round to its start on the
   // circle, else after the lobe and then before it. The samples are walked by index, with no wrap at each, and the
   // largest kept by selection rather than by a branch that random gains would mispredict.
-  const double* const gain = cut.gainDbi.data();
-  const int n = g.size();
+  const double* const gain = gains;
   int side = -1;
   double sideGain = 0.0;                      // gain[side]
   auto consider = [&](int from, int count) {  // the samples from, from + 1, ... (taken round the circle)

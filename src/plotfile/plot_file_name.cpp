@@ -92,8 +92,13 @@ OpenedPlotFile PlotFileFinder::open(const std::string& name, bool& missing) {
 OpenedPlotFile::OpenedPlotFile(OpenedPlotFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       size_(other.size_),
-      fileName_(std::move(other.fileName_)),
-      whole_(std::exchange(other.whole_, {})) {}
+      fileName_(std::move(other.fileName_))
+#if !defined(__EMSCRIPTEN__)
+      ,
+      whole_(std::exchange(other.whole_, {}))
+#endif
+{
+}
 
 OpenedPlotFile& OpenedPlotFile::operator=(OpenedPlotFile&& other) noexcept {
   if (this != &other) {
@@ -101,7 +106,9 @@ OpenedPlotFile& OpenedPlotFile::operator=(OpenedPlotFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     size_ = other.size_;
     fileName_ = std::move(other.fileName_);
+#if !defined(__EMSCRIPTEN__)
     whole_ = std::exchange(other.whole_, {});
+#endif
   }
   return *this;
 }

@@ -48,8 +48,7 @@ std::string plotFileNameOf(std::string_view existing);
 class OpenedPlotFile {
  public:
   OpenedPlotFile() = default;
-  OpenedPlotFile(int fd, off_t size, std::string fileName, std::string_view whole = {})
-      : fd_(fd), size_(size), fileName_(std::move(fileName)), whole_(whole) {}
+  OpenedPlotFile(int fd, off_t size, std::string fileName) : fd_(fd), size_(size), fileName_(std::move(fileName)) {}
   OpenedPlotFile(OpenedPlotFile&& other) noexcept;
   OpenedPlotFile& operator=(OpenedPlotFile&& other) noexcept;
   OpenedPlotFile(const OpenedPlotFile&) = delete;
@@ -61,14 +60,23 @@ class OpenedPlotFile {
   off_t size() const { return size_; }
   const std::string& fileName() const { return fileName_; }
   // The whole file, read when it was opened by a finder that reads files whole (PlotFileFinder::readsWhole); valid
-  // until that finder's next find or open. A null view where it was not read so.
+  // until that finder's next find or open. A null view where it was not read so (always, in the web page's module,
+  // which has no report).
+#if !defined(__EMSCRIPTEN__)
+  OpenedPlotFile(int fd, off_t size, std::string fileName, std::string_view whole)
+      : fd_(fd), size_(size), fileName_(std::move(fileName)), whole_(whole) {}
   std::string_view whole() const { return whole_; }
+#else
+  std::string_view whole() const { return {}; }
+#endif
 
  private:
   int fd_ = -1;
   off_t size_ = 0;
   std::string fileName_;
+#if !defined(__EMSCRIPTEN__)
   std::string_view whole_;
+#endif
 };
 
 // A kind of file that is not a plot file but becomes one in memory when a name opens it (nec2c output). The layer
@@ -189,7 +197,9 @@ class PlotFileFinder {
   const CaseIndex& entriesOf(const std::string& directory);
 
   std::map<std::string, CaseIndex> directories_;
+#if !defined(__EMSCRIPTEN__)
   std::unique_ptr<char[]> whole_;  // kWholeReadBytes, once readsWhole has opened a file
+#endif
 };
 
 // The plot files the command line's PLOTFILE words name. Joined with blanks they name one file, as they always did

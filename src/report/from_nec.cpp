@@ -67,11 +67,13 @@ bool textLoadsInTheViewer(const std::string& text, const std::string& shownTarge
 
 // source: the NEC output's device and inode, so that the output under another spelling ("./yagi.out", a hard
 // link) is never written over.
+// missing, where given: set when nothing is at target (its name leads nowhere).
 bool isTheNecOutput(const std::string& necOutput, const struct stat& source, const std::string& target,
-                    std::ostream& err, const char* what = "the NEC output") {
+                    std::ostream& err, const char* what = "the NEC output", bool* missing = nullptr) {
   struct stat existing {};
-  if (target == necOutput || (::stat(target.c_str(), &existing) == 0 && existing.st_dev == source.st_dev &&
-                              existing.st_ino == source.st_ino)) {
+  const bool found = ::stat(target.c_str(), &existing) == 0;
+  if (missing != nullptr) *missing = !found && errno == ENOENT;
+  if (target == necOutput || (found && existing.st_dev == source.st_dev && existing.st_ino == source.st_ino)) {
     err << terminalText(target) << ": is " << what << " itself; nothing written\n";
     return true;
   }
@@ -117,12 +119,13 @@ bool addToBatch(const std::string& input, const struct stat& source, const std::
                 bool force, AtomicFileBatch& batch, std::ostream& out, std::ostream& said,
                 const char* what = "the NEC output") {
   std::string error;
-  if (isTheNecOutput(input, source, target, said, what)) return false;
+  bool missing = false;  // nothing at target: the batch need not look again
+  if (isTheNecOutput(input, source, target, said, what, &missing)) return false;
   if (!textLoadsInTheViewer(text, terminalText(target), error)) {
     said << terminalText(error) << "; nothing written\n";
     return false;
   }
-  if (const WriteResult added = batch.add(target, text, force, error); added != WriteResult::written) {
+  if (const WriteResult added = batch.add(target, text, force, error, missing); added != WriteResult::written) {
     sayWritten(added, target, error, out, said);
     return false;
   }

@@ -2,9 +2,11 @@
 #include "base/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,8 +71,9 @@ TEST_F(AtomicFile, ABatchPutsItsFilesInPlaceAtTheCommit) {
     EXPECT_EQ(batch.add("replaced.plt", "c", true, error), WriteResult::written) << error;
     EXPECT_EQ(batch.add("no/such/dir/x.plt", "d", false, error), WriteResult::failed);
     EXPECT_EQ(readFileBytes("replaced.plt"), "old");
-    EXPECT_EQ(directoryNames(".").size(), 4u);  // two temporary files beside the two old ones
-    writeFile("new.plt", "came meanwhile");     // a file that appears before the commit is not written over
+    // The replacing file's temporary file beside the two old ones; the new file has no name until the commit.
+    EXPECT_EQ(directoryNames(".").size(), 3u);
+    writeFile("new.plt", "came meanwhile");  // a file that appears before the commit is not written over
     std::vector<std::pair<std::string, WriteResult>> committed;
     batch.commit(
         [&](const std::string& path, WriteResult result, const std::string&) { committed.emplace_back(path, result); });
@@ -86,6 +89,38 @@ TEST_F(AtomicFile, ABatchPutsItsFilesInPlaceAtTheCommit) {
     EXPECT_EQ(abandoned.add("later.plt", "e", false, error), WriteResult::written) << error;
   }
   EXPECT_EQ(directoryNames("."), (std::vector<std::string>{"kept.plt", "new.plt", "replaced.plt"}));
+}
+
+// More new files than the batch may hold open: those past its room are written under temporary names, and every
+// file comes out whole with the mode of a new file, nothing else left beside them.
+TEST_F(AtomicFile, ABatchOfMoreFilesThanItMayHoldOpenWritesThemAll) {
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  struct rlimit few = before;
+  few.rlim_cur = std::min<rlim_t>(before.rlim_cur, 200);  // room for 72 open files
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+  const mode_t previous = ::umask(027);
+  std::vector<std::string> names;
+  {
+    AtomicFileBatch batch;
+    for (int i = 0; i < 100; ++i) {
+      names.push_back("f" + std::to_string(100 + i) + ".plt");
+      EXPECT_EQ(batch.add(names.back(), "file " + std::to_string(i), false, error), WriteResult::written) << error;
+    }
+    std::size_t written = 0;
+    batch.commit(
+        [&](const std::string&, WriteResult result, const std::string&) { written += result == WriteResult::written; });
+    EXPECT_EQ(written, names.size());
+  }
+  ::umask(previous);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+  EXPECT_EQ(directoryNames("."), names);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(readFileBytes(names[std::size_t(i)]), "file " + std::to_string(i));
+    struct stat st {};
+    ASSERT_EQ(::stat(names[std::size_t(i)].c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << names[std::size_t(i)];
+  }
 }
 
 TEST_F(AtomicFile, ReplacesOnlyRegularFiles) {
