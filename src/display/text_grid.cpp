@@ -20,6 +20,7 @@ constexpr int kTextAreaLastRow = 24;  // rows 1..24 scroll; row 25 lies outside 
 // across cells; every other glyph has a dark ninth column.
 bool extendsIntoNinthColumn(unsigned code) { return code >= 0xC0 && code <= 0xDF; }
 
+#if defined(__EMSCRIPTEN__)
 // Every glyph row as the 9 pixels of its cell, bit 8 the leftmost, the ninth column filled in; indexed by pixel row
 // first, so that the cells of a run on one pixel row are read from one row of the table. Built on first use, so that
 // a surface written to while other globals are constructed still finds it.
@@ -37,6 +38,35 @@ const std::array<CellGlyphRow, kGlyphRows>& cellGlyphRows() {
   }();
   return rows;
 }
+#else
+// Every glyph row as the 9 pixels of its cell, bit 8 the leftmost, the ninth column filled in, in a word of its own;
+// a code's rows one after another, so that two pixel rows of a cell are read as one pair (CellRowPair). Built on
+// first use, so that a surface written to while other globals are constructed still finds it.
+static_assert(kGlyphRows % 2 == 0 && kCellHeight % 2 == 0 && (kPageHeight - (kTextRows - 1) * kCellHeight) % 2 == 0,
+              "cells are drawn two pixel rows at a time");
+using CellGlyph = std::array<std::uint64_t, kGlyphRows>;
+const std::array<CellGlyph, 256>& cellGlyphs() {
+  static const std::array<CellGlyph, 256> glyphs = [] {
+    std::array<CellGlyph, 256> built{};
+    for (unsigned code = 0; code < 256; ++code) {
+      for (int r = 0; r < kGlyphRows; ++r) {
+        const unsigned glyph = kGlyphTable[code][r];
+        built[code][r] = glyph << 1 | (extendsIntoNinthColumn(code) ? glyph & 1u : 0u);
+      }
+    }
+    return built;
+  }();
+  return glyphs;
+}
+
+// Two pixel rows of a run, each in its lane: every shift and OR that puts a row together from glyphs does both rows.
+using CellRowPair = std::uint64_t __attribute__((vector_size(16)));
+CellRowPair rowPair(const std::uint64_t* rows) {
+  CellRowPair pair;
+  std::memcpy(&pair, rows, sizeof pair);
+  return pair;
+}
+#endif
 
 // Eight bytes of page memory as a word, the first byte in the highest bits, and back.
 std::uint64_t loadBigEndian(const std::uint8_t* in) {
@@ -255,9 +285,11 @@ void TextGrid::writeRun(std::string_view cells, unsigned carry, int rows, std::u
 // The cells' glyphs on each of their pixel rows, the first cell's first pixel at bit `carry` (from the left) of the
 // byte each rowStart points at; the bits before it and after the last cell stay as they were. Eight cells are 72
 // pixels, nine whole bytes, so along a pixel row the run goes eight cells at a time: their rows are put together in
-// a register, behind the pixels of the byte the run starts in (or that the last eight left over), and written as one
-// word and a byte. The last cells are put together the same way and written into the word at their place, where the
-// pixels after them are kept.
+// a register (two pixel rows in one pair), behind the pixels of the byte the run starts in (or that the last eight
+// left over), and written as one word and a byte. The last cells are put together the same way and written into the
+// word at their place, where the pixels after them are kept.
+#if defined(__EMSCRIPTEN__)
+// The web page's module keeps within its size budget with the rows one at a time.
 void TextGrid::drawCells(std::string_view cells, unsigned carry, int rows, std::uint8_t* const* rowStart) {
   const std::uint64_t carryMask = (std::uint64_t{1} << carry) - 1;
   const auto& glyphRows = cellGlyphRows();
@@ -306,6 +338,72 @@ void TextGrid::drawCells(std::string_view cells, unsigned carry, int rows, std::
     }
   }
 }
+#else
+void TextGrid::drawCells(std::string_view cells, unsigned carry, int rows, std::uint8_t* const* rowStart) {
+  const std::uint64_t carryMask = (std::uint64_t{1} << carry) - 1;
+  const auto& glyphs = cellGlyphs();
+  const std::size_t whole = cells.size() / 8 * 8;  // cells in groups of eight
+  const auto rest = static_cast<unsigned>(cells.size() - whole);
+  const unsigned restBits = carry + kCellWidth * rest;  // pixels of the last word, carried ones included
+  const auto* const codes8 = reinterpret_cast<const std::uint8_t*>(cells.data());
+  // The carried pixels of each row are the low bits of `carried`, the leftmost the highest; a run on a byte's edge
+  // has none.
+  std::uint64_t carried[kCellHeight];
+  for (int r = 0; r < rows; ++r) carried[r] = unsigned(rowStart[r][0]) >> (8 - carry);
+  std::size_t at = 0;  // the byte of each row the next eight cells start in
+  for (std::size_t group = 0; group < whole; group += 8, at += 9) {
+    const std::uint64_t* glyph[8];
+    for (int i = 0; i < 8; ++i) glyph[i] = glyphs[codes8[group + static_cast<std::size_t>(i)]].data();
+    for (int r = 0; r < rows; r += 2) {
+      // The eight cells' 72 pixels: the first 64 in `run`, the last 8 in the low byte of the eighth glyph row.
+      const CellRowPair last = rowPair(glyph[7] + r);
+      const CellRowPair run = rowPair(glyph[0] + r) << 55 | rowPair(glyph[1] + r) << 46 | rowPair(glyph[2] + r) << 37 |
+                              rowPair(glyph[3] + r) << 28 | rowPair(glyph[4] + r) << 19 | rowPair(glyph[5] + r) << 10 |
+                              rowPair(glyph[6] + r) << 1 | last >> 8;
+      for (int k = 0; k < 2; ++k) {
+        std::uint8_t* const out = rowStart[r + k] + at;
+        // (Shifted in two steps, so that no shift is by 64 when nothing is carried.)
+        storeBigEndian(out, carried[r + k] << 1 << (63 - carry) | run[k] >> carry);
+        out[8] = static_cast<std::uint8_t>(run[k] << (8 - carry) | (last[k] & 0xFFu) >> carry);
+        carried[r + k] = last[k] & carryMask;
+      }
+    }
+  }
+  if (rest == 0) {
+    // The carried pixels begin the byte after the run, whose other pixels stay as they were.
+    if (carry > 0) {
+      for (int r = 0; r < rows; ++r) {
+        std::uint8_t* const out = rowStart[r] + at;
+        out[0] = static_cast<std::uint8_t>(carried[r] << (8 - carry) | (out[0] & (0xFFu >> carry)));
+      }
+    }
+    return;
+  }
+  const std::uint64_t* glyph[7];
+  for (unsigned i = 0; i < rest; ++i) glyph[i] = glyphs[codes8[whole + i]].data();
+  for (int r = 0; r < rows; r += 2) {
+    CellRowPair runs = {0, 0};  // up to seven cells, 63 pixels
+    for (unsigned i = 0; i < rest; ++i) runs |= rowPair(glyph[i] + r) << (55 - kCellWidth * i);
+    for (int k = 0; k < 2; ++k) {
+      const std::uint64_t run = runs[k];
+      std::uint8_t* const out = rowStart[r + k] + at;
+      const std::uint64_t word = carried[r + k] << 1 << (63 - carry) | run >> carry;
+      if (restBits < 64) {
+        // The word's pixels after the run are written back as they were (they may lie in the next pixel row of the
+        // bank, never beyond the page).
+        const std::uint64_t kept = ~std::uint64_t{0} >> restBits;
+        storeBigEndian(out, (word & ~kept) | (loadBigEndian(out) & kept));
+      } else {
+        storeBigEndian(out, word);
+        if (restBits > 64) {
+          const unsigned kept = 0xFFu >> (restBits - 64);
+          out[8] = static_cast<std::uint8_t>((static_cast<unsigned>(run << (8 - carry)) & ~kept) | (out[8] & kept));
+        }
+      }
+    }
+  }
+}
+#endif
 
 void TextGrid::lineEnd() {
   TextCursor& at = cursor();
