@@ -253,6 +253,8 @@ struct ReportWorker {
   PlotFileFinder finder;
   LoadScratch load;
   std::ostringstream rowsText;
+  std::vector<CutRow> rows;
+  TextRow textRow;
 };
 
 // What one named file gave: its rows as they are written, or why it gave none.
@@ -260,7 +262,7 @@ struct FileOutcome {
   LoadResult load;
   std::string notFoundName;  // the name the old rule makes of the reply, for the complaint
   bool outOfMemory = false;
-  std::vector<TextRow> textRows;         // the text table's rows
+  std::string textRows;                  // the text table's rows, encoded (TextTable::encode)
   std::unique_ptr<TextTable> sweepRows;  // or, for a sweep's rows made one set at a time, their compact table
   std::string rowsText;                  // the csv rows or the json objects; json: each object after "]},\n"
   // Or, for a large file, the rows themselves and the records their header lines are in, written from there.
@@ -274,8 +276,10 @@ struct FileOutcome {
 void keepRows(const std::vector<CutRow>& rows, ReportFormat format, const ReportFigureOptions& options,
               ReportWorker& worker, FileOutcome& outcome) {
   if (format == ReportFormat::text) {
-    outcome.textRows.reserve(rows.size());
-    for (const CutRow& row : rows) outcome.textRows.push_back(textRowOf(row, options));
+    for (const CutRow& row : rows) {
+      textRowOf(row, options, worker.textRow);
+      TextTable::encode(worker.textRow, outcome.textRows);
+    }
     return;
   }
   std::ostringstream& text = worker.rowsText;
@@ -414,7 +418,8 @@ void readReportFile(ReportWorker& worker, PlotFileFinder::Result found, const st
                     const NecCutOptions& necCuts, const ReportFigureOptions& figures, bool keepRecords,
                     FileOutcome& outcome) {
   keepRecords = keepRecords && format != ReportFormat::text;
-  std::vector<CutRow> rows;
+  std::vector<CutRow>& rows = worker.rows;  // its memory used again, file after file
+  rows.clear();
   // nec2c output gives the rows of every frequency it holds; anything else is loaded as the viewer loads it.
   if (found.file.isOpen() && found.converted) {
     outcome.load.fileName = found.file.fileName();
@@ -511,8 +516,17 @@ std::size_t reportBatch(const std::vector<std::string>& files, std::size_t start
                         const NecCutOptions& necCuts, const ReportFigureOptions& figures, WorkerPool& pool,
                         std::vector<ReportWorker>& workers, std::vector<FileOutcome>& outcomes) {
   const std::size_t names = std::min(files.size() - start, kBatchNames);
-  outcomes.clear();
-  outcomes.resize(names);
+  // Each slot's encoded rows keep their memory from batch to batch (up to a few kilobytes), so that a plot file's
+  // rows cost no allocation.
+  constexpr std::size_t kKeptRowBytes = 4096;
+  if (outcomes.size() < names) outcomes.resize(names);
+  for (std::size_t i = 0; i < names; ++i) {
+    std::string rows = std::move(outcomes[i].textRows);
+    if (rows.capacity() > kKeptRowBytes) rows = std::string();
+    rows.clear();
+    outcomes[i] = FileOutcome{};
+    outcomes[i].textRows = std::move(rows);
+  }
   std::atomic<std::size_t> next{start};
   std::atomic<std::size_t> end{start + names};
   std::atomic<off_t> bytes{0};
@@ -597,8 +611,7 @@ int runReport(const std::vector<std::string>& files, ReportFormat format, std::o
       if (outcome.outOfMemory || outcome.load.outcome != LoadOutcome::loaded) continue;
       switch (format) {
         case ReportFormat::text:
-          for (const TextRow& row : outcome.textRows) table->add(row);
-          outcome.textRows = {};
+          table->addEncoded(outcome.textRows);
           // A sweep's rows are the table itself when they come first (a report of one output): not copied.
           if (outcome.sweepRows && table->empty()) {
             table = std::move(outcome.sweepRows);

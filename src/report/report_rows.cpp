@@ -202,10 +202,16 @@ std::vector<TextColumn> textColumns(const ReportFigureOptions& options) {
 // The cells are appended to the row's text one by one, the figures written straight into it: a report of many
 // files makes this row for every cut.
 TextRow textRowOf(const CutRow& row, const ReportFigureOptions& options) {
+  TextRow text;
+  textRowOf(row, options, text);
+  return text;
+}
+
+void textRowOf(const CutRow& row, const ReportFigureOptions& options, TextRow& text) {
   const CutFigures& f = row.figures;
   const SampledFigures& s = row.sampled;
-  TextRow text;
   std::string& cells = text.cells;
+  cells.clear();
   cells.reserve(row.fileName.size() + 128);
   std::size_t c = 0;
   const auto ended = [&] { text.ends[c++] = std::uint32_t(cells.size()); };
@@ -263,7 +269,6 @@ TextRow textRowOf(const CutRow& row, const ReportFigureOptions& options) {
   for (std::size_t a = 0; a < options.atElevationDeg.size(); ++a)
     optional(a < row.atAngles.size() ? row.atAngles[a] : std::nullopt, "-");
   text.count = std::uint8_t(c);
-  return text;
 }
 
 // Every numeric column holds a number or nothing, so that a spreadsheet reads it as numbers; the words go into

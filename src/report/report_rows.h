@@ -49,6 +49,8 @@ struct TextColumn {
 // The columns of the text table, in the order of textRowOf's cells (the frequency second).
 std::vector<TextColumn> textColumns(const ReportFigureOptions& options);
 TextRow textRowOf(const CutRow& row, const ReportFigureOptions& options);
+// The same into text, whose memory is used again.
+void textRowOf(const CutRow& row, const ReportFigureOptions& options, TextRow& text);
 
 void writeCsvHeader(const ReportFigureOptions& options, std::ostream& out);
 void writeCsvRows(const std::vector<CutRow>& rows, const ReportFigureOptions& options, std::ostream& out);

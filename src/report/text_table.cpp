@@ -97,11 +97,7 @@ bool TextTable::addAll(TextTable& other) {
   return true;
 }
 
-void TextTable::addCells(const std::string_view* cells, std::size_t count) {
-  // A cell of a row is far shorter than 255 bytes, but a title or a name may be long: such a row keeps a length of
-  // 255 followed by the length in four bytes.
-  std::size_t bytes = 1;
-  for (std::size_t c = 0; c < count; ++c) bytes += (cells[c].size() < 255 ? 1 : 5) + cells[c].size();
+char* TextTable::roomFor(std::size_t bytes) {
   if (blocks_.empty() || used_ + bytes > blocks_.back().capacity) {
     if (!blocks_.empty()) closeBlock();
     Block block;
@@ -111,7 +107,61 @@ void TextTable::addCells(const std::string_view* cells, std::size_t count) {
     blocks_.push_back(std::move(block));
     used_ = 0;
   }
-  char* const start = blocks_.back().bytes.get() + used_;
+  return blocks_.back().bytes.get() + used_;
+}
+
+void TextTable::encode(const TextRow& row, std::string& bytes) {
+  bytes += static_cast<char>(row.count);
+  for (std::size_t c = 0; c < row.count; ++c) {
+    const std::uint32_t length = std::uint32_t(row.cell(c).size());
+    if (length < 255) {
+      bytes += static_cast<char>(length);
+    } else {
+      bytes += static_cast<char>(255);
+      bytes.append(reinterpret_cast<const char*>(&length), 4);
+    }
+  }
+  bytes.append(row.cells, 0, row.count == 0 ? 0 : row.ends[row.count - 1]);
+}
+
+void TextTable::addEncoded(std::string_view bytes) {
+  std::array<std::uint32_t, kTextCells> lengths{};
+  while (!bytes.empty()) {
+    const char* p = bytes.data();
+    const std::size_t count = static_cast<unsigned char>(*p++);
+    std::size_t cellBytes = 0;
+    for (std::size_t c = 0; c < count; ++c) {
+      lengths[c] = static_cast<unsigned char>(*p++);
+      if (lengths[c] == 255) {
+        std::memcpy(&lengths[c], p, 4);
+        p += 4;
+      }
+      cellBytes += lengths[c];
+    }
+    const std::size_t rowBytes = std::size_t(p - bytes.data()) + cellBytes;
+    std::memcpy(roomFor(rowBytes), bytes.data(), rowBytes);
+    if (widths_.size() < count) {
+      widths_.resize(count, 0);
+      valued_.resize(count, false);
+    }
+    for (std::size_t c = 0; c < count; ++c) {
+      widths_[c] = std::max<std::size_t>(widths_[c], lengths[c]);
+      if (lengths[c] != 1 || *p != '-') valued_[c] = true;
+      p += lengths[c];
+    }
+    rows_.push_back(std::uint32_t(used_));
+    used_ += rowBytes;
+    blocks_.back().size = used_;
+    bytes.remove_prefix(rowBytes);
+  }
+}
+
+void TextTable::addCells(const std::string_view* cells, std::size_t count) {
+  // A cell of a row is far shorter than 255 bytes, but a title or a name may be long: such a row keeps a length of
+  // 255 followed by the length in four bytes.
+  std::size_t bytes = 1;
+  for (std::size_t c = 0; c < count; ++c) bytes += (cells[c].size() < 255 ? 1 : 5) + cells[c].size();
+  char* const start = roomFor(bytes);
   char* p = start;
   *p++ = static_cast<char>(count);
   for (std::size_t c = 0; c < count; ++c) {

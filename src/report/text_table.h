@@ -44,6 +44,11 @@ class TextTable {
   ~TextTable();
 
   void add(const TextRow& row);
+  // A row as add keeps it, appended to bytes: a worker encodes its rows, and the table takes them as they are
+  // (addEncoded: any number of encoded rows one after the other), so that the thread that keeps the table does
+  // little for each.
+  static void encode(const TextRow& row, std::string& bytes);
+  void addEncoded(std::string_view bytes);
   // Every row of another table after these; false when its temporary file could not be read (errno says why).
   bool addAll(TextTable& other);
   std::size_t size() const { return rows_.size(); }
@@ -70,6 +75,7 @@ class TextTable {
   };
   void closeBlock();
   void addCells(const std::string_view* cells, std::size_t count);
+  char* roomFor(std::size_t bytes);  // where a row of so many bytes goes (the block's used bytes not yet counted)
   std::size_t blockOf(std::size_t row) const;
   const char* blockBytes(std::size_t block) const;
 

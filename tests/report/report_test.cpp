@@ -218,36 +218,51 @@ TEST_F(ReportFiles, TextIsAlignedColumns) {
 }
 
 // The text table keeps its rows as their cells' bytes: a cell of any length comes back whole, and each column knows
-// its widest cell and whether any row holds a value in it, over rows of any count of blocks.
+// its widest cell and whether any row holds a value in it, over rows of any count of blocks; rows added one at a time
+// and rows a worker encoded, a few at a time, make the same table.
 TEST(ReportTextTable, KeepsEveryCellWholeAndKnowsEachColumnsWidth) {
-  auto rowOf = [](const std::vector<std::string>& cells) {
-    TextRow row;
-    row.count = std::uint8_t(cells.size());
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      row.cells += cells[c];
-      row.ends[c] = std::uint32_t(row.cells.size());
-    }
-    return row;
-  };
-  const std::string longName = std::string(300, 'n') + ".plt";
-  TextTable table;
-  table.add(rowOf({"a.plt", "-", "", "1.50"}));
-  table.add(rowOf({longName, "-", "x", "-"}));
-  for (int i = 0; i < 100000; ++i) table.add(rowOf({"b" + std::to_string(i), "-", "", std::string(40, 'v')}));
-  ASSERT_EQ(table.size(), 100002u);
-  std::array<std::string_view, kTextCells> cells{};
-  EXPECT_EQ(table.cells(1, cells), 4u);
-  EXPECT_EQ(cells[0], longName);
-  EXPECT_EQ(cells[2], "x");
-  EXPECT_EQ(cells[3], "-");
-  EXPECT_EQ(cells[4], "");
-  table.cells(100001, cells);
-  EXPECT_EQ(cells[0], "b99999");
-  EXPECT_EQ(cells[3], std::string(40, 'v'));
-  EXPECT_EQ(table.width(0), longName.size());
-  EXPECT_EQ(table.width(3), 40u);
-  EXPECT_FALSE(table.hasValue(1));
-  EXPECT_TRUE(table.hasValue(2));
+  for (const bool encoded : {false, true}) {
+    SCOPED_TRACE(encoded ? "encoded" : "added");
+    auto rowOf = [](const std::vector<std::string>& cells) {
+      TextRow row;
+      row.count = std::uint8_t(cells.size());
+      for (std::size_t c = 0; c < cells.size(); ++c) {
+        row.cells += cells[c];
+        row.ends[c] = std::uint32_t(row.cells.size());
+      }
+      return row;
+    };
+    const std::string longName = std::string(300, 'n') + ".plt";
+    TextTable table;
+    std::string waiting;  // encoded rows not yet handed over: one, two or three at a time
+    auto add = [&](const TextRow& row) {
+      if (!encoded) return table.add(row);
+      TextTable::encode(row, waiting);
+      if (waiting.size() % 3 == 0 || row.cells.size() > 300) {
+        table.addEncoded(waiting);
+        waiting.clear();
+      }
+    };
+    add(rowOf({"a.plt", "-", "", "1.50"}));
+    add(rowOf({longName, "-", "x", "-"}));
+    for (int i = 0; i < 100000; ++i) add(rowOf({"b" + std::to_string(i), "-", "", std::string(40, 'v')}));
+    table.addEncoded(waiting);
+    ASSERT_EQ(table.size(), 100002u);
+    std::array<std::string_view, kTextCells> cells{};
+    EXPECT_EQ(table.cells(1, cells), 4u);
+    EXPECT_EQ(cells[0], longName);
+    EXPECT_EQ(cells[2], "x");
+    EXPECT_EQ(cells[3], "-");
+    EXPECT_EQ(cells[4], "");
+    table.cells(100001, cells);
+    EXPECT_EQ(cells[0], "b99999");
+    EXPECT_EQ(cells[3], std::string(40, 'v'));
+    EXPECT_EQ(table.width(0), longName.size());
+    EXPECT_EQ(table.width(3), 40u);
+    EXPECT_FALSE(table.hasValue(1));
+    EXPECT_TRUE(table.hasValue(2));
+    EXPECT_FALSE(table.hasValue(5));
+  }
 }
 
 // Past its first blocks the table waits in a temporary file and is read back a slice of rows at a time: every row
