@@ -191,8 +191,8 @@ void splitFields(std::string_view line, std::string_view separators, std::vector
 
 std::string upperCase(std::string_view text) {
   std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  // Without a branch, so that the compiler does many bytes at a time: the recogniser upper-cases 4 KB of each file.
+  for (char& c : result) c = char(c - (static_cast<unsigned char>(c - 'a') < 26 ? 'a' - 'A' : 0));
   return result;
 }
 
