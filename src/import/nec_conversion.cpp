@@ -105,8 +105,9 @@ std::optional<std::vector<NecGain>> cutGains(const NecPatternSet& set, Direction
                                              int last = kCutPoints) {
   std::vector<NecGain> gains;
   gains.reserve(std::size_t(last - first + 1));
+  std::size_t hint = 0;
   for (int i = first; i <= last; ++i) {
-    const std::optional<NecGain> found = set.totalGain.find(directionOf(i));
+    const std::optional<NecGain> found = set.totalGain.find(directionOf(i), hint);
     if (!found) return std::nullopt;
     gains.push_back(*found);
   }
@@ -115,8 +116,9 @@ std::optional<std::vector<NecGain>> cutGains(const NecPatternSet& set, Direction
 
 template <typename DirectionOf>
 bool holdsCut(const NecPatternSet& set, DirectionOf directionOf) {
+  std::size_t hint = 0;
   for (int i = 1; i <= kCutPoints; ++i)
-    if (!set.totalGain.find(directionOf(i))) return false;
+    if (!set.totalGain.find(directionOf(i), hint)) return false;
   return true;
 }
 

@@ -301,6 +301,14 @@ std::optional<NecGain> NecGainTable::find(NecDirection direction) const {
   return gainAt(at.at_);
 }
 
+std::optional<NecGain> NecGainTable::find(NecDirection direction, std::size_t& hint) const {
+  if (hint < rows_.size() && rows_[hint].direction == direction) return gainAt(hint++);
+  const Iterator at = lowerBound(direction);
+  if (at == end() || rows_[at.at_].direction != direction) return std::nullopt;
+  hint = at.at_ + 1;
+  return gainAt(at.at_);
+}
+
 std::string_view NecGainTable::at(NecDirection direction) const {
   const std::optional<NecGain> gain = find(direction);
   if (!gain) throw std::out_of_range("NecGainTable::at: a direction the table does not hold");

@@ -88,6 +88,9 @@ class NecGainTable {
   Iterator end() const { return {this, rows_.size()}; }
   // Of a closed table (every set a reader hands out is).
   std::optional<NecGain> find(NecDirection direction) const;
+  // The same, looking first at the row hint (and leaving hint after the row found): the directions of a cut mostly
+  // follow one another in the table.
+  std::optional<NecGain> find(NecDirection direction, std::size_t& hint) const;
   Iterator lowerBound(NecDirection direction) const;  // the first direction not before it
   std::string_view at(NecDirection direction) const;  // throws std::out_of_range for a direction not held
   bool operator==(const NecGainTable& other) const;   // the same directions with the same texts
