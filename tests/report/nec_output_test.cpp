@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "import/nec_fields.h"
@@ -132,6 +134,39 @@ TEST(ParseNecOutput, PiecesCutAnywhereReadAsTheWhole) {
   EXPECT_EQ(kept.setsSeen, 2u);
   ASSERT_EQ(kept.sets.size(), 1u);
   EXPECT_EQ(kept.sets[0].totalGain, whole.sets[1].totalGain);
+}
+
+// A set's table is in the order of the directions whatever the order of the rows, holds each direction once with the
+// gain of its first row (a later name of the same direction does not replace it), and is found at every direction
+// it holds, looked up in any order.
+TEST(ParseNecOutput, ASetsTableHoldsEachDirectionOnceInOrderWithItsFirstGain) {
+  // theta -90 at phi 0 and theta 90 at phi 180 name one direction; the elevation card's rows run down from the
+  // zenith, against the order of the table.
+  const NecOutput output = parseNecOutput(necText("FREE SPACE", {{{90.0, 4.0, 1.0},
+                                                                  {90.0, 0.0, 2.0},
+                                                                  {-90.0, 0.0, 3.0},
+                                                                  {90.0, 180.0, 4.0},
+                                                                  {90.0, 2.0, 5.0},
+                                                                  {0.0, 0.0, 6.0},
+                                                                  {0.0, 90.0, 7.0}}}));
+  ASSERT_EQ(output.sets.size(), 1u);
+  const NecGainTable& table = output.sets[0].totalGain;
+  const std::vector<std::pair<NecDirection, std::string>> expected = {
+      {{0, 0}, "6.00"}, {{9000, 0}, "2.00"}, {{9000, 200}, "5.00"}, {{9000, 400}, "1.00"}, {{9000, 18000}, "3.00"}};
+  std::vector<std::pair<NecDirection, std::string>> held;
+  for (const NecGain& gain : table) held.emplace_back(gain.direction, std::string(gain.text));
+  EXPECT_EQ(held, expected);
+  std::size_t hint = 0;
+  for (auto e = expected.rbegin(); e != expected.rend(); ++e) {
+    EXPECT_EQ(table.at(e->first), e->second);
+    const std::optional<NecGain> found = table.find(e->first, hint);
+    ASSERT_TRUE(found) << e->second;
+    EXPECT_EQ(found->text, e->second);
+    EXPECT_EQ(found->dbi, std::stof(e->second));
+  }
+  EXPECT_FALSE(table.find({9000, 600}));
+  EXPECT_FALSE(table.find({9000, 600}, hint));
+  EXPECT_THROW(table.at({4500, 0}), std::out_of_range);
 }
 
 TEST(ParseNecOutput, TextThatIsNoNecOutputHasNoSets) {
