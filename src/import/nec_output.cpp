@@ -316,8 +316,12 @@ std::string_view NecGainTable::at(NecDirection direction) const {
 }
 
 bool NecGainTable::operator==(const NecGainTable& other) const {
-  return std::equal(begin(), end(), other.begin(), other.end(),
-                    [](const NecGain& a, const NecGain& b) { return a.direction == b.direction && a.text == b.text; });
+  if (size() != other.size()) return false;
+  for (std::size_t i = 0; i < size(); ++i) {
+    const NecGain a = gainAt(i), b = other.gainAt(i);
+    if (a.direction != b.direction || a.text != b.text) return false;
+  }
+  return true;
 }
 
 void NecGainTable::add(NecDirection direction, std::string_view text, float dbi, double dbiWide) {

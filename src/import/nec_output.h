@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,13 +54,9 @@ struct NecGain {
 // puts the rows in order once, as the set closes; a look-up is a binary search.
 class NecGainTable {
  public:
+  // For range-for: it gives each row by value (its text a view into the table).
   class Iterator {
    public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = NecGain;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = NecGain;
     Iterator() = default;
     NecGain operator*() const { return table_->gainAt(at_); }
     Iterator& operator++() {
