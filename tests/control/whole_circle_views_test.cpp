@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "control/bearing_cursor.h"
 #include "control/command_loop.h"
@@ -56,6 +58,19 @@ std::vector<float> dipoleGains() {
 }
 
 int fold(int bearing) { return bearing > 180 ? 360 - bearing : bearing; }
+
+// Page 0 of a viewer started afresh on fileName (any format the viewer opens) after keys: what a file read again
+// must be drawn as.
+PageBytes pageOfAFreshStart(const std::string& fileName, const std::vector<std::string>& keys) {
+  StringConsole console;
+  NullDriver driver;
+  Viewer fresh{console};
+  fresh.surface.attachDriver(&driver);
+  fresh.finder.convertedInput = patternConvertedInput({}, {});
+  startToFirstPlot(fresh, fileName);
+  for (const std::string& key : keys) dispatchKey(fresh, key);
+  return fresh.surface.page(0);
+}
 
 std::uint64_t digest(const PageBytes& page) {
   std::uint64_t h = 1469598103934665603ull;
@@ -283,14 +298,7 @@ TEST_F(WholeCircleViews, AFileReadAgainIsDrawnFromItsNewCircle) {
   ASSERT_TRUE(reloadChangedFiles(v));
   EXPECT_NE(v.surface.page(0), before);
 
-  StringConsole otherConsole;
-  NullDriver otherDriver;
-  Viewer fresh{otherConsole};
-  fresh.surface.attachDriver(&otherDriver);
-  fresh.finder.convertedInput = patternConvertedInput({}, {});
-  startToFirstPlot(fresh, measured);
-  dispatchKey(fresh, "P");
-  EXPECT_EQ(fresh.surface.page(0), v.surface.page(0));
+  EXPECT_EQ(pageOfAFreshStart(measured, {"P"}), v.surface.page(0));
 }
 
 }  // namespace
@@ -426,15 +434,7 @@ TEST_F(ElevationCircleViews, AFileReadAgainIsDrawnFromItsNewCircle) {
   ASSERT_TRUE(reloadChangedFiles(v));
   EXPECT_NE(v.surface.page(0), before);
 
-  StringConsole otherConsole;
-  NullDriver otherDriver;
-  Viewer fresh{otherConsole};
-  fresh.surface.attachDriver(&otherDriver);
-  fresh.finder.convertedInput = patternConvertedInput({}, {});
-  startToFirstPlot(fresh, file);
-  dispatchKey(fresh, "\r");
-  dispatchKey(fresh, "P");
-  EXPECT_EQ(fresh.surface.page(0), v.surface.page(0));
+  EXPECT_EQ(pageOfAFreshStart(file, {"\r", "P"}), v.surface.page(0));
 }
 
 }  // namespace
