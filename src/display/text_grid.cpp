@@ -47,7 +47,7 @@ static_assert(kGlyphRows % 2 == 0 && kCellHeight % 2 == 0 && (kPageHeight - (kTe
 using CellGlyph = std::array<std::uint64_t, kGlyphRows>;
 const std::array<CellGlyph, 256>& cellGlyphs() {
   static const std::array<CellGlyph, 256> glyphs = [] {
-    std::array<CellGlyph, 256> built{};
+    std::array<CellGlyph, 256> built;  // every word is written below: no 28 KB cleared first
     for (unsigned code = 0; code < 256; ++code) {
       for (int r = 0; r < kGlyphRows; ++r) {
         const unsigned glyph = kGlyphTable[code][r];
