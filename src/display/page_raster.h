@@ -127,6 +127,9 @@ struct PointMap {
 struct LitByte {
   std::uint16_t offset;  // 0..kPageBytes - 1, in the adapter's layout
   std::uint8_t bits;
+#if !defined(__EMSCRIPTEN__)
+  std::uint8_t spare = 0;  // so that lightPixels reads a LitByte as one word, every byte of it defined
+#endif
 };
 
 // The viewport and the world window in force: everything that decides which pixel a world point lights.

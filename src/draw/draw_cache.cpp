@@ -103,8 +103,12 @@ bool isBlank(const PageBytes& page, const std::array<ByteRange, 4>& ranges) {
 // The scratch list is taken from the heap at its first use, uninitialised: as a thread-local array it was 128 KB of
 // thread storage that the C library zeroes at every start and in every thread (the report's workers too).
 void collectLitBytes(const PageBytes& page, const std::array<ByteRange, 4>& ranges, std::vector<LitByte>& pixels) {
-  static thread_local std::unique_ptr<LitByte[]> scratch;
-  if (!scratch) scratch.reset(new LitByte[kPageBytes]);
+  // Raw storage, not new LitByte[]: that would write every LitByte's spare byte first.
+  struct GiveBack {
+    void operator()(LitByte* list) const { ::operator delete(list); }
+  };
+  static thread_local std::unique_ptr<LitByte[], GiveBack> scratch;
+  if (!scratch) scratch.reset(static_cast<LitByte*>(::operator new(sizeof(LitByte) * kPageBytes)));
   static_assert(kPageBytes % kBlockBytes == 0);
   LitByte* out = scratch.get();
   for (const ByteRange& r : ranges) {
