@@ -242,13 +242,16 @@ WriteResult writeUnnamed(const std::string& path, std::string_view contents, boo
   return WriteResult::written;
 }
 
-// Gives the unnamed file fd the name path (a link through /proc, which needs no privilege, where linkat's
-// AT_EMPTY_PATH does); exists where path appeared meanwhile and is not to be replaced. To replace what appeared,
-// the file is linked to a temporary name beside it and swapped in as any named file is.
+// Gives the unnamed file fd the name path: linked by its descriptor (AT_EMPTY_PATH), where the run has the right to
+// (CAP_DAC_READ_SEARCH), which saves the look-up of a /proc name; else through /proc, which needs none. Exists where
+// path appeared meanwhile and is not to be replaced. To replace what appeared, the file is linked to a temporary name
+// beside it and swapped in as any named file is.
 WriteResult linkUnnamed(int fd, const std::string& path, bool replace, std::string& error) {
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-  if (::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return WriteResult::written;
+  if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return WriteResult::written;
+  if ((errno == ENOENT || errno == EPERM) && ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    return WriteResult::written;
   if (errno != EEXIST) {
     error = systemError(path);
     return WriteResult::failed;
@@ -310,6 +313,15 @@ WriteResult AtomicFileBatch::add(const std::string& path, std::string_view conte
   const WriteResult written = writeTemporary(path, contents, replace, Flush::none, file.temporary, error, true);
   if (written == WriteResult::written) pending_.push_back(std::move(file));
   return written;
+}
+
+void AtomicFileBatch::makeRoomAhead(std::size_t files) const {
+  const int any = ::open("/", O_PATH | O_CLOEXEC);
+  if (any < 0) return;
+  const int last =
+      ::fcntl(any, F_DUPFD_CLOEXEC, int(std::min<std::size_t>(std::min(files, unnamedRoom_) + any, INT_MAX)));
+  if (last >= 0) ::close(last);
+  ::close(any);
 }
 
 void AtomicFileBatch::commit(const CommitReport& report) {

@@ -52,6 +52,10 @@ class AtomicFileBatch {
   // Each file added and waiting, in the order added, with its result: written, or why not.
   using CommitReport = std::function<void(const std::string& path, WriteResult result, const std::string& error)>;
   void commit(const CommitReport& report);
+  // Grows the process's table of open files, before a second thread starts, to hold up to files unnamed files more
+  // (as many as may be held): a table that grows while two threads share it waits for every processor to pass a
+  // quiescent state (synchronize_rcu), some milliseconds each time it doubles.
+  void makeRoomAhead(std::size_t files) const;
 
  private:
   struct Pending {

@@ -14,11 +14,15 @@
 
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "base/atomic_file.h"
@@ -163,6 +167,123 @@ NecKeepSet keepEachFrequency() {
   };
 }
 
+// The files of a sweep, made on a thread of their own while the output is read on: making 2,000 files is as much
+// work as reading their output, and the run has two processors. Each frequency's first set is converted alone as it
+// closes (as the report's stream does), tried in the viewer's reader and added to a batch of its own, unnamed until
+// the commit. Its text is kept, so that the whole road's conversion of the same frequency can vouch for it: where
+// any frequency's file would differ (or the stream cannot stand), the batch goes, and nothing of it with it.
+class SweepFileMaker {
+ public:
+  struct Made {
+    double mhz = 0;
+    bool converted = false;
+    bool added = false;
+    std::string target;
+    std::string text;  // the plot text written
+    std::string said;  // why the file was not added
+  };
+
+  SweepFileMaker(const std::string& input, const struct stat& source, const std::string& base,
+                 const NecCutOptions& cuts, bool force)
+      : input_(input), source_(source), base_(base), cuts_(cuts), force_(force), maker_([this] { make(); }) {}
+  ~SweepFileMaker() { end(); }
+  SweepFileMaker(const SweepFileMaker&) = delete;
+  SweepFileMaker& operator=(const SweepFileMaker&) = delete;
+
+  // The parser's closed sets: the first of each frequency (the stated ones) goes to the making thread.
+  void closed(const NecOutput& soFar, const NecPatternSet& set) {
+    if (!set.frequencyMHz || soFar.frequencies.size() == handed_) return;
+    handed_ = soFar.frequencies.size();
+    NecOutput& one = reading_.emplace_back();
+    one.firstComment = soFar.firstComment;
+    one.setsSeen = 1;
+    one.frequencies = {*set.frequencyMHz};
+    one.sets.push_back(set);
+    if (reading_.size() == kBatch) handOver();
+  }
+  // After the last set: every file made (or the making given up); then made() and batch() are the caller's.
+  void end() {
+    if (!maker_.joinable()) return;
+    handOver();
+    {
+      const std::lock_guard<std::mutex> held(lock_);
+      ended_ = true;
+    }
+    changed_.notify_all();
+    maker_.join();
+  }
+  std::size_t handed() const { return handed_; }
+  bool stands() const { return stands_; }
+  std::vector<Made>& made() { return made_; }
+  AtomicFileBatch& batch() { return batch_; }
+
+ private:
+  static constexpr std::size_t kBatch = 16;  // a thread woken for each set would cost more than its file
+  static constexpr std::size_t kFilesAhead = 4096;
+
+  void handOver() {
+    if (reading_.empty()) return;
+    {
+      const std::lock_guard<std::mutex> held(lock_);
+      for (NecOutput& one : reading_) waiting_.push_back(std::move(one));
+    }
+    reading_.clear();
+    changed_.notify_all();
+  }
+
+  void make() {
+    std::vector<NecOutput> taken;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> held(lock_);
+        changed_.wait(held, [&] { return !waiting_.empty() || ended_; });
+        if (waiting_.empty()) return;
+        taken.swap(waiting_);
+      }
+      try {
+        for (NecOutput& one : taken) {
+          if (!stands_) break;
+          Made& file = made_.emplace_back();
+          file.mhz = one.frequencies.front();
+          NecCutOptions at = cuts_;
+          at.frequencyMHz = file.mhz;
+          NecConversion conversion = convertNecOutput(one, at);
+          file.converted = conversion.converted;
+          if (!file.converted) continue;
+          file.target = base_ + "_" + frequencyNameText(file.mhz) + ".plt";
+          file.text = std::move(conversion.plotText);
+          std::ostringstream said;
+          std::ostringstream unused;  // a file is only said to be written at the commit
+          file.added = addToBatch(input_, source_, file.target, file.text, force_, batch_, unused, said);
+          file.said = said.str();
+        }
+      } catch (const std::bad_alloc&) {
+        stands_ = false;  // the whole road makes the files again, and says so where it cannot either
+      }
+      taken.clear();
+    }
+  }
+
+  const std::string& input_;
+  const struct stat& source_;
+  const std::string& base_;
+  const NecCutOptions& cuts_;
+  const bool force_;
+  AtomicFileBatch batch_;  // made before the thread: its files' signals are held off there as well
+  const bool roomMade_ = (batch_.makeRoomAhead(kFilesAhead), true);
+  std::size_t handed_ = 0;
+  std::vector<NecOutput> reading_;  // the reading thread's, until it goes over
+  // Shared, under the lock.
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<NecOutput> waiting_;
+  bool ended_ = false;
+  // The making thread's, until it is joined.
+  std::vector<Made> made_;
+  bool stands_ = true;
+  std::thread maker_;
+};
+
 // The file of another format than nec2c's, read whole (those formats are small: no more than a plot file may be).
 constexpr std::size_t kLargestPatternFile = std::size_t(256) << 20;
 enum class PatternRead { nec, read, cannotOpen, cannotRead, tooLarge };
@@ -274,6 +395,50 @@ int convertOtherFormat(const FromNecOptions& options, const std::string& content
   return status;
 }
 
+// The files made while the output was read, held against the whole road's conversion of every frequency (made
+// here while the making thread is still at work): where each is the same (converted alike, the same text), what
+// the frequencies have to say goes out in their order and the batch is committed (the status returned); else
+// nothing is said or written (nullopt).
+std::optional<int> commitMadeFiles(const NecOutput& output, const NecCutOptions& cuts, const std::string& shownName,
+                                   SweepFileMaker& maker, std::ostream& out, std::ostream& err) {
+  struct Whole {
+    double mhz = 0;
+    bool converted = false;
+    std::string text;  // the plot text; without a conversion, what is said of it
+    std::string said;  // the notes
+  };
+  std::vector<Whole> whole;
+  whole.reserve(output.frequencies.size());
+  convertEachFrequency(output, cuts, [&](double mhz, const NecConversion& conversion) {
+    Whole& one = whole.emplace_back();
+    one.mhz = mhz;
+    one.converted = conversion.converted;
+    const std::string at = shownName + " at " + frequencyText(mhz) + ": ";
+    for (const NecNote& note : conversion.notes) one.said += at + terminalText(note.text) + '\n';
+    one.text = conversion.converted ? conversion.plotText : at + terminalText(conversion.error) + "; nothing written\n";
+  });
+  maker.end();
+  const std::vector<SweepFileMaker::Made>& made = maker.made();
+  if (!maker.stands() || maker.handed() != output.frequencies.size() || made.size() != whole.size())
+    return std::nullopt;
+  std::string said;
+  int status = 0;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    const Whole& one = whole[i];
+    const SweepFileMaker::Made& file = made[i];
+    if (file.mhz != one.mhz || file.converted != one.converted || (one.converted && file.text != one.text))
+      return std::nullopt;
+    said += one.said;
+    said += one.converted ? file.said : one.text;
+    if (!file.added) status = 1;
+  }
+  err << said;
+  maker.batch().commit([&](const std::string& target, WriteResult result, const std::string& error) {
+    if (!sayWritten(result, target, error, out, err)) status = 1;
+  });
+  return status;
+}
+
 int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostream& err) {
   if (options.anyFormat) {
     std::string contents;
@@ -300,7 +465,16 @@ int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostre
                          true);
   std::string head;
   struct stat source {};
-  switch (readNecOutput(name, parser, head, source)) {
+  std::string base = options.output.empty() ? plotFileNameOf(name) : options.output;
+  if (hasPlotExtension(base)) base.resize(base.size() - 4);
+  std::optional<SweepFileMaker> maker;
+  if (options.allFrequencies && options.output != "-") {
+    maker.emplace(name, source, base, options.cuts, options.force);
+    parser.onSetClosed([&](const NecOutput& soFar, NecPatternSet& set) { maker->closed(soFar, set); });
+  }
+  const ReadOutcome read = readNecOutput(name, parser, head, source);
+  const NecOutput output = read == ReadOutcome::read ? parser.finish() : NecOutput{};  // the last set closes here
+  switch (read) {
     case ReadOutcome::read:
       break;
     case ReadOutcome::cannotOpen:
@@ -315,7 +489,6 @@ int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostre
         << terminalText(necOutputNameFor(name)) << " first\n";
     return 1;
   }
-  const NecOutput output = parser.finish();
   if (const std::optional<std::string> stopped = necStoppedEarly(output, head)) {
     err << shownName << ": " << terminalText(*stopped) << '\n';
     return 1;
@@ -326,9 +499,12 @@ int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostre
       err << "--all-frequencies writes one file per frequency, not standard output; nothing written\n";
       return 1;
     }
-    std::string base = options.output.empty() ? plotFileNameOf(name) : options.output;
-    if (hasPlotExtension(base)) base.resize(base.size() - 4);
     const std::vector<double>& frequencies = output.frequencies;
+    if (maker && output.error.empty() && !frequencies.empty()) {
+      if (const std::optional<int> status = commitMadeFiles(output, options.cuts, shownName, *maker, out, err))
+        return *status;
+    }
+    maker.reset();  // the files made while reading, if any, go: the whole road makes them again
     int status = frequencies.empty() ? 1 : 0;
     if (frequencies.empty()) {
       const NecConversion conversion = convertNecOutput(output, options.cuts);

@@ -2,11 +2,15 @@
 #include "base/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -120,6 +124,45 @@ TEST_F(AtomicFile, ABatchOfMoreFilesThanItMayHoldOpenWritesThemAll) {
     struct stat st {};
     ASSERT_EQ(::stat(names[std::size_t(i)].c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u) << names[std::size_t(i)];
+  }
+}
+
+// An unnamed file is linked by its descriptor where the run may do that (root's CAP_DAC_READ_SEARCH), else through
+// /proc: both roads, each in a child of its own, give the same files (new ones, and one put in place of a file that
+// appeared meanwhile, with --force's rule).
+TEST_F(AtomicFile, ABatchLinksItsFilesAlikeWithOrWithoutTheRightToLinkByDescriptor) {
+  for (const bool mayLinkByDescriptor : {true, false}) {
+    SCOPED_TRACE(mayLinkByDescriptor ? "as the run may" : "without CAP_DAC_READ_SEARCH");
+    const std::string dir = mayLinkByDescriptor ? "may" : "mayNot";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!mayLinkByDescriptor) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[2]{};
+        if (::syscall(SYS_capget, &header, caps) != 0) ::_exit(2);
+        caps[CAP_DAC_READ_SEARCH / 32].effective &= ~(1u << (CAP_DAC_READ_SEARCH % 32));
+        if (::syscall(SYS_capset, &header, caps) != 0) ::_exit(2);
+      }
+      std::string why;
+      AtomicFileBatch batch;
+      bool added = batch.add(dir + "/a.plt", "a", false, why) == WriteResult::written &&
+                   batch.add(dir + "/b.plt", "b", true, why) == WriteResult::written;
+      std::FILE* meanwhile = std::fopen((dir + "/b.plt").c_str(), "w");  // appears before the commit
+      added = added && meanwhile != nullptr && std::fclose(meanwhile) == 0;
+      int written = 0;
+      batch.commit([&](const std::string&, WriteResult result, const std::string&) {
+        written += result == WriteResult::written;
+      });
+      ::_exit(added && written == 2 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(directoryNames(dir), (std::vector<std::string>{"a.plt", "b.plt"}));
+    EXPECT_EQ(readFileBytes(dir + "/a.plt"), "a");
+    EXPECT_EQ(readFileBytes(dir + "/b.plt"), "b");
   }
 }
 
