@@ -3,6 +3,7 @@
 // (over ground, with a whole-hemisphere table), and a deck that nec2c cannot run.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -113,6 +114,39 @@ TEST_F(NecRuns, AllFrequenciesWritesOneFileEachAsTheFrequencyAlone) {
             std::string::npos)
       << err;
   EXPECT_EQ(out, "");
+}
+
+// The files of a sweep are made while its output is still being read: what each frequency's file meets (a file in
+// its place, the NEC output itself under that name) is said in the frequencies' order, and the others are written
+// whole, with --force as without.
+TEST_F(NecRuns, AllFrequenciesSaysWhatEachFileMetInTheFrequenciesOrder) {
+  FromNecOptions options;
+  options.necOutput = runNec("vertical_sweep_gnd");
+  options.allFrequencies = true;
+  const std::string nec = readFileBytes(options.necOutput);
+  testing::writeFile("vertical_sweep_gnd_14100kHz.plt", "kept");
+  ASSERT_EQ(::link(options.necOutput.c_str(), "vertical_sweep_gnd_14200kHz.plt"), 0);
+  for (const bool force : {false, true}) {
+    SCOPED_TRACE(force ? "--force" : "without --force");
+    options.force = force;
+    ::unlink("vertical_sweep_gnd_14000kHz.plt");
+    ::unlink("vertical_sweep_gnd_14300kHz.plt");
+    EXPECT_EQ(convert(options), 1);
+    EXPECT_EQ(err, std::string(force ? ""
+                                     : "vertical_sweep_gnd_14100kHz.plt: exists already (--force replaces it); "
+                                       "nothing written\n") +
+                       "vertical_sweep_gnd_14200kHz.plt: is the NEC output itself; nothing written\n");
+    EXPECT_EQ(out, std::string("Wrote vertical_sweep_gnd_14000kHz.plt\n") +
+                       (force ? "Wrote vertical_sweep_gnd_14100kHz.plt\n" : "") +
+                       "Wrote vertical_sweep_gnd_14300kHz.plt\n");
+    EXPECT_EQ(readFileBytes(options.necOutput), nec);
+    EXPECT_EQ(readFileBytes("vertical_sweep_gnd_14200kHz.plt"), nec);
+    for (const char* khz : {"14000", "14300"}) {
+      AntennaPlot plot;
+      EXPECT_NO_THROW(parsePlotFile(readFileBytes(std::string("vertical_sweep_gnd_") + khz + "kHz.plt"), plot)) << khz;
+    }
+  }
+  EXPECT_EQ(splitLines(readFileBytes("vertical_sweep_gnd_14100kHz.plt"))[2], "14.100 MHz");
 }
 
 TEST_F(NecRuns, TwoRpCardsInASweepGetAdviceThatNamesTheCause) {
