@@ -324,9 +324,7 @@ void AtomicFileBatch::makeRoomAhead(std::size_t files) const {
   ::close(any);
 }
 
-void AtomicFileBatch::commit(const CommitReport& report) {
-  std::vector<Pending> files = std::move(pending_);
-  pending_.clear();
+void AtomicFileBatch::sync() {
   // The barrier: the blocks of every file on the disk before any of them is renamed into place. One syncfs of each
   // file system they are on writes them out together and empties the disk's cache once; an fsync of each would do
   // that once a file (a millisecond each on a virtual disk), and handing each file's blocks to the disk as it was
@@ -334,7 +332,8 @@ void AtomicFileBatch::commit(const CommitReport& report) {
   // system.
   std::vector<std::pair<std::string, std::pair<dev_t, bool>>> directories;  // its device, and whether it synced
   std::vector<std::pair<dev_t, bool>> synced;                               // each file system's device and sync
-  for (Pending& file : files) {
+  for (std::size_t i = synced_; i < pending_.size(); ++i) {
+    Pending& file = pending_[i];
     const std::string directory = directoryOf(file.path);  // the temporary file's as well
     auto known =
         std::find_if(directories.begin(), directories.end(), [&](const auto& d) { return d.first == directory; });
@@ -362,9 +361,20 @@ void AtomicFileBatch::commit(const CommitReport& report) {
       if (!file.temporary.empty()) ::unlink(file.temporary.c_str());
       file.fd = -1;
       file.temporary.clear();
-      report(file.path, WriteResult::failed, error);
+      unsynced_.emplace_back(file.path, error);
     }
   }
+  synced_ = pending_.size();
+}
+
+void AtomicFileBatch::commit(const CommitReport& report) {
+  sync();  // the files added since the last sync, if any
+  std::vector<Pending> files = std::move(pending_);
+  pending_.clear();
+  synced_ = 0;
+  const std::vector<std::pair<std::string, std::string>> failed = std::move(unsynced_);
+  unsynced_.clear();
+  for (const auto& [path, error] : failed) report(path, WriteResult::failed, error);
   for (Pending& file : files) {
     std::string error;
     if (file.fd >= 0) {

@@ -52,6 +52,9 @@ class AtomicFileBatch {
   // Each file added and waiting, in the order added, with its result: written, or why not.
   using CommitReport = std::function<void(const std::string& path, WriteResult result, const std::string& error)>;
   void commit(const CommitReport& report);
+  // The barrier of commit for the files added so far, ahead of it (on another thread, say, while the caller decides
+  // whether to commit): commit then only links them. Files added after it are synced by commit.
+  void sync();
   // Grows the process's table of open files, before a second thread starts, to hold up to files unnamed files more
   // (as many as may be held): a table that grows while two threads share it waits for every processor to pass a
   // quiescent state (synchronize_rcu), some milliseconds each time it doubles.
@@ -65,6 +68,8 @@ class AtomicFileBatch {
     bool replace = false;
   };
   std::vector<Pending> pending_;
+  std::size_t synced_ = 0;                                     // the first files of pending_, on the disk
+  std::vector<std::pair<std::string, std::string>> unsynced_;  // the files the barrier failed, and why
   sigset_t previousSignals_;
   std::size_t unnamedRoom_ = 0;  // how many more unnamed files may be held open
 };

@@ -202,14 +202,21 @@ class SweepFileMaker {
     if (reading_.size() == kBatch) handOver();
   }
   // After the last set: every file made (or the making given up); then made() and batch() are the caller's.
-  void end() {
-    if (!maker_.joinable()) return;
+  // After the last set: the making thread makes the files still waiting, then puts the batch on the disk (its one
+  // barrier) while this one converts the whole output to vouch for them.
+  void readingEnded() {
+    if (ended_) return;
     handOver();
     {
       const std::lock_guard<std::mutex> held(lock_);
       ended_ = true;
     }
     changed_.notify_all();
+  }
+  // Every file made and on the disk (or the making given up); then made() and batch() are the caller's.
+  void end() {
+    if (!maker_.joinable()) return;
+    readingEnded();
     maker_.join();
   }
   std::size_t handed() const { return handed_; }
@@ -237,7 +244,7 @@ class SweepFileMaker {
       {
         std::unique_lock<std::mutex> held(lock_);
         changed_.wait(held, [&] { return !waiting_.empty() || ended_; });
-        if (waiting_.empty()) return;
+        if (waiting_.empty()) break;
         taken.swap(waiting_);
       }
       try {
@@ -261,6 +268,11 @@ class SweepFileMaker {
         stands_ = false;  // the whole road makes the files again, and says so where it cannot either
       }
       taken.clear();
+    }
+    try {
+      if (stands_) batch_.sync();
+    } catch (const std::bad_alloc&) {
+      stands_ = false;
     }
   }
 
@@ -474,6 +486,7 @@ int convertAndWrite(const FromNecOptions& options, std::ostream& out, std::ostre
   }
   const ReadOutcome read = readNecOutput(name, parser, head, source);
   const NecOutput output = read == ReadOutcome::read ? parser.finish() : NecOutput{};  // the last set closes here
+  if (maker) maker->readingEnded();
   switch (read) {
     case ReadOutcome::read:
       break;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "report/report_fixture.h"
@@ -164,6 +165,25 @@ TEST_F(AtomicFile, ABatchLinksItsFilesAlikeWithOrWithoutTheRightToLinkByDescript
     EXPECT_EQ(readFileBytes(dir + "/a.plt"), "a");
     EXPECT_EQ(readFileBytes(dir + "/b.plt"), "b");
   }
+}
+
+// The barrier may be passed ahead of the commit (on another thread): no file has its name until the commit, and one
+// added after the barrier is put on the disk by the commit as well.
+TEST_F(AtomicFile, ABatchSyncedAheadNamesItsFilesOnlyAtTheCommit) {
+  AtomicFileBatch batch;
+  ASSERT_EQ(batch.add("before.plt", "before", false, error), WriteResult::written) << error;
+  std::thread ahead([&] { batch.sync(); });
+  ahead.join();
+  ASSERT_EQ(batch.add("after.plt", "after", false, error), WriteResult::written) << error;
+  EXPECT_TRUE(directoryNames(".").empty());
+  std::vector<std::string> written;
+  batch.commit([&](const std::string& path, WriteResult result, const std::string& why) {
+    EXPECT_EQ(result, WriteResult::written) << path << ": " << why;
+    written.push_back(path);
+  });
+  EXPECT_EQ(written, (std::vector<std::string>{"before.plt", "after.plt"}));
+  EXPECT_EQ(readFileBytes("before.plt"), "before");
+  EXPECT_EQ(readFileBytes("after.plt"), "after");
 }
 
 TEST_F(AtomicFile, ReplacesOnlyRegularFiles) {
