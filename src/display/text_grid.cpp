@@ -80,6 +80,22 @@ void storeBigEndian(std::uint8_t* out, std::uint64_t bits) {
   std::memcpy(out, &bits, sizeof bits);
 }
 
+// The last word of a run at out: word's first restBits pixels (the carried ones and the run's), and where the run
+// reaches past the word, its last pixels from run into the byte after. The pixels after the run are written back as
+// they were (they may lie in the next pixel row of the bank, never beyond the page).
+void storeRunEnd(std::uint8_t* out, std::uint64_t word, std::uint64_t run, unsigned carry, unsigned restBits) {
+  if (restBits < 64) {
+    const std::uint64_t kept = ~std::uint64_t{0} >> restBits;
+    storeBigEndian(out, (word & ~kept) | (loadBigEndian(out) & kept));
+    return;
+  }
+  storeBigEndian(out, word);
+  if (restBits > 64) {
+    const unsigned kept = 0xFFu >> (restBits - 64);
+    out[8] = static_cast<std::uint8_t>((static_cast<unsigned>(run << (8 - carry)) & ~kept) | (out[8] & kept));
+  }
+}
+
 std::uint64_t loadWord(const std::uint8_t* in) {
   std::uint64_t bits;
   std::memcpy(&bits, in, sizeof bits);
@@ -323,19 +339,7 @@ void TextGrid::drawCells(std::string_view cells, unsigned carry, int rows, std::
     }
     std::uint64_t run = 0;  // up to seven cells, 63 pixels
     for (unsigned i = 0; i < rest; ++i) run |= std::uint64_t(glyph[code[i]]) << (55 - kCellWidth * i);
-    const std::uint64_t word = carried << 1 << (63 - carry) | run >> carry;
-    if (restBits < 64) {
-      // The word's pixels after the run are written back as they were (they may lie in the next pixel row of the
-      // bank, never beyond the page).
-      const std::uint64_t kept = ~std::uint64_t{0} >> restBits;
-      storeBigEndian(out, (word & ~kept) | (loadBigEndian(out) & kept));
-    } else {
-      storeBigEndian(out, word);
-      if (restBits > 64) {
-        const unsigned kept = 0xFFu >> (restBits - 64);
-        out[8] = static_cast<std::uint8_t>((static_cast<unsigned>(run << (8 - carry)) & ~kept) | (out[8] & kept));
-      }
-    }
+    storeRunEnd(out, carried << 1 << (63 - carry) | run >> carry, run, carry, restBits);
   }
 }
 #else
@@ -387,19 +391,7 @@ void TextGrid::drawCells(std::string_view cells, unsigned carry, int rows, std::
     for (int k = 0; k < 2; ++k) {
       const std::uint64_t run = runs[k];
       std::uint8_t* const out = rowStart[r + k] + at;
-      const std::uint64_t word = carried[r + k] << 1 << (63 - carry) | run >> carry;
-      if (restBits < 64) {
-        // The word's pixels after the run are written back as they were (they may lie in the next pixel row of the
-        // bank, never beyond the page).
-        const std::uint64_t kept = ~std::uint64_t{0} >> restBits;
-        storeBigEndian(out, (word & ~kept) | (loadBigEndian(out) & kept));
-      } else {
-        storeBigEndian(out, word);
-        if (restBits > 64) {
-          const unsigned kept = 0xFFu >> (restBits - 64);
-          out[8] = static_cast<std::uint8_t>((static_cast<unsigned>(run << (8 - carry)) & ~kept) | (out[8] & kept));
-        }
-      }
+      storeRunEnd(out, carried[r + k] << 1 << (63 - carry) | run >> carry, run, carry, restBits);
     }
   }
 }
