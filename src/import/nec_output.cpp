@@ -595,6 +595,15 @@ void NecOutputParser::patternRow(std::string_view text, bool last) {
   }
 }
 
+NecOutput outputOfFrequencysFirstSet(const NecOutput& soFar, NecPatternSet set) {
+  NecOutput one;
+  one.firstComment = soFar.firstComment;
+  one.setsSeen = 1;
+  one.frequencies = {*set.frequencyMHz};
+  one.sets.push_back(std::move(set));
+  return one;
+}
+
 NecOutput parseNecOutput(std::string_view text) {
   NecOutputParser parser;
   parser.feed(text);

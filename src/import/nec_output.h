@@ -206,6 +206,10 @@ class NecOutputParser {
 };
 
 // The whole text at once, every set kept.
+// An output of set alone, the first set of its frequency in soFar (as a closed set is told of): its comment, its
+// frequency, the one set, to be converted by itself. Precondition: set.frequencyMHz holds a value.
+NecOutput outputOfFrequencysFirstSet(const NecOutput& soFar, NecPatternSet set);
+
 NecOutput parseNecOutput(std::string_view text);
 
 // Header line 1 from a comment: every control character (which the loader would read as a line or file end)

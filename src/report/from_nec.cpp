@@ -194,11 +194,7 @@ class SweepFileMaker {
   void closed(const NecOutput& soFar, const NecPatternSet& set) {
     if (!set.frequencyMHz || soFar.frequencies.size() == handed_) return;
     handed_ = soFar.frequencies.size();
-    NecOutput& one = reading_.emplace_back();
-    one.firstComment = soFar.firstComment;
-    one.setsSeen = 1;
-    one.frequencies = {*set.frequencyMHz};
-    one.sets.push_back(set);
+    reading_.push_back(outputOfFrequencysFirstSet(soFar, set));
     if (reading_.size() == kBatch) handOver();
   }
   // After the last set: every file made (or the making given up); then made() and batch() are the caller's.

@@ -386,11 +386,7 @@ bool streamNecTextRows(const std::string& fileName, int fd, const NecCutOptions&
   parser.onSetClosed([&](const NecOutput& soFar, NecPatternSet& set) {
     if (!set.frequencyMHz || soFar.frequencies.size() == handed) return;
     handed = soFar.frequencies.size();
-    NecOutput& one = batch.emplace_back();
-    one.firstComment = soFar.firstComment;
-    one.setsSeen = 1;
-    one.frequencies = {*set.frequencyMHz};
-    one.sets.push_back(std::move(set));
+    batch.push_back(outputOfFrequencysFirstSet(soFar, std::move(set)));
     if (batch.size() == kBatch) handOver();
   });
   std::string head;
